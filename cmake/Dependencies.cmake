@@ -1,0 +1,7 @@
+# Third-party libraries: TinyXML 2.6 through pkg-config, GoogleTest.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(TINYXML REQUIRED IMPORTED_TARGET tinyxml>=2.6)
+
+if(XMLTOZTPJ_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+endif()

@@ -1,0 +1,23 @@
+// xmltoztpj: converts a slideshow script (XML) into a .ztpj project file.
+#ifndef XMLTOZTPJ_XMLTOZTPJ_H
+#define XMLTOZTPJ_XMLTOZTPJ_H
+
+#if defined(_WIN32)
+#  if defined(XMLTOZTPJ_BUILDING)
+#    define XMLTOZTPJ_API __declspec(dllexport)
+#  else
+#    define XMLTOZTPJ_API __declspec(dllimport)
+#  endif
+#else
+#  define XMLTOZTPJ_API __attribute__((visibility("default")))
+#endif
+
+// Converts the script at scriptPath and has the data manager save the project
+// at projectPath. Relative media paths in the script are anchored at the
+// directory of the host executable; the attribute trace goes to standard
+// output. Returns 0 when the project was written, -1 otherwise (no project
+// could be created, the script could not be loaded, or the save failed).
+// Calls from several threads are serialised.
+XMLTOZTPJ_API int ConvertXmlToZtpj(char* scriptPath, char* projectPath);
+
+#endif

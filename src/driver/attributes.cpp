@@ -1,0 +1,132 @@
+#include "driver/attributes.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <tinyxml.h>
+
+#include "driver/bounded_copy.h"
+
+namespace xmltoztpj {
+
+namespace {
+
+constexpr char kIndentText[] = "+";
+
+bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+const char* SkipSpace(const char* text) {
+    while (IsSpace(*text)) ++text;
+    return text;
+}
+
+const char* SkipDigits(const char* text) {
+    while (IsDigit(*text)) ++text;
+    return text;
+}
+
+// The value of a decimal number that a double cannot hold: infinity when
+// its decimal order of magnitude is positive, 0.0 when it is negative.
+double OutOfRange(const char* number, const char* integerEnd, const char* end) {
+    long order = 0;
+    const char* p = number;
+    while (p < integerEnd && *p == '0') ++p;
+    order += integerEnd - p;
+    if (order == 0 && *integerEnd == '.')
+        for (p = integerEnd + 1; p < end && *p == '0'; ++p) --order;
+    const char* exponent = std::find_if(integerEnd, end, [](char c) { return c == 'e' || c == 'E'; });
+    if (exponent != end) {
+        const bool negativeExponent = exponent[1] == '-';
+        long value = 0;
+        for (p = exponent + 1; p < end; ++p)
+            if (IsDigit(*p) && value < 100000000) value = value * 10 + (*p - '0');
+        order += negativeExponent ? -value : value;
+    }
+    return order > 0 ? HUGE_VAL : 0.0;
+}
+
+void WriteTrace(const char* text) { std::fputs(text, stdout); }
+
+void WriteTraceEntry(const char* indent, const TiXmlAttribute& attribute) {
+    WriteTrace(indent);
+    WriteTrace(attribute.Name());
+    WriteTrace(": value=[");
+    WriteTrace(attribute.Value());
+    WriteTrace("]");
+}
+
+}  // namespace
+
+const char* TraceIndent(int depth) {
+    static const std::size_t indentLength = std::strlen(kIndentText);
+    const std::size_t wanted = depth > 0 ? 2 * static_cast<std::size_t>(depth) : 0;
+    const std::size_t n = wanted < indentLength ? wanted : indentLength;
+    return kIndentText + (indentLength - n);
+}
+
+bool FindAttribute(const TiXmlElement* element, const char* name, char* value,
+                   std::size_t capacity, int depth) {
+    if (!element) return false;
+    const char* indent = TraceIndent(depth);
+    WriteTrace("\n");
+    for (const TiXmlAttribute* attribute = element->FirstAttribute(); attribute;
+         attribute = attribute->Next()) {
+        WriteTraceEntry(indent, *attribute);
+        if (name && std::strcmp(attribute->Name(), name) == 0)
+            return CopyBounded(value, capacity, attribute->Value());
+    }
+    return false;
+}
+
+bool FindSetAttribute(const TiXmlElement* element, const char* name, char* value,
+                      std::size_t capacity, int depth) {
+    return FindAttribute(element, name, value, capacity, depth) && value[0] != '\0';
+}
+
+int32_t ConvertInteger(const char* text) {
+    const char* p = SkipSpace(text);
+    const bool negative = *p == '-';
+    if (*p == '+' || *p == '-') ++p;
+    uint32_t magnitude = 0;
+    for (; IsDigit(*p); ++p) magnitude = magnitude * 10u + static_cast<uint32_t>(*p - '0');
+    const uint32_t result = negative ? 0u - magnitude : magnitude;
+    return static_cast<int32_t>(result);
+}
+
+double ConvertReal(const char* text) {
+    const char* start = SkipSpace(text);
+    const bool negative = *start == '-';
+    const char* number = (*start == '+' || *start == '-') ? start + 1 : start;
+    // The longest prefix of the form digits[.digits][e[sign]digits].
+    const char* integerEnd = SkipDigits(number);
+    const char* end = integerEnd;
+    if (*end == '.') end = SkipDigits(end + 1);
+    if (end - number == (*integerEnd == '.' ? 1 : 0)) return 0.0;  // no digits
+    if (*end == 'e' || *end == 'E') {
+        const char* exponent = end + 1;
+        if (*exponent == '+' || *exponent == '-') ++exponent;
+        if (IsDigit(*exponent)) end = SkipDigits(exponent);
+    }
+    double value = 0.0;
+    if (std::from_chars(number, end, value, std::chars_format::general).ec ==
+        std::errc::result_out_of_range)
+        value = OutOfRange(number, integerEnd, end);
+    return negative ? -value : value;
+}
+
+int32_t IntegerAttribute(const TiXmlElement* element, const char* name, char* buffer,
+                         std::size_t capacity, int depth, int32_t fallback) {
+    return FindSetAttribute(element, name, buffer, capacity, depth) ? ConvertInteger(buffer)
+                                                                    : fallback;
+}
+
+double RealAttribute(const TiXmlElement* element, const char* name, char* buffer,
+                     std::size_t capacity, int depth, double fallback) {
+    return FindSetAttribute(element, name, buffer, capacity, depth) ? ConvertReal(buffer)
+                                                                    : fallback;
+}
+
+}  // namespace xmltoztpj

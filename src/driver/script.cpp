@@ -1,0 +1,69 @@
+#include "driver/script.h"
+
+#include <cstdio>
+#include <cstring>
+#include <tinyxml.h>
+
+#include "tracks/tracks.h"
+
+namespace xmltoztpj {
+
+const char ElementNameTable[kElementNameCount][kElementNameCapacity] = {
+    "Slideshow",  "Output",     "BackgroundColor", "BackImage",       "FrameRate",
+    "MainTrack",  "PhotoScene", "image",           "SwfAction",       "Transition",
+    "VideoScene", "TextTrack",  "EffectTrack",     "IllustrateTrack", "MusicTrack",
+};
+
+namespace {
+
+constexpr int kTopLevelDepth = 2;
+
+using TopLevelHandler = bool (*)(ProjectHandle, const TiXmlNode*, int);
+
+// The handler of each kind for a child of the root element; null: ignored.
+constexpr TopLevelHandler kTopLevelHandlers[kElementNameCount] = {
+    nullptr,                 // Slideshow
+    nullptr,                 // Output
+    ConvertBackgroundColor,  // BackgroundColor
+    ConvertBackImage,        // BackImage
+    nullptr,                 // FrameRate
+    ConvertMainTrack,        // MainTrack
+    nullptr,                 // PhotoScene: only inside a MainTrack
+    nullptr,                 // image: only inside a PhotoScene
+    nullptr,                 // SwfAction: only inside a PhotoScene
+    nullptr,                 // Transition
+    nullptr,                 // VideoScene: only inside a MainTrack
+    ConvertTextTrack,        // TextTrack
+    ConvertEffectTrack,      // EffectTrack
+    ConvertIllustrateTrack,  // IllustrateTrack
+    ConvertMusicTrack,       // MusicTrack
+};
+
+}  // namespace
+
+ElementKind LookupElementKind(const char* value) {
+    for (int kind = 0; kind < kElementNameCount; ++kind)
+        if (std::strcmp(ElementNameTable[kind], value) == 0) return static_cast<ElementKind>(kind);
+    return kUnknownElement;
+}
+
+bool ConvertScript(ProjectHandle project, const char* scriptPath) {
+    TiXmlDocument document(scriptPath);
+    // A document that holds no element at all (only a declaration, say) has
+    // nothing to convert and counts as not loaded. Nodes before the root
+    // element (declaration, comment, document type) are passed over.
+    const TiXmlElement* root = document.LoadFile() ? document.RootElement() : nullptr;
+    if (!root) {
+        std::printf("Failed to load file\"%s\"\n", scriptPath);
+        return false;
+    }
+    for (const TiXmlNode* child = root->FirstChild(); child; child = child->NextSibling()) {
+        const ElementKind kind = LookupElementKind(child->Value());
+        if (kind == kUnknownElement) continue;
+        if (const TopLevelHandler handler = kTopLevelHandlers[kind])
+            handler(project, child, kTopLevelDepth);
+    }
+    return true;
+}
+
+}  // namespace xmltoztpj

@@ -1,0 +1,27 @@
+// The track builders: one handler per kind of script element. Each takes the
+// open project, the element's node and its trace depth, turns the element
+// into data manager calls, and returns whether it did so (nobody acts on it).
+#ifndef XMLTOZTPJ_TRACKS_TRACKS_H
+#define XMLTOZTPJ_TRACKS_TRACKS_H
+
+#include "ztdatamanager/ztdatamanager.h"
+
+class TiXmlNode;
+
+namespace xmltoztpj {
+
+bool ConvertBackgroundColor(ProjectHandle project, const TiXmlNode* node, int depth);
+bool ConvertBackImage(ProjectHandle project, const TiXmlNode* node, int depth);
+
+bool ConvertMainTrack(ProjectHandle project, const TiXmlNode* node, int depth);
+bool ConvertVideoScene(ProjectHandle project, const TiXmlNode* node, int sceneIndex, int depth);
+bool ConvertPhotoScene(ProjectHandle project, const TiXmlNode* node, int sceneIndex, int depth);
+
+bool ConvertTextTrack(ProjectHandle project, const TiXmlNode* node, int depth);
+bool ConvertEffectTrack(ProjectHandle project, const TiXmlNode* node, int depth);
+bool ConvertIllustrateTrack(ProjectHandle project, const TiXmlNode* node, int depth);
+bool ConvertMusicTrack(ProjectHandle project, const TiXmlNode* node, int depth);
+
+}  // namespace xmltoztpj
+
+#endif

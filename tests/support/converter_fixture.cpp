@@ -1,0 +1,62 @@
+#include "converter_fixture.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "fake_host_path.h"
+#include "recording_datamanager.h"
+#include "xmltoztpj/xmltoztpj.h"
+
+void ConverterTest::SetUp() {
+    recording::Reset();
+    fake_host::SetExecutablePath(fake_host::kDefaultExecutable);
+    char pattern[] = "/tmp/xmltoztpj-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    scratch = std::string(pattern) + "/";
+}
+
+void ConverterTest::TearDown() { std::filesystem::remove_all(scratch); }
+
+std::string ConverterTest::WriteFile(const std::string& name, const std::string& content) {
+    const std::string path = scratch + name;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << content;
+    return path;
+}
+
+std::string ConverterTest::ScratchAsConverterPath() const {
+    std::string path = "Z:";
+    for (char c : scratch) path += c == '/' ? '\\' : c;
+    return path;
+}
+
+void ConverterTest::HostInScratch() {
+    fake_host::SetExecutablePath((ScratchAsConverterPath() + "host.exe").c_str());
+}
+
+int ConverterTest::Convert(const std::string& script) {
+    return ConvertFile(WriteFile("script.xml", script), scratch + "project.ztpj");
+}
+
+int ConverterTest::ConvertFile(const std::string& scriptPath, const std::string& projectPath) {
+    std::string script = scriptPath;
+    std::string project = projectPath;
+    std::fflush(stdout);
+    testing::internal::CaptureStdout();
+    const int result = ConvertXmlToZtpj(script.data(), project.data());
+    trace = testing::internal::GetCapturedStdout();
+    return result;
+}
+
+std::vector<std::string> ConverterTest::Calls() const { return recording::CallTexts(); }
+
+std::vector<std::string> RunCalls(const std::vector<std::string>& handlerCalls,
+                                  const std::string& projectPath) {
+    std::vector<std::string> calls{"SS_CreateNewProject() = 1"};
+    calls.insert(calls.end(), handlerCalls.begin(), handlerCalls.end());
+    calls.push_back("SS_SaveProject(1, \"" + projectPath + "\") = 0");
+    calls.push_back("SS_CloseProject(1) = 0");
+    return calls;
+}
