@@ -94,10 +94,12 @@ TEST_F(ScriptTest, NamesMustMatchExactlyAndInTheirPlace) {
     EXPECT_EQ(trace, "");
 }
 
-TEST_F(ScriptTest, RootIsAnyElementAndOnlyItsChildrenCount) {
+TEST_F(ScriptTest, RootIsAnyElementAndOnlyTheFirstRootsChildrenCount) {
     // The root's name and attributes are not examined; the root's own
     // attributes make no trace.
-    EXPECT_EQ(Convert("<Show R=\"5\"><BackgroundColor R=\"9\"/></Show>"), 0);
+    EXPECT_EQ(Convert("<Show R=\"5\"><BackgroundColor R=\"9\"/></Show>"
+                      "<Slideshow><BackgroundColor R=\"7\"/></Slideshow>"),
+              0);
     EXPECT_EQ(HandlerCalls(), std::vector<std::string>{kColour});
     EXPECT_EQ(trace, "\n+R: value=[9]\n+R: value=[9]\n+R: value=[9]");
 }
