@@ -10,6 +10,7 @@
 // one measurement does not mix with another's. Each measurement is repeated
 // and the median taken; the measurements are interleaved, so that a slow
 // spell of the machine falls on all of them alike.
+#include <dlfcn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -96,22 +97,33 @@ long FileSize(const std::string& path) {
     return error ? -1 : static_cast<long>(size);
 }
 
+using ConvertFunction = int (*)(char*, char*);
+
+// The exported function of the shipped library, loaded as a host loads it.
+ConvertFunction LoadShippedLibrary() {
+    void* library = dlopen(XMLTOZTPJ_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
+    return library ? reinterpret_cast<ConvertFunction>(dlsym(library, "_Z16ConvertXmlToZtpjPcS_"))
+                   : nullptr;
+}
+
 // The conversion with its trace sent to: "file" (the standard output's own
 // buffering), "bigbuf" (a file behind a 1 MiB stdout buffer), "devnull", or
-// "none" (the trace writes dropped before they reach the C library).
+// "none" (the trace writes dropped before they reach the C library);
+// "shipped" is "file" through the shipped library, which has no probes.
 Results MeasureConversion(const std::string& script, const std::string& outputs,
                           const std::string& trace) {
     const std::string tracePath = outputs + ".trace.txt";
     const std::string projectPath = outputs + ".ztpj";
     const bool toFile = trace != "devnull";
-    if (!std::freopen(toFile ? tracePath.c_str() : "/dev/null", "w", stdout))
+    const ConvertFunction convert = trace == "shipped" ? LoadShippedLibrary() : ConvertXmlToZtpj;
+    if (!convert || !std::freopen(toFile ? tracePath.c_str() : "/dev/null", "w", stdout))
         return {{"failed", 1}};
     if (trace == "bigbuf") std::setvbuf(stdout, nullptr, _IOFBF, 1 << 20);
     probes::suppressTrace = trace == "none";
     std::string scriptArgument = script;
     std::string projectArgument = projectPath;
     const double start = probes::Now();
-    const int result = ConvertXmlToZtpj(scriptArgument.data(), projectArgument.data());
+    const int result = convert(scriptArgument.data(), projectArgument.data());
     std::fflush(stdout);
     const double seconds = probes::Now() - start;
     return {{"seconds", seconds},
@@ -195,8 +207,9 @@ struct Series {
     }
 };
 
-const char* const kMeasurements[] = {"tinyxml",         "pugixml",      "convert-file",
-                                     "convert-devnull", "convert-none", "convert-bigbuf"};
+const char* const kMeasurements[] = {"tinyxml",      "pugixml",        "convert-file",
+                                     "convert-none", "convert-devnull", "convert-bigbuf",
+                                     "convert-shipped"};
 
 struct SizeResult {
     int scenes;
@@ -249,10 +262,11 @@ void PrintPhases(const SizeResult& size) {
     const double withoutTrace = size.series.at("convert-none")["seconds"];
     const double toNull = size.series.at("convert-devnull")["seconds"];
     const double bigBuffer = size.series.at("convert-bigbuf")["seconds"];
+    const double shipped = size.series.at("convert-shipped")["seconds"];
     const double trace = total - withoutTrace;
     const double rest = total - parse - settings - trace - save - closing;
-    std::printf("%8d | %8.1f | %8.1f %8.1f %7.0f %8.1f %8.1f %8.1f %8.1f %8.1f | %8.1f %8.1f | %7.1f %7.1f\n",
-                size.scenes, Ms(total), Ms(parse), Ms(settings), conv["settings_calls"], Ms(trace),
+    std::printf("%8d | %8.1f %8.1f | %8.1f %8.1f %7.0f %8.1f %8.1f %8.1f %8.1f %8.1f | %8.1f %8.1f | %7.1f %7.1f\n",
+                size.scenes, Ms(total), Ms(shipped), Ms(parse), Ms(settings), conv["settings_calls"], Ms(trace),
                 Ms(total - toNull), Ms(save), Ms(closing), Ms(rest), Ms(toNull), Ms(bigBuffer),
                 Mb(conv["peak_before_save_kb"]), conv["trace_bytes"] / 1048576.0);
 }
@@ -318,7 +332,7 @@ int Drive(int argc, char** argv) {
     for (const SizeResult& s : results) PrintSize(s);
 
     std::printf("\nPhases of the conversion, ms (trace to a file unless noted):\n");
-    std::printf("  scenes |    total |    parse settings   calls    trace  file wr     save    close"
+    std::printf("  scenes |    total  shipped |    parse settings   calls    trace  file wr     save    close"
                 "     rest |  devnull 1MiB buf | MB@save trace MB\n");
     for (const SizeResult& s : results) PrintPhases(s);
     std::printf("  trace = total - run with the trace writes dropped; file w = total - run with"

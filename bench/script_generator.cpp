@@ -104,7 +104,6 @@ void WriteTemplateSettings(const std::string& hostDirectory) {
         std::snprintf(name, sizeof name, "t%02d.ini", k);
         WriteSettings((themes / name).string(), 1 + k % 4);
     }
-    WriteSettings((themes / "default.ini").string(), 1);
 }
 
 void WriteScript(const std::string& scriptPath, int sceneCount, std::uint64_t seed) {
