@@ -1,7 +1,8 @@
 // conversion_bench: the cost of ConvertXmlToZtpj next to TinyXML (and, for
 // scale, pugixml) reading the same script.
 //
-//   conversion_bench [--sizes 1000,10000,100000] [--repeats N]
+//   conversion_bench [--sizes 1000,10000,100000] [--repeats 5]
+//                    [--measurements tinyxml,convert-file,...]
 //
 // For each size it writes a synthetic script below the program's own
 // directory (the host directory that the script's relative paths are
@@ -15,13 +16,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <pugixml.hpp>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <tinyxml.h>
 #include <vector>
@@ -65,13 +69,15 @@ std::size_t WalkPugixml(const pugi::xml_node& node) {
     return sum;
 }
 
-// Load, walk every node and attribute once, free.
-Results MeasureTinyXml(const std::string& script) {
+// Load, walk every node and attribute once, free; with the parser's row and
+// column tracking (TinyXML's default) or without it, as the converter loads.
+Results MeasureTinyXml(const std::string& script, bool tracking) {
     const double start = probes::Now();
     std::size_t sum = 0;
     double loaded = 0.0;
     {
         TiXmlDocument document(script.c_str());
+        if (!tracking) document.SetTabSize(0);
         if (!document.LoadFile()) return {{"failed", 1}};
         loaded = probes::Now();
         sum = WalkTinyXml(&document);
@@ -126,7 +132,10 @@ Results MeasureConversion(const std::string& script, const std::string& outputs,
     const int result = convert(scriptArgument.data(), projectArgument.data());
     std::fflush(stdout);
     const double seconds = probes::Now() - start;
+    const double probed = probes::parse.seconds + probes::settingsReads.seconds +
+                          probes::save.seconds + probes::close.seconds;
     return {{"seconds", seconds},
+            {"rest_seconds", seconds - probed},
             {"result", result},
             {"parse_seconds", probes::parse.seconds},
             {"settings_seconds", probes::settingsReads.seconds},
@@ -143,8 +152,8 @@ int Measure(int argc, char** argv) {
     const std::string kind = argv[2];
     const std::string script = argv[3];
     Results results;
-    if (kind == "tinyxml")
-        results = MeasureTinyXml(script);
+    if (kind == "tinyxml" || kind == "tinyxml-untracked")
+        results = MeasureTinyXml(script, kind == "tinyxml");
     else if (kind == "pugixml")
         results = MeasurePugixml(script);
     else if (kind.rfind("convert-", 0) == 0 && argc == 5)
@@ -207,20 +216,24 @@ struct Series {
     }
 };
 
-const char* const kMeasurements[] = {"tinyxml",      "pugixml",        "convert-file",
-                                     "convert-none", "convert-devnull", "convert-bigbuf",
-                                     "convert-shipped"};
+const char* const kMeasurements[] = {"tinyxml",      "tinyxml-untracked", "pugixml",
+                                     "convert-file", "convert-none",      "convert-devnull",
+                                     "convert-bigbuf", "convert-shipped"};
 
 struct SizeResult {
     int scenes;
     long scriptBytes;
     std::map<std::string, Series> series;
+
+    // The median of one reported value; NaN when the measurement was not run.
+    double operator()(const char* kind, const char* key) const {
+        const auto found = series.find(kind);
+        return found == series.end() ? std::nan("") : found->second[key];
+    }
 };
 
-double Ms(double seconds) { return seconds * 1e3; }
-double Mb(double kb) { return kb / 1024.0; }
-
-SizeResult RunSize(const std::string& self, const fs::path& host, int scenes, int repeats) {
+SizeResult RunSize(const std::string& self, const fs::path& host, int scenes, int repeats,
+                   const std::vector<std::string>& kinds) {
     const fs::path data = host / "bench-data";
     fs::create_directories(data);
     const std::string name = "scenes-" + std::to_string(scenes);
@@ -228,10 +241,10 @@ SizeResult RunSize(const std::string& self, const fs::path& host, int scenes, in
     bench::WriteScript(script, scenes);
     SizeResult size{scenes, FileSize(script), {}};
     for (int repeat = 0; repeat < repeats; ++repeat)
-        for (const char* kind : kMeasurements) {
+        for (const std::string& kind : kinds) {
             Results r = RunMeasurement({self, "--measure", kind, script, (data / name).string()});
             if (r.empty() || (r.count("result") && r["result"] != 0)) {
-                std::fprintf(stderr, "measurement %s of %s failed\n", kind, script.c_str());
+                std::fprintf(stderr, "measurement %s of %s failed\n", kind.c_str(), script.c_str());
                 std::exit(1);
             }
             size.series[kind].runs.push_back(r);
@@ -239,36 +252,87 @@ SizeResult RunSize(const std::string& self, const fs::path& host, int scenes, in
     return size;
 }
 
-void PrintSize(const SizeResult& size) {
-    const Series& tiny = size.series.at("tinyxml");
-    const Series& pugi = size.series.at("pugixml");
-    const Series& conv = size.series.at("convert-file");
-    const double n = size.scenes;
-    std::printf("%8d %8.1f | %9.1f %7.1f | %9.1f %7.1f | %9.1f %7.1f | %6.2f %6.2f | %7.2f %7.2f\n",
-                size.scenes, size.scriptBytes / 1048576.0, Ms(tiny["seconds"]),
-                Mb(tiny["peak_kb"]), Ms(pugi["seconds"]), Mb(pugi["peak_kb"]),
-                Ms(conv["seconds"]), Mb(conv["peak_kb"]), conv["seconds"] / tiny["seconds"],
-                conv["peak_kb"] / tiny["peak_kb"], conv["seconds"] / n * 1e6,
-                tiny["seconds"] / n * 1e6);
+// One line of the report: a figure for every script size.
+struct Row {
+    const char* label;
+    std::function<double(const SizeResult&)> value;
+    const char* format;
+};
+
+constexpr double kMs = 1e3;
+constexpr double kMb = 1.0 / 1024;  // from kB
+
+Row Figure(const char* label, const char* kind, const char* key, double scale) {
+    return {label, [=](const SizeResult& s) { return s(kind, key) * scale; }, "%10.1f"};
 }
 
-void PrintPhases(const SizeResult& size) {
-    const Series& conv = size.series.at("convert-file");
-    const double total = conv["seconds"];
-    const double parse = conv["parse_seconds"];
-    const double settings = conv["settings_seconds"];
-    const double save = conv["save_seconds"];
-    const double closing = conv["close_seconds"];
-    const double withoutTrace = size.series.at("convert-none")["seconds"];
-    const double toNull = size.series.at("convert-devnull")["seconds"];
-    const double bigBuffer = size.series.at("convert-bigbuf")["seconds"];
-    const double shipped = size.series.at("convert-shipped")["seconds"];
-    const double trace = total - withoutTrace;
-    const double rest = total - parse - settings - trace - save - closing;
-    std::printf("%8d | %8.1f %8.1f | %8.1f %8.1f %7.0f %8.1f %8.1f %8.1f %8.1f %8.1f | %8.1f %8.1f | %7.1f %7.1f\n",
-                size.scenes, Ms(total), Ms(shipped), Ms(parse), Ms(settings), conv["settings_calls"], Ms(trace),
-                Ms(total - toNull), Ms(save), Ms(closing), Ms(rest), Ms(toNull), Ms(bigBuffer),
-                Mb(conv["peak_before_save_kb"]), conv["trace_bytes"] / 1048576.0);
+Row Ratio(const char* label, const char* kind, const char* base, const char* key) {
+    return {label, [=](const SizeResult& s) { return s(kind, key) / s(base, key); }, "%10.2f"};
+}
+
+Row PerScene(const char* label, const char* kind) {
+    return {label, [=](const SizeResult& s) { return s(kind, "seconds") / s.scenes * 1e6; },
+            "%10.2f"};
+}
+
+// What a run pays beyond another in the part of the conversion no probe covers.
+Row RestBeyond(const char* label, const char* without) {
+    return {label,
+            [=](const SizeResult& s) {
+                return (s("convert-file", "rest_seconds") - s(without, "rest_seconds")) * kMs;
+            },
+            "%10.1f"};
+}
+
+void PrintSection(const char* title, const std::vector<Row>& rows,
+                  const std::vector<SizeResult>& sizes) {
+    std::printf("\n%-46s", title);
+    for (const SizeResult& s : sizes) std::printf("%10d", s.scenes);
+    std::printf("\n");
+    for (const Row& row : rows) {
+        std::printf("  %-44s", row.label);
+        for (const SizeResult& s : sizes) std::printf(row.format, row.value(s));
+        std::printf("\n");
+    }
+}
+
+void PrintReport(const std::vector<SizeResult>& sizes) {
+    PrintSection("Script, MB (scenes:)",
+                 {{"script", [](const SizeResult& s) { return s.scriptBytes / 1048576.0; }, "%10.1f"},
+                  Figure("attribute trace written", "convert-file", "trace_bytes", 1.0 / 1048576),
+                  Figure("project file written", "convert-file", "project_bytes", 1.0 / 1048576)},
+                 sizes);
+    PrintSection("Time, ms",
+                 {Figure("TinyXML: load, walk, free", "tinyxml", "seconds", kMs),
+                  Figure("TinyXML without row/column tracking", "tinyxml-untracked", "seconds", kMs),
+                  Figure("pugixml: load, walk, free", "pugixml", "seconds", kMs),
+                  Figure("conversion: trace to a file, save", "convert-file", "seconds", kMs),
+                  Figure("the same through the shipped library", "convert-shipped", "seconds", kMs),
+                  Ratio("conversion / TinyXML", "convert-file", "tinyxml", "seconds"),
+                  Ratio("conversion / TinyXML without tracking", "convert-file",
+                        "tinyxml-untracked", "seconds")},
+                 sizes);
+    PrintSection("Peak memory (VmHWM), MB",
+                 {Figure("TinyXML", "tinyxml", "peak_kb", kMb),
+                  Figure("pugixml", "pugixml", "peak_kb", kMb),
+                  Figure("conversion", "convert-file", "peak_kb", kMb),
+                  Figure("conversion, when its save begins", "convert-file", "peak_before_save_kb", kMb),
+                  Ratio("conversion / TinyXML", "convert-file", "tinyxml", "peak_kb")},
+                 sizes);
+    PrintSection("Cost per scene, us",
+                 {PerScene("TinyXML", "tinyxml"), PerScene("conversion", "convert-file")}, sizes);
+    PrintSection(
+        "Conversion phases, ms",
+        {Figure("parse: TiXmlDocument::LoadFile", "convert-file", "parse_seconds", kMs),
+         Figure("settings reads: ReadIniValue", "convert-file", "settings_seconds", kMs),
+         Figure("  (number of reads)", "convert-file", "settings_calls", 1.0),
+         Figure("save: SS_SaveProject", "convert-file", "save_seconds", kMs),
+         Figure("close: SS_CloseProject", "convert-file", "close_seconds", kMs),
+         Figure("rest: handlers, trace, model, tree freed", "convert-file", "rest_seconds", kMs),
+         RestBeyond("  of it the trace output", "convert-none"),
+         RestBeyond("  of it writing the trace to a file", "convert-devnull"),
+         RestBeyond("  of it saved by a 1 MiB stdout buffer", "convert-bigbuf")},
+        sizes);
 }
 
 const SizeResult* Find(const std::vector<SizeResult>& sizes, int scenes) {
@@ -277,67 +341,61 @@ const SizeResult* Find(const std::vector<SizeResult>& sizes, int scenes) {
     return nullptr;
 }
 
-double PerScene(const SizeResult& s, const char* kind) {
-    return s.series.at(kind)["seconds"] / s.scenes;
+void PrintGoal(const char* label, double value, double goal) {
+    std::printf("  %-44s%10.2f  (goal <= %.2f: %s)\n", label, value, goal,
+                value <= goal ? "met" : "not met");
 }
 
 void PrintGoals(const std::vector<SizeResult>& sizes) {
     const SizeResult* large = Find(sizes, 100000);
     const SizeResult* medium = Find(sizes, 10000);
     if (!large) return;
-    const double time = large->series.at("convert-file")["seconds"] /
-                        large->series.at("tinyxml")["seconds"];
-    const double memory = large->series.at("convert-file")["peak_kb"] /
-                          large->series.at("tinyxml")["peak_kb"];
-    std::printf("\nGoals at 100000 scenes:\n");
-    std::printf("  conversion time / TinyXML time   %5.2f  (goal <= 1.30) %s\n", time,
-                time <= 1.3 ? "met" : "NOT MET");
-    std::printf("  conversion peak / TinyXML peak   %5.2f  (goal <= 2.00) %s\n", memory,
-                memory <= 2.0 ? "met" : "NOT MET");
+    const SizeResult& l = *large;
+    std::printf("\nGoals at 100000 scenes\n");
+    PrintGoal("conversion time / TinyXML time", l("convert-file", "seconds") / l("tinyxml", "seconds"),
+              1.3);
+    PrintGoal("conversion peak / TinyXML peak", l("convert-file", "peak_kb") / l("tinyxml", "peak_kb"),
+              2.0);
     if (!medium) return;
-    const double growth = PerScene(*large, "convert-file") / PerScene(*medium, "convert-file");
-    std::printf("  per-scene cost 100k / 10k        %5.2f  (goal <= 1.20) %s   (TinyXML: %.2f)\n",
-                growth, growth <= 1.2 ? "met" : "NOT MET",
-                PerScene(*large, "tinyxml") / PerScene(*medium, "tinyxml"));
+    const SizeResult& m = *medium;
+    PrintGoal("conversion cost per scene, 100000 / 10000",
+              l("convert-file", "seconds") / m("convert-file", "seconds") * m.scenes / l.scenes,
+              1.2);
 }
 
-std::vector<int> ParseSizes(const char* text) {
-    std::vector<int> sizes;
+std::vector<std::string> SplitList(const char* text) {
+    std::vector<std::string> items;
     std::istringstream list(text);
-    for (std::string item; std::getline(list, item, ',');) sizes.push_back(std::atoi(item.c_str()));
-    return sizes;
+    for (std::string item; std::getline(list, item, ',');) items.push_back(item);
+    return items;
 }
 
 int Drive(int argc, char** argv) {
     std::vector<int> sizes{1000, 10000, 100000};
+    std::vector<std::string> kinds(std::begin(kMeasurements), std::end(kMeasurements));
     int repeats = 5;
     for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--sizes") == 0)
-            sizes = ParseSizes(argv[i + 1]);
-        else if (std::strcmp(argv[i], "--repeats") == 0)
+        if (std::strcmp(argv[i], "--sizes") == 0) {
+            sizes.clear();
+            for (const std::string& size : SplitList(argv[i + 1])) sizes.push_back(std::stoi(size));
+        } else if (std::strcmp(argv[i], "--measurements") == 0) {
+            kinds = SplitList(argv[i + 1]);
+        } else if (std::strcmp(argv[i], "--repeats") == 0) {
             repeats = std::max(1, std::atoi(argv[i + 1]));
+        } else {
+            throw std::invalid_argument(std::string("unknown option ") + argv[i] +
+                                        "; the options are --sizes, --measurements, --repeats");
+        }
     }
     const fs::path self = fs::read_symlink("/proc/self/exe");
     const fs::path host = self.parent_path();
     bench::WriteTemplateSettings(host.string());
 
     std::vector<SizeResult> results;
-    for (int scenes : sizes) results.push_back(RunSize(self.string(), host, scenes, repeats));
+    for (int scenes : sizes) results.push_back(RunSize(self.string(), host, scenes, repeats, kinds));
 
-    std::printf("Medians of %d runs; each measurement in a process of its own.\n\n", repeats);
-    std::printf("  scenes script MB | TinyXML ms peak MB | pugixml ms peak MB |"
-                " convert ms peak MB |   time memory | us/scene us/scene\n");
-    std::printf("                   |   (load, walk, free)|                   |"
-                " (trace to file, save) |  ratio  ratio | convert TinyXML\n");
-    for (const SizeResult& s : results) PrintSize(s);
-
-    std::printf("\nPhases of the conversion, ms (trace to a file unless noted):\n");
-    std::printf("  scenes |    total  shipped |    parse settings   calls    trace  file wr     save    close"
-                "     rest |  devnull 1MiB buf | MB@save trace MB\n");
-    for (const SizeResult& s : results) PrintPhases(s);
-    std::printf("  trace = total - run with the trace writes dropped; file w = total - run with"
-                " stdout on /dev/null;\n  rest = handlers, data manager model, document"
-                " teardown.\n");
+    std::printf("Medians of %d runs, each measurement in a process of its own.\n", repeats);
+    PrintReport(results);
     PrintGoals(results);
     return 0;
 }
