@@ -32,7 +32,7 @@ using Json = nlohmann::ordered_json;
 
 constexpr double kNone = ztdatamanager::kTimeNotGiven;
 
-// A small project with one of everything; its text is the example of docs/ztpj-format.md.
+// A small project with one of everything.
 Project SampleProject() {
     Project project;
     project.background = {255, 128, 0, ""};
@@ -49,100 +49,20 @@ Project SampleProject() {
     return project;
 }
 
-const char kSampleText[] = R"({
-  "format": "ztpj",
-  "version": 1,
-  "background": {
-    "red": 255,
-    "green": 128,
-    "blue": 0,
-    "image": null
-  },
-  "scenes": [
-    {
-      "kind": "video",
-      "clip": {
-        "path": "Z:\\media\\intro.avi",
-        "startInFile": 0.0,
-        "endInFile": 12.5,
-        "rect": null
-      }
-    },
-    {
-      "kind": "photo",
-      "templates": [
-        {
-          "template": "Z:\\app\\Themes\\fade.swf",
-          "settings": "Z:\\app\\Themes\\fade.ini",
-          "slots": [
-            {
-              "slot": 0,
-              "images": [
-                "Z:\\photos\\beach.jpg"
-              ]
-            },
-            {
-              "slot": 1,
-              "images": [
-                {
-                  "bytes": "5a3a5c70686f746f735cc4e974e92e6a7067"
-                }
-              ]
-            }
-          ]
-        },
-        {
-          "template": "Z:\\app\\Themes\\default.swf",
-          "settings": "Z:\\app\\Themes\\default.ini",
-          "slots": [
-            {
-              "slot": 0,
-              "images": [
-                "Z:\\photos\\été.jpg"
-              ]
-            }
-          ]
-        }
-      ]
-    }
-  ],
-  "tracks": {
-    "effect": [
-      {
-        "path": "Z:\\fx\\sparkle.avi",
-        "startInFile": -1.0,
-        "endInFile": -1.0,
-        "rect": null,
-        "startInTrack": 3.5
-      }
-    ],
-    "illustration": [
-      {
-        "path": "Z:\\art\\logo.png",
-        "startInFile": -1.0,
-        "endInFile": -1.0,
-        "rect": {
-          "left": 10,
-          "top": 20,
-          "right": 110,
-          "bottom": 70
-        },
-        "startInTrack": 0.0
-      }
-    ],
-    "music": [
-      {
-        "path": "Z:\\music\\song.mp3",
-        "startInFile": 2.0,
-        "endInFile": -1.0,
-        "rect": null,
-        "startInTrack": 0.0
-      }
-    ],
-    "text": []
-  }
+// The full example of docs/ztpj-format.md, which is the text of SampleProject.
+std::string DocumentedExample() {
+    const std::string page = ReadBytes(ZTPJ_FORMAT_DOC);
+    const std::string opening = "```json\n";
+    const std::size_t begin = page.find(opening);
+    const std::size_t end = page.find("```\n", begin + opening.size());
+    if (begin == std::string::npos || end == std::string::npos) return "no example in " ZTPJ_FORMAT_DOC;
+    return page.substr(begin + opening.size(), end - begin - opening.size());
 }
-)";
+
+const std::string& SampleText() {
+    static const std::string text = DocumentedExample();
+    return text;
+}
 
 Project Parsed(const std::string& text) {
     const LoadResult loaded = ParseProjectText(text, "test.ztpj");
@@ -173,12 +93,12 @@ bool JsonTakesAsText(const std::string& bytes) {
 }
 
 TEST(ProjectFileTest, TheTextIsTheDocumentedFormat) {
-    EXPECT_EQ(kSampleText, FormatProjectText(SampleProject()));
+    EXPECT_EQ(SampleText(), FormatProjectText(SampleProject()));
 }
 
 TEST(ProjectFileTest, ReadingTheTextGivesTheProjectBack) {
-    EXPECT_EQ(SampleProject(), Parsed(kSampleText));
-    EXPECT_EQ(kSampleText, FormatProjectText(Parsed(kSampleText)));
+    EXPECT_EQ(SampleProject(), Parsed(SampleText()));
+    EXPECT_EQ(SampleText(), FormatProjectText(Parsed(SampleText())));
 }
 
 TEST(ProjectFileTest, AnEmptyProjectHasEveryMember) {
@@ -341,7 +261,7 @@ TEST(ProjectFileTest, AFileWithAWrongOrMissingMemberIsRefusedWithItsPlace) {
         {"/tracks/effect/0/speed", Json(2), "tracks.effect[0]: unknown member \"speed\""},
         {"/comment", Json("hello"), "unknown member \"comment\""},
     };
-    const Json sample = Json::parse(kSampleText);
+    const Json sample = Json::parse(SampleText());
     for (const auto& fault : cases) {
         Json changed = sample;
         const Json::json_pointer pointer(fault.pointer);
@@ -356,7 +276,7 @@ TEST(ProjectFileTest, AFileWithAWrongOrMissingMemberIsRefusedWithItsPlace) {
 }
 
 TEST(ProjectFileTest, AHandWrittenFileMayGiveTimesAsIntegersAndBytesInCapitals) {
-    Json file = Json::parse(kSampleText);
+    Json file = Json::parse(SampleText());
     file["scenes"][0]["clip"]["endInFile"] = 12;
     file["scenes"][1]["templates"][0]["slots"][1]["images"][0]["bytes"] = "5A3A5C70686F746F735CC4E974E92E6A7067";
     Project expected = SampleProject();
@@ -368,7 +288,7 @@ TEST(ProjectFileTest, SavedFilesLoadAsTheProjectAndFaultsNameTheFile) {
     ScratchDirectory scratch;
     const std::string path = scratch / "sample.ztpj";
     ASSERT_TRUE(ztdatamanager::SaveProjectFile(SampleProject(), path).ok());
-    EXPECT_EQ(kSampleText, ReadBytes(path));
+    EXPECT_EQ(SampleText(), ReadBytes(path));
     const LoadResult loaded = ztdatamanager::LoadProjectFile(path);
     ASSERT_TRUE(loaded.ok()) << loaded.error;
     EXPECT_EQ(SampleProject(), *loaded.project);
