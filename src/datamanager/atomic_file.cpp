@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <string_view>
 #include <system_error>
 
 #ifdef _WIN32
@@ -103,9 +104,27 @@ public:
     const std::string& path() const { return path_; }
     const std::string& reason() const { return reason_; }
 
-    // Writes all of content, flushes it to the disk and closes the file.
-    bool WriteAndClose(const std::string& content) {
-        const bool done = WriteAll(content) && FlushToDisk(fd_);
+    // Appends all of piece to the file.
+    bool Write(std::string_view piece) {
+        const char* data = piece.data();
+        std::size_t left = piece.size();
+        while (left > 0) {
+            const long written = WriteSome(fd_, data, left);
+            if (written < 0 && errno == EINTR) continue;
+            if (written <= 0) {
+                if (written == 0) errno = EIO;
+                reason_ = LastReason();
+                return false;
+            }
+            data += written;
+            left -= static_cast<std::size_t>(written);
+        }
+        return true;
+    }
+
+    // Flushes what was written to the disk and closes the file.
+    bool FlushAndClose() {
+        const bool done = FlushToDisk(fd_);
         if (!done) reason_ = LastReason();
         const int fd = fd_;
         fd_ = -1;
@@ -123,22 +142,6 @@ public:
     }
 
 private:
-    bool WriteAll(const std::string& content) {
-        const char* data = content.data();
-        std::size_t left = content.size();
-        while (left > 0) {
-            const long written = WriteSome(fd_, data, left);
-            if (written < 0 && errno == EINTR) continue;
-            if (written <= 0) {
-                if (written == 0) errno = EIO;
-                return false;
-            }
-            data += written;
-            left -= static_cast<std::size_t>(written);
-        }
-        return true;
-    }
-
     std::string path_;
     std::string reason_;
     int fd_ = -1;
@@ -148,7 +151,9 @@ private:
 
 }  // namespace
 
-bool ReplaceFileContents(const std::string& path, const std::string& content, std::string& error) {
+bool ReplaceFileContents(const std::string& path,
+                         const std::function<bool(const ContentSink&)>& produce,
+                         std::string& error) {
     if (path.empty()) {
         error = "no file name given";
         return false;
@@ -158,7 +163,8 @@ bool ReplaceFileContents(const std::string& path, const std::string& content, st
         error = "cannot create a file beside it: " + file.reason();
         return false;
     }
-    if (!file.WriteAndClose(content)) {
+    const bool written = produce([&file](std::string_view piece) { return file.Write(piece); });
+    if (!written || !file.FlushAndClose()) {
         error = "cannot write \"" + file.path() + "\": " + file.reason();
         return false;
     }

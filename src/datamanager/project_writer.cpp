@@ -3,6 +3,8 @@
 // that reads back as the same value.
 #include <cmath>
 #include <new>
+#include <string_view>
+#include <utility>
 #include <nlohmann/json.hpp>
 
 #include "datamanager/atomic_file.h"
@@ -98,9 +100,38 @@ Json TrackClipValue(const TrackClip& clip) {
 }
 
 // The document is printed one scene and one track clip at a time, each as
-// the JSON library prints it within the whole document: the whole document
-// as one JSON value would take several times the project's own memory and
-// most of the time of a save.
+// the JSON library prints it within the whole document, and handed on in
+// pieces: the whole document as one JSON value, or as one string, would
+// take several times the project's own memory and most of a save's time.
+constexpr std::size_t kPieceSize = 1 << 20;
+
+// The text printed so far, handed on to a sink whenever it has grown to a piece.
+class Printer {
+public:
+    explicit Printer(const ContentSink& sink) : sink_(sink) {}
+
+    std::string& text() { return text_; }
+
+    void PassOnLargePiece() {
+        if (text_.size() >= kPieceSize) PassOn();
+    }
+
+    // Hands on the rest; whether the sink took every piece.
+    bool Finish() {
+        PassOn();
+        return taken_;
+    }
+
+private:
+    void PassOn() {
+        if (taken_) taken_ = sink_(text_);
+        text_.clear();
+    }
+
+    const ContentSink& sink_;
+    std::string text_;
+    bool taken_ = true;
+};
 
 void AppendIndent(std::string& text, int level) {
     text.append(static_cast<std::size_t>(level * kIndent), ' ');
@@ -126,7 +157,8 @@ void AppendKey(std::string& text, const char* key, int level) {
 
 // An array of items nested level deep, each printed as toValue makes it.
 template <typename Item, typename ToValue>
-void AppendArray(std::string& text, const std::vector<Item>& items, ToValue toValue, int level) {
+void AppendArray(Printer& printer, const std::vector<Item>& items, ToValue toValue, int level) {
+    std::string& text = printer.text();
     if (items.empty()) {
         text += "[]";
         return;
@@ -136,16 +168,18 @@ void AppendArray(std::string& text, const std::vector<Item>& items, ToValue toVa
         text += i == 0 ? "\n" : ",\n";
         AppendIndent(text, level + 1);
         AppendNested(text, toValue(items[i]), level + 1);
+        printer.PassOnLargePiece();
     }
     text += '\n';
     AppendIndent(text, level);
     text += ']';
 }
 
-}  // namespace
-
-std::string FormatProjectText(const Project& project) {
-    std::string text = "{";
+// Prints the file's text into sink; whether the sink took all of it.
+bool PrintProject(const Project& project, const ContentSink& sink) {
+    Printer printer(sink);
+    std::string& text = printer.text();
+    text += '{';
     AppendKey(text, "format", 1);
     AppendNested(text, kFormatName, 1);
     text += ',';
@@ -156,7 +190,7 @@ std::string FormatProjectText(const Project& project) {
     AppendNested(text, BackgroundValue(project.background), 1);
     text += ',';
     AppendKey(text, "scenes", 1);
-    AppendArray(text, project.scenes, SceneValue, 1);
+    AppendArray(printer, project.scenes, SceneValue, 1);
     text += ',';
     AppendKey(text, "tracks", 1);
     const std::pair<const char*, const std::vector<TrackClip>*> tracks[] = {
@@ -168,16 +202,28 @@ std::string FormatProjectText(const Project& project) {
     for (const auto& [name, clips] : tracks) {
         if (name != tracks[0].first) text += ',';
         AppendKey(text, name, 2);
-        AppendArray(text, *clips, TrackClipValue, 2);
+        AppendArray(printer, *clips, TrackClipValue, 2);
     }
     text += "\n  }\n}\n";
+    return printer.Finish();
+}
+
+}  // namespace
+
+std::string FormatProjectText(const Project& project) {
+    std::string text;
+    PrintProject(project, [&text](std::string_view piece) {
+        text += piece;
+        return true;
+    });
     return text;
 }
 
 SaveResult SaveProjectFile(const Project& project, const std::string& path) {
     try {
         std::string error;
-        if (ReplaceFileContents(path, FormatProjectText(project), error)) return {};
+        const auto print = [&project](const ContentSink& sink) { return PrintProject(project, sink); };
+        if (ReplaceFileContents(path, print, error)) return {};
         return {"cannot save \"" + path + "\": " + error};
     } catch (const std::bad_alloc&) {
         return {"out of memory"};

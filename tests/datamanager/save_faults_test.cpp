@@ -38,17 +38,22 @@ protected:
     void SetUp() override {
         project_ = SS_CreateNewProject();
         ASSERT_NE(0u, project_);
-        const TrackIndex effect = SS_EffectTrack_GetTrackIndex(project_);
-        for (int i = 0; i < 100; ++i) {
-            const std::string path = "Z:\\effects\\clip" + std::to_string(i) + ".avi";
-            const ClipHandle clip = SS_VideoClip_New(path.c_str(), i, i + 0.5, 0, 0);
-            ASSERT_EQ(0, SS_Track_InsertClipItem(project_, effect, i, clip, i * 2.0));
-        }
+        AddEffectClips(100);
         std::filesystem::create_directory(directory_);
         WriteBytes(existing_, kPrevious);
     }
 
     void TearDown() override { SS_CloseProject(project_); }
+
+    // Adds count clips to the effect track, after the clips there.
+    void AddEffectClips(int count) {
+        const TrackIndex effect = SS_EffectTrack_GetTrackIndex(project_);
+        for (const int end = clips_ + count; clips_ < end; ++clips_) {
+            const std::string path = "Z:\\effects\\clip" + std::to_string(clips_) + ".avi";
+            const ClipHandle clip = SS_VideoClip_New(path.c_str(), clips_, clips_ + 0.5, 0, 0);
+            ASSERT_EQ(0, SS_Track_InsertClipItem(project_, effect, clips_, clip, clips_ * 2.0));
+        }
+    }
 
     int Save(const std::string& path) const {
         return SS_SaveProject(project_, path.c_str()) == 0 ? kSaved : kRefused;
@@ -63,6 +68,7 @@ protected:
     const std::string directory_ = scratch_ / "projects";
     const std::string existing_ = directory_ + "/project.ztpj";
     ProjectHandle project_ = 0;
+    int clips_ = 0;
 };
 
 TEST_F(SaveFaultTest, ASaveThatWorksReplacesTheFileAndLeavesNothingElse) {
@@ -104,18 +110,24 @@ TEST_F(SaveFaultTest, IntoADirectoryWithoutWritePermission) {
     ExpectUntouched();
 }
 
+// The file is written in pieces of a mebibyte: a write that fails within the
+// first piece, and one that fails in a later piece.
 TEST_F(SaveFaultTest, AWriteThatFailsMidway) {
-    ASSERT_EQ(kSaved, Save(scratch_ / "full.ztpj"));
-    ASSERT_GT(ReadBytes(scratch_ / "full.ztpj").size(), 2 * kFileSizeLimit)
-        << "the project must be larger than the file size limit";
-    const int result = InChild([&] {
-        const rlimit limit{kFileSizeLimit, kFileSizeLimit};
-        if (std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &limit) != 0)
-            return kCannotArrange;
-        return Save(existing_);
-    });
-    EXPECT_EQ(kRefused, result);
-    ExpectUntouched();
+    for (const rlim_t sizeLimit : {kFileSizeLimit, rlim_t{3} << 19}) {
+        while (!HasFatalFailure() && Save(scratch_ / "full.ztpj") == kSaved &&
+               ReadBytes(scratch_ / "full.ztpj").size() <= 2 * sizeLimit)
+            AddEffectClips(1000);
+        ASSERT_GT(ReadBytes(scratch_ / "full.ztpj").size(), 2 * sizeLimit)
+            << "the project must be larger than the file size limit";
+        const int result = InChild([&] {
+            const rlimit limit{sizeLimit, sizeLimit};
+            if (std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                return kCannotArrange;
+            return Save(existing_);
+        });
+        EXPECT_EQ(kRefused, result) << "file size limit " << sizeLimit;
+        ExpectUntouched();
+    }
 }
 
 }  // namespace
