@@ -132,6 +132,11 @@ Results MeasureConversion(const std::string& script, const std::string& outputs,
     const int result = convert(scriptArgument.data(), projectArgument.data());
     std::fflush(stdout);
     const double seconds = probes::Now() - start;
+    const long traceBytes = toFile ? FileSize(tracePath) : 0;
+    if (trace == "none" && traceBytes != 0) {
+        std::fprintf(stderr, "the trace was not dropped: a trace writer is not probed\n");
+        return {{"failed", 1}};
+    }
     const double probed = probes::parse.seconds + probes::settingsReads.seconds +
                           probes::save.seconds + probes::close.seconds;
     return {{"seconds", seconds},
@@ -143,7 +148,7 @@ Results MeasureConversion(const std::string& script, const std::string& outputs,
             {"save_seconds", probes::save.seconds},
             {"close_seconds", probes::close.seconds},
             {"peak_before_save_kb", static_cast<double>(probes::peakBeforeSaveKb)},
-            {"trace_bytes", static_cast<double>(toFile ? FileSize(tracePath) : 0)},
+            {"trace_bytes", static_cast<double>(traceBytes)},
             {"project_bytes", static_cast<double>(FileSize(projectPath))}};
 }
 
