@@ -2,8 +2,9 @@
 // GetModuleFileNameA gives for a null module handle (not this library's).
 #include <windows.h>
 
-#include <cstring>
+#include <string_view>
 
+#include "driver/bounded_copy.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -11,10 +12,9 @@ namespace platform {
 bool GetHostExecutablePath(char* buffer, std::size_t capacity) {
     char path[MAX_PATH];
     const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    // 0 is a failure; MAX_PATH means the path was cut to fit.
-    if (length == 0 || length >= MAX_PATH || length + 1 > capacity) return false;
-    std::memcpy(buffer, path, length + 1);
-    return true;
+    // 0 is a failure; a length of MAX_PATH means the path was cut to fit.
+    return length != 0 && length < MAX_PATH &&
+           xmltoztpj::CopyBounded(buffer, capacity, std::string_view(path, length));
 }
 
 }  // namespace platform
