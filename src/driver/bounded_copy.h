@@ -3,7 +3,6 @@
 #define XMLTOZTPJ_DRIVER_BOUNDED_COPY_H
 
 #include <cstddef>
-#include <cstring>
 #include <string_view>
 
 namespace xmltoztpj {
@@ -14,8 +13,8 @@ namespace xmltoztpj {
 inline bool CopyBounded(char* dest, std::size_t capacity, std::string_view first,
                         std::string_view second = {}) {
     if (first.size() + second.size() >= capacity) return false;
-    std::memcpy(dest, first.data(), first.size());
-    std::memcpy(dest + first.size(), second.data(), second.size());
+    first.copy(dest, first.size());
+    second.copy(dest + first.size(), second.size());
     dest[first.size() + second.size()] = '\0';
     return true;
 }

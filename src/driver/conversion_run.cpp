@@ -1,7 +1,4 @@
-// The exported entry point: one conversion run per call.
-#include "xmltoztpj/xmltoztpj.h"
-
-#include <mutex>
+#include "driver/conversion_run.h"
 
 #include "driver/module_directory.h"
 #include "driver/script.h"
@@ -9,24 +6,15 @@
 
 namespace xmltoztpj {
 
-namespace {
-
-constexpr int kFailed = -1;
-constexpr int kSucceeded = 0;
-
-// The run's process-wide state (ModuleDirectory, the template slot counts,
-// standard output) is shared, so overlapping calls wait for each other.
-std::mutex conversionLock;
-
 int RunConversion(const char* scriptPath, const char* projectPath) {
-    if (!GetModuleDirectory(ModuleDirectory)) return kFailed;
+    if (!GetModuleDirectory(ModuleDirectory)) return kRunFailed;
     const ProjectHandle project = SS_CreateNewProject();
-    if (project == 0) return kFailed;
-    int result = kFailed;
+    if (project == 0) return kRunFailed;
+    int result = kRunFailed;
     try {
         // A script that cannot be loaded leaves any existing project file as it was.
         if (ConvertScript(project, scriptPath) && SS_SaveProject(project, projectPath) == 0)
-            result = kSucceeded;
+            result = kRunSucceeded;
     } catch (...) {
         // Out of memory in the parser: the run fails, the project is still closed.
     }
@@ -34,16 +22,4 @@ int RunConversion(const char* scriptPath, const char* projectPath) {
     return result;
 }
 
-}  // namespace
-
 }  // namespace xmltoztpj
-
-int ConvertXmlToZtpj(char* scriptPath, char* projectPath) {
-    if (!scriptPath || !projectPath) return xmltoztpj::kFailed;
-    try {
-        const std::lock_guard<std::mutex> hold(xmltoztpj::conversionLock);
-        return xmltoztpj::RunConversion(scriptPath, projectPath);
-    } catch (...) {
-        return xmltoztpj::kFailed;
-    }
-}

@@ -1,1 +1,134 @@
+// Attribute lookup with its trace, and the number conversions.
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <tinyxml.h>
+
+#include "converter_fixture.h"
+#include "driver/attributes.h"
+
+namespace {
+
+using xmltoztpj::FindAttribute;
+
+// An element parsed from text, and what a lookup on it writes.
+class AttributeLookupTest : public ::testing::Test {
+protected:
+    const TiXmlElement* Parse(const char* xml) {
+        document.Clear();
+        document.Parse(xml);
+        return document.RootElement();
+    }
+
+    bool Lookup(const TiXmlElement* element, const char* name, char* value, std::size_t capacity,
+                int depth = 4) {
+        testing::internal::CaptureStdout();
+        const bool found = FindAttribute(element, name, value, capacity, depth);
+        trace = testing::internal::GetCapturedStdout();
+        return found;
+    }
+
+    TiXmlDocument document;
+    std::string trace;
+};
+
+TEST(TraceIndentTest, IsAtMostTheOneIndentCharacter) {
+    EXPECT_STREQ(xmltoztpj::TraceIndent(0), "");
+    EXPECT_STREQ(xmltoztpj::TraceIndent(1), "+");
+    EXPECT_STREQ(xmltoztpj::TraceIndent(3), "+");
+    EXPECT_STREQ(xmltoztpj::TraceIndent(4), "+");
+}
+
+TEST_F(AttributeLookupTest, TraceListsTheAttributesVisitedUpToTheOneFound) {
+    const TiXmlElement* scene = Parse("<VideoScene FileName=\"a.avi\" StartTimeInFile=\"2.5\"/>");
+    char value[255];
+    EXPECT_TRUE(Lookup(scene, "FileName", value, sizeof value));
+    EXPECT_STREQ(value, "a.avi");
+    EXPECT_EQ(trace, "\n+FileName: value=[a.avi]");
+    EXPECT_TRUE(Lookup(scene, "StartTimeInFile", value, sizeof value));
+    EXPECT_STREQ(value, "2.5");
+    EXPECT_EQ(trace, "\n+FileName: value=[a.avi]+StartTimeInFile: value=[2.5]");
+    std::strcpy(value, "untouched");
+    EXPECT_FALSE(Lookup(scene, "EndTimeInFile", value, sizeof value));
+    EXPECT_STREQ(value, "untouched");
+    EXPECT_EQ(trace, "\n+FileName: value=[a.avi]+StartTimeInFile: value=[2.5]");
+    EXPECT_FALSE(Lookup(scene, nullptr, value, sizeof value, 0));
+    EXPECT_EQ(trace, "\nFileName: value=[a.avi]StartTimeInFile: value=[2.5]");
+}
+
+TEST_F(AttributeLookupTest, NamesAreCaseSensitive) {
+    const TiXmlElement* element = Parse("<c filename=\"a.avi\"/>");
+    char value[255] = "untouched";
+    EXPECT_FALSE(Lookup(element, "FileName", value, sizeof value));
+    EXPECT_EQ(trace, "\n+filename: value=[a.avi]");
+    EXPECT_STREQ(value, "untouched");
+}
+
+TEST_F(AttributeLookupTest, EmptyValueIsFoundButNotSet) {
+    const TiXmlElement* element = Parse("<c FileName=\"\"/>");
+    char value[255] = "untouched";
+    EXPECT_TRUE(Lookup(element, "FileName", value, sizeof value));
+    EXPECT_STREQ(value, "");
+    EXPECT_EQ(trace, "\n+FileName: value=[]");
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(xmltoztpj::FindSetAttribute(element, "FileName", value, sizeof value, 4));
+    testing::internal::GetCapturedStdout();
+}
+
+TEST_F(AttributeLookupTest, NoElementAndNoAttributes) {
+    char value[255] = "untouched";
+    EXPECT_FALSE(Lookup(nullptr, "FileName", value, sizeof value));
+    EXPECT_EQ(trace, "");
+    EXPECT_FALSE(Lookup(Parse("<c/>"), "FileName", value, sizeof value));
+    EXPECT_EQ(trace, "\n");
+    EXPECT_STREQ(value, "untouched");
+}
+
+TEST_F(AttributeLookupTest, ValueMustFitTheBufferWithItsTerminator) {
+    for (std::size_t capacity : {255u, 512u}) {
+        const std::string fits(capacity - 1, 'v');
+        const std::string tooLong(capacity, 'v');
+        std::string buffer(capacity, 'x');
+        EXPECT_TRUE(Lookup(Parse(("<c A=\"" + fits + "\"/>").c_str()), "A", buffer.data(),
+                           capacity));
+        EXPECT_EQ(std::string(buffer.c_str()), fits);
+        buffer.assign(capacity, 'x');
+        EXPECT_FALSE(Lookup(Parse(("<c A=\"" + tooLong + "\"/>").c_str()), "A", buffer.data(),
+                            capacity));
+        EXPECT_EQ(buffer, std::string(capacity, 'x'));  // untouched
+        EXPECT_EQ(trace, "\n+A: value=[" + tooLong + "]");
+    }
+}
+
+TEST(NumberConversionTest, Integers) {
+    const struct {
+        const char* text;
+        int32_t value;
+    } cases[] = {
+        {"12", 12},         {"12px", 12},       {"abc", 0},          {"", 0},
+        {"-", 0},           {"+", 0},           {"-1", -1},          {"+7", 7},
+        {" \t\n\v\f\r42", 42}, {"4 2", 4},      {"- 5", 0},          {"300", 300},
+        {"2147483647", 2147483647}, {"2147483648", INT32_MIN}, {"4294967296", 0},
+        {"4294967297", 1},  {"-2147483648", INT32_MIN}, {"0x10", 0}, {"1e3", 1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(xmltoztpj::ConvertInteger(c.text), c.value) << c.text;
+}
+
+TEST(NumberConversionTest, Reals) {
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"2.5", 2.5},   {"3s", 3.0},      {"abc", 0.0},      {"", 0.0},      {"-1", -1.0},
+        {"+.5", 0.5},   {"5.", 5.0},      {".", 0.0},        {"-.e3", 0.0},  {" \t12.5", 12.5},
+        {"1e3", 1000.0}, {"1E-2x", 0.01}, {"1e", 1.0},       {"1e+", 1.0},   {"2,5", 2.0},
+        {"0x1p3", 0.0}, {"inf", 0.0},     {"nan", 0.0},      {"1e400", HUGE_VAL},
+        {"-1e400", -HUGE_VAL}, {"1e-400", 0.0}, {"123e-500", 0.0},
+        {"0.1", 0.1},   {"12345678901234567890", 12345678901234567890.0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(xmltoztpj::ConvertReal(c.text), c.value) << c.text;
+}
+
+}  // namespace

@@ -1,1 +1,121 @@
+// Loading a script and dispatching the children of its root element.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "converter_fixture.h"
+#include "driver/script.h"
+#include "recording_datamanager.h"
+
+namespace {
+
+using ScriptTest = ConverterTest;
+
+constexpr char kColour[] = "SS_Project_SetBackColorInfo(1, {9, 0, 0, \"\"}) = 0";
+
+TEST(ElementNameTableTest, EachNameIsItsKindAndNothingElseMatches) {
+    const char* names[] = {"Slideshow",  "Output",     "BackgroundColor", "BackImage",
+                           "FrameRate",  "MainTrack",  "PhotoScene",      "image",
+                           "SwfAction",  "Transition", "VideoScene",      "TextTrack",
+                           "EffectTrack", "IllustrateTrack", "MusicTrack"};
+    for (int kind = 0; kind < xmltoztpj::kElementNameCount; ++kind)
+        EXPECT_EQ(xmltoztpj::LookupElementKind(names[kind]), kind) << names[kind];
+    for (const char* other : {"", "Image", "backgroundcolor", "MainTrack ", "MainTracks",
+                              "Main", "SlideshowX"})
+        EXPECT_EQ(xmltoztpj::LookupElementKind(other), xmltoztpj::kUnknownElement) << other;
+}
+
+TEST_F(ScriptTest, HandlersRunInDocumentOrder) {
+    EXPECT_EQ(Convert(Script("<BackgroundColor R=\"9\"/>"
+                             "<MainTrack><VideoScene FileName=\"v.avi\"/></MainTrack>"
+                             "<MusicTrack/>"
+                             "<BackgroundColor R=\"9\"/>")),
+              0);
+    EXPECT_EQ(HandlerCalls(),
+              (std::vector<std::string>{
+                  kColour,
+                  "SS_VideoClip_New(\"D:\\Apps\\Host\\v.avi\", -1, -1, 0, 0) = 2",
+                  "SS_MainVideoTrack_InsertScene(1, 0, 2) = 0",
+                  "SS_MusicTrack_GetTrackIndex(1) = 30",
+                  kColour,
+              }));
+}
+
+TEST_F(ScriptTest, NodesBeforeTheRootElementArePassedOver) {
+    const char* prologues[] = {
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n",
+        "<!-- made by hand -->\n",
+        "<!DOCTYPE Slideshow>\n",
+        "<?xml-stylesheet href=\"s.css\"?>\n",
+        "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- a -->\n",
+    };
+    for (const char* prologue : prologues) {
+        recording::Reset();
+        EXPECT_EQ(Convert(prologue + Script("<BackgroundColor R=\"9\"/>")), 0) << prologue;
+        EXPECT_EQ(HandlerCalls(), std::vector<std::string>{kColour}) << prologue;
+    }
+}
+
+TEST_F(ScriptTest, ScriptsThatCannotBeLoaded) {
+    const struct {
+        const char* name;
+        std::string content;
+    } cases[] = {
+        {"empty", ""},
+        {"white space", " \n\t\n"},
+        {"declaration only", "<?xml version=\"1.0\"?>\n"},
+        {"comment only", "<!-- nothing -->"},
+        {"unclosed", "<Slideshow><BackgroundColor R=\"9\"/>"},
+        {"mismatched", "<Slideshow></Slide>"},
+    };
+    for (const auto& c : cases) {
+        recording::Reset();
+        const std::string path = WriteFile("bad.xml", c.content);
+        EXPECT_EQ(ConvertFile(path, "p.ztpj"), -1) << c.name;
+        EXPECT_EQ(trace, "Failed to load file\"" + path + "\"\n") << c.name;
+        EXPECT_EQ(Calls(), (std::vector<std::string>{"SS_CreateNewProject() = 1",
+                                                     "SS_CloseProject(1) = 0"}))
+            << c.name;
+    }
+}
+
+TEST_F(ScriptTest, NamesMustMatchExactlyAndInTheirPlace) {
+    EXPECT_EQ(Convert(Script("<backgroundcolor R=\"1\"/>"
+                             "<BackgroundColour R=\"1\"/>"
+                             "<BackgroundColorX R=\"1\"/>"
+                             "<PhotoScene/><VideoScene FileName=\"v.avi\"/>"
+                             "<image name=\"a.jpg\"/><SwfAction FileName=\"a.swf\"/>"
+                             "<Transition/><Slideshow><BackgroundColor/></Slideshow>"
+                             "<Output/><FrameRate/>"
+                             "text")),
+              0);
+    EXPECT_EQ(HandlerCalls(), std::vector<std::string>{});
+    EXPECT_EQ(trace, "");
+}
+
+TEST_F(ScriptTest, RootIsAnyElementAndOnlyTheFirstRootsChildrenCount) {
+    // The root's name and attributes are not examined; the root's own
+    // attributes make no trace.
+    EXPECT_EQ(Convert("<Show R=\"5\"><BackgroundColor R=\"9\"/></Show>"
+                      "<Slideshow><BackgroundColor R=\"7\"/></Slideshow>"),
+              0);
+    EXPECT_EQ(HandlerCalls(), std::vector<std::string>{kColour});
+    EXPECT_EQ(trace, "\n+R: value=[9]\n+R: value=[9]\n+R: value=[9]");
+}
+
+TEST_F(ScriptTest, CommentNamedLikeAnElementIsDispatched) {
+    EXPECT_EQ(Convert(Script("<!--BackgroundColor--><!--BackImage--><!--EffectTrack-->")), 0);
+    const std::vector<recording::Call> calls = recording::Calls();
+    ASSERT_EQ(calls.size(), 5u);
+    EXPECT_EQ(calls[1].record, std::vector<unsigned char>(520, 0));
+    EXPECT_EQ(calls[2].text, "SS_EffectTrack_GetTrackIndex(1) = 10");
+    EXPECT_EQ(trace, "");  // a comment has no attributes to trace
+}
+
+TEST_F(ScriptTest, RootWithoutChildrenConvertsNothing) {
+    EXPECT_EQ(Convert("<Slideshow/>"), 0);
+    EXPECT_EQ(HandlerCalls(), std::vector<std::string>{});
+}
+
+}  // namespace

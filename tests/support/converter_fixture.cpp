@@ -69,11 +69,17 @@ int ConverterTest::ConvertFile(const std::string& scriptPath, const std::string&
 
 std::vector<std::string> ConverterTest::Calls() const { return recording::CallTexts(); }
 
-std::vector<std::string> RunCalls(const std::vector<std::string>& handlerCalls,
-                                  const std::string& projectPath) {
-    std::vector<std::string> calls{"SS_CreateNewProject() = 1"};
-    calls.insert(calls.end(), handlerCalls.begin(), handlerCalls.end());
-    calls.push_back("SS_SaveProject(1, \"" + projectPath + "\") = 0");
-    calls.push_back("SS_CloseProject(1) = 0");
-    return calls;
+std::vector<std::string> ConverterTest::HandlerCalls() const {
+    std::vector<std::string> calls = Calls();
+    if (calls.size() < 3) {
+        ADD_FAILURE() << "not a whole conversion run: " << calls.size() << " calls";
+        return calls;
+    }
+    EXPECT_EQ(calls.front(), "SS_CreateNewProject() = 1");
+    const std::string project = calls.front().substr(calls.front().rfind(' ') + 1);
+    EXPECT_EQ(calls[calls.size() - 2].rfind("SS_SaveProject(" + project + ", ", 0), 0u);
+    EXPECT_EQ(calls.back(), "SS_CloseProject(" + project + ") = 0");
+    return std::vector<std::string>(calls.begin() + 1, calls.end() - 2);
 }
+
+std::string Script(const std::string& body) { return "<Slideshow>" + body + "</Slideshow>"; }

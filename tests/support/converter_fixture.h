@@ -33,13 +33,15 @@ protected:
     // The recorded calls, in order.
     std::vector<std::string> Calls() const;
 
+    // The calls between a successful run's SS_CreateNewProject and its
+    // SS_SaveProject and SS_CloseProject, which it checks.
+    std::vector<std::string> HandlerCalls() const;
+
     std::string scratch;  // native path, with a final slash
     std::string trace;
 };
 
-// Calls and a script's conversion calls framed by the run's own: the project
-// handle is 1, then the handlers' calls, then save and close.
-std::vector<std::string> RunCalls(const std::vector<std::string>& handlerCalls,
-                                  const std::string& projectPath);
+// Wraps body in a script's root element.
+std::string Script(const std::string& body);
 
 #endif

@@ -1,0 +1,114 @@
+// xmltoztpj SCRIPT PROJECT: converts a slideshow script into a .ztpj project.
+// Relative media paths in the script are anchored at this program's own
+// directory, where the default template theme (Themes/) is installed.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <system_error>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+#include "project_summary.h"
+#include "xmltoztpj/xmltoztpj.h"
+
+namespace {
+
+constexpr int kWritten = 0;
+constexpr int kConversionFailed = 1;
+constexpr int kUsageError = 2;
+
+namespace fs = std::filesystem;
+
+#ifdef _WIN32
+constexpr char kNullDevice[] = "NUL";
+#else
+constexpr char kNullDevice[] = "/dev/null";
+#endif
+
+// True when writing projectPath would replace the script itself (the same
+// file under another spelling, a link, or a hard link).
+bool NamesTheScript(const std::string& scriptPath, const std::string& projectPath) {
+    std::error_code error;
+    return fs::equivalent(scriptPath, projectPath, error) && !error;
+}
+
+// Tells why the script cannot be read, or returns false when it can be.
+bool ReportUnreadableScript(const std::string& scriptPath) {
+    std::error_code error;
+    const fs::file_status status = fs::status(scriptPath, error);
+    std::string reason;
+    if (error)
+        reason = error.message();
+    else if (!fs::is_regular_file(status))
+        reason = "not a regular file";
+    else if (std::FILE* file = std::fopen(scriptPath.c_str(), "rb"))
+        std::fclose(file);
+    else
+        reason = "cannot be opened for reading";
+    if (reason.empty()) return false;
+    std::cerr << "xmltoztpj: " << scriptPath << ": " << reason << "\n";
+    return true;
+}
+
+// Runs the conversion with standard output, where the converter writes its
+// attribute trace, sent to the null device.
+int ConvertQuietly(std::string& scriptPath, std::string& projectPath) {
+    std::fflush(stdout);
+    const int saved = dup(fileno(stdout));
+    std::FILE* null = std::fopen(kNullDevice, "w");
+    if (saved < 0 || !null) return ConvertXmlToZtpj(scriptPath.data(), projectPath.data());
+    dup2(fileno(null), fileno(stdout));
+    const int result = ConvertXmlToZtpj(scriptPath.data(), projectPath.data());
+    std::fflush(stdout);
+    dup2(saved, fileno(stdout));
+    close(saved);
+    std::fclose(null);
+    return result;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Converts a slideshow script (XML) into a .ztpj project.\n"
+                 "The attribute trace goes to standard output; relative media paths are\n"
+                 "taken below the directory of this program.",
+                 "xmltoztpj"};
+    std::string scriptPath;
+    std::string projectPath;
+    bool quiet = false;
+    app.add_option("SCRIPT", scriptPath, "the slideshow script to convert")->required();
+    app.add_option("PROJECT", projectPath, "the .ztpj project file to write")->required();
+    app.add_flag("-q,--quiet", quiet, "keep the attribute trace off standard output");
+    app.set_version_flag("--version", "xmltoztpj " XMLTOZTPJ_VERSION);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        const int code = app.exit(error);
+        return code == 0 ? 0 : kUsageError;
+    }
+
+    if (ReportUnreadableScript(scriptPath)) return kConversionFailed;
+    if (NamesTheScript(scriptPath, projectPath)) {
+        std::cerr << "xmltoztpj: the project " << projectPath
+                  << " would overwrite the script; choose another project path\n";
+        return kUsageError;
+    }
+    const int result = quiet ? ConvertQuietly(scriptPath, projectPath)
+                             : ConvertXmlToZtpj(scriptPath.data(), projectPath.data());
+    std::fflush(stdout);
+    if (!quiet) std::cout << "\n" << std::flush;  // the trace does not end its last line
+    if (result != 0) {
+        std::cerr << "xmltoztpj: " << scriptPath << " was not converted: the script is not "
+                  << "well-formed XML, or " << projectPath << " could not be written\n";
+        return kConversionFailed;
+    }
+    std::cerr << "xmltoztpj: " << ProjectSummary(projectPath) << "\n";
+    return kWritten;
+}
