@@ -1,6 +1,6 @@
-# Third-party libraries: TinyXML 2.6, GoogleTest.
-# Each is reached through one target name on every platform: TinyXML::TinyXML,
-# GTest::gtest, GTest::gtest_main.
+# Third-party libraries: TinyXML 2.6, GoogleTest, and the header-only
+# nlohmann-json and CLI11 (found by the targets that use them).
+# TinyXML is reached as TinyXML::TinyXML on every platform.
 if(WIN32)
   # The Windows cross build cannot use the build machine's libraries: TinyXML
   # is built from Debian's source package, GoogleTest from Debian's googletest
@@ -14,6 +14,20 @@ if(WIN32)
     set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
     add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/_deps/googletest EXCLUDE_FROM_ALL)
   endif()
+  # Header-only packages serve any target, but the build machine's /usr must
+  # stay out of the cross compiler's search path. Their headers and package
+  # files are copied, as installed, into a private root that the cross
+  # build's searches see.
+  set(_header_root ${CMAKE_BINARY_DIR}/_deps/header-packages)
+  foreach(_package IN ITEMS "nlohmann;nlohmann_json" "CLI;CLI11")
+    list(GET _package 0 _headers)
+    list(GET _package 1 _config)
+    if(EXISTS /usr/include/${_headers} AND EXISTS /usr/share/cmake/${_config})
+      file(COPY /usr/include/${_headers} DESTINATION ${_header_root}/usr/include)
+      file(COPY /usr/share/cmake/${_config} DESTINATION ${_header_root}/usr/share/cmake)
+    endif()
+  endforeach()
+  list(APPEND CMAKE_FIND_ROOT_PATH ${_header_root})
 else()
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(TINYXML REQUIRED IMPORTED_TARGET tinyxml>=2.6)

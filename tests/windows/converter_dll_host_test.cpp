@@ -11,21 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "host_program.h"
+
 namespace {
 
-constexpr char kGnuName[] = "_Z16ConvertXmlToZtpjPcS_";
-constexpr char kMicrosoftName[] = "?ConvertXmlToZtpj@@YAHPEAD0@Z";
-
-using ConvertFunction = int (*)(char*, char*);
+using host_program::Bind;
+using host_program::ConvertFunction;
+using host_program::kGnuName;
+using host_program::kMicrosoftName;
 using TranscriptFunction = const char* (*)();
-
-// The directory of this test program, with its final backslash.
-std::string HostDirectory() {
-    char path[MAX_PATH];
-    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    const std::string executable(path, length);
-    return executable.substr(0, executable.rfind('\\') + 1);
-}
 
 // The names in a loaded module's export table, in the table's order.
 std::vector<std::string> ExportedNames(HMODULE module) {
@@ -53,25 +47,20 @@ std::vector<std::string> Lines(const std::string& text) {
 class ConverterDllHost : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::string dll = HostDirectory() + "recording\\xmltoztpj.dll";
+        const std::string dll = host_program::Directory() + "recording\\xmltoztpj.dll";
         // The DLL's own directory is searched first for its ztdatamanager.dll.
         converter = LoadLibraryExA(dll.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
         ASSERT_NE(converter, nullptr) << "cannot load " << dll << ", error " << GetLastError();
         dataManager = GetModuleHandleA("ztdatamanager.dll");
         ASSERT_NE(dataManager, nullptr);
         std::random_device random;
-        work = HostDirectory() + "dll-host-test-" + std::to_string(random()) + "\\";
+        work = host_program::Directory() + "dll-host-test-" + std::to_string(random()) + "\\";
         std::filesystem::create_directories(work);
     }
 
     void TearDown() override {
         std::filesystem::remove_all(work);
         if (converter) FreeLibrary(converter);
-    }
-
-    template <typename Function>
-    Function Bind(HMODULE module, const char* name) {
-        return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
     }
 
     // Writes a file below the work directory and returns its path.
@@ -108,7 +97,7 @@ TEST_F(ConverterDllHost, ExportsNothingButConvertXmlToZtpj) {
 // The media paths are anchored at the host program's directory, not at the
 // DLL's; the template's settings file is read with CR LF line ends.
 TEST_F(ConverterDllHost, ConvertsAScriptThroughTheDataManagerBesideIt) {
-    const std::string relative = work.substr(HostDirectory().size());
+    const std::string relative = work.substr(host_program::Directory().size());
     WriteFile("T\\two.ini", "[SWFINOF]\r\nnNumImages=2\r\n");
     std::string script = WriteFile("script.xml",
                                    "<?xml version=\"1.0\"?>\n"
@@ -131,7 +120,7 @@ TEST_F(ConverterDllHost, ConvertsAScriptThroughTheDataManagerBesideIt) {
 
     ASSERT_EQ(convert(script.data(), project.data()), 0);
 
-    const std::string host = HostDirectory();
+    const std::string host = host_program::Directory();
     const std::string templates = host + relative + "T\\two.";
     EXPECT_EQ(Transcript(),
               (std::vector<std::string>{
