@@ -8,7 +8,7 @@ dll=$2
 exported=$("$objdump" -p "$dll" |
   awk '/^\[Ordinal\/Name Pointer\] Table/ {table = 1; next}
        table && /^\t\[ *[0-9]+\]/ {print $NF; next}
-       table {exit}')
+       {table = 0}')
 expected=$(printf '%s\n' '?ConvertXmlToZtpj@@YAHPEAD0@Z' '_Z16ConvertXmlToZtpjPcS_')
 if [ "$exported" != "$expected" ]; then
   echo "unexpected exports of $dll:" >&2
