@@ -1,6 +1,6 @@
-# Third-party libraries: TinyXML 2.6, GoogleTest, and the header-only
-# nlohmann-json and CLI11 (found by the targets that use them).
-# TinyXML is reached as TinyXML::TinyXML on every platform.
+# Third-party libraries: TinyXML 2.6, nlohmann-json, GoogleTest, and CLI11
+# (found by the command that uses it). TinyXML is reached as TinyXML::TinyXML
+# on every platform.
 if(WIN32)
   # The Windows cross build cannot use the build machine's libraries: TinyXML
   # is built from Debian's source package, GoogleTest from Debian's googletest
@@ -37,3 +37,5 @@ else()
     find_package(GTest REQUIRED)
   endif()
 endif()
+
+find_package(nlohmann_json 3.2 REQUIRED)
