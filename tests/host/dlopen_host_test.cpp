@@ -30,8 +30,11 @@ TEST(DlopenHostTest, ConvertsThroughTheDecoratedName) {
     const auto convert =
         reinterpret_cast<ConvertFunction>(dlsym(library, "_Z16ConvertXmlToZtpjPcS_"));
     ASSERT_NE(convert, nullptr) << dlerror();
+    // The data manager the loader found for the converter: the recording one.
+    void* dataManager = dlopen("libztdatamanager.so.1", RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(dataManager, nullptr) << dlerror();
     const auto transcript = reinterpret_cast<TranscriptFunction>(
-        dlsym(RTLD_DEFAULT, "RecordingDataManager_Transcript"));
+        dlsym(dataManager, "RecordingDataManager_Transcript"));
     ASSERT_NE(transcript, nullptr) << "the converter did not load the recording data manager";
 
     const std::string script = testing::TempDir() + "dlopen_host.xml";
@@ -52,6 +55,7 @@ TEST(DlopenHostTest, ConvertsThroughTheDecoratedName) {
               "SS_SaveProject(1, \"out.ztpj\") = 0\n"
               "SS_CloseProject(1) = 0\n");
     std::remove(script.c_str());
+    dlclose(dataManager);
     dlclose(library);
 }
 

@@ -1,0 +1,124 @@
+// The SS_ operations: each one runs on the registry under its lock, and
+// turns a refusal or any exception (such as running out of memory) into its
+// failure value, so that nothing is thrown across the C interface.
+#include <mutex>
+
+#include "datamanager/registry.h"
+#include "ztdatamanager/ztdatamanager.h"
+
+namespace {
+
+using ztdatamanager::Registry;
+using ztdatamanager::TrackKind;
+
+constexpr int32_t kDone = 0;
+constexpr int32_t kRefused = 1;
+
+template <typename Result, typename Operation>
+Result Run(Result failure, Operation operation) noexcept {
+    try {
+        const std::lock_guard<std::mutex> hold(ztdatamanager::RegistryLock());
+        return operation(ztdatamanager::TheRegistry());
+    } catch (...) {
+        return failure;
+    }
+}
+
+template <typename Operation>
+int32_t RunStatus(Operation operation) noexcept {
+    return Run(kRefused, [&](Registry& registry) { return operation(registry) ? kDone : kRefused; });
+}
+
+TrackIndex RunTrackIndex(ProjectHandle project, TrackKind kind) noexcept {
+    return Run(ztdatamanager::kNoTrack,
+               [&](Registry& registry) { return registry.TrackIndexOf(project, kind); });
+}
+
+}  // namespace
+
+ProjectHandle SS_CreateNewProject(void) {
+    return Run<ProjectHandle>(0, [](Registry& registry) { return registry.CreateProject(); });
+}
+
+int32_t SS_SaveProject(ProjectHandle project, const char* path) {
+    return RunStatus([&](Registry& registry) { return registry.SaveProject(project, path); });
+}
+
+int32_t SS_CloseProject(ProjectHandle project) {
+    return RunStatus([&](Registry& registry) { return registry.CloseProject(project); });
+}
+
+int32_t SS_Project_SetBackColorInfo(ProjectHandle project, const BackgroundInfo* info) {
+    return RunStatus([&](Registry& registry) { return registry.SetBackground(project, info); });
+}
+
+SceneHandle SS_MainVideoTrack_NewScene(ProjectHandle project) {
+    return Run<SceneHandle>(0, [&](Registry& registry) { return registry.NewScene(project); });
+}
+
+int32_t SS_MainVideoTrack_InsertScene(ProjectHandle project, int32_t sceneIndex,
+                                      uint32_t sceneOrClip) {
+    return RunStatus([&](Registry& registry) {
+        return registry.InsertScene(project, sceneIndex, sceneOrClip);
+    });
+}
+
+int32_t SS_MainVideoTrack_InsertSwfImageClipToScene(ProjectHandle project, int32_t sceneIndex,
+                                                    int32_t clipIndex, const char* templatePath,
+                                                    const char* settingsPath) {
+    return RunStatus([&](Registry& registry) {
+        return registry.InsertTemplateClip(project, sceneIndex, clipIndex, templatePath,
+                                           settingsPath);
+    });
+}
+
+int32_t SS_MainVideoTrack_InsertImagesToClip(ProjectHandle project, int32_t sceneIndex,
+                                             int32_t clipIndex, int32_t slotIndex,
+                                             const char* const* imagePaths, int32_t imageCount) {
+    return RunStatus([&](Registry& registry) {
+        return registry.InsertImages(project, sceneIndex, clipIndex, slotIndex, imagePaths,
+                                     imageCount);
+    });
+}
+
+// The two reserved values carry nothing; every caller passes 0.
+ClipHandle SS_VideoClip_New(const char* path, double startInFile, double endInFile, int32_t,
+                            int32_t) {
+    return Run<ClipHandle>(0, [&](Registry& registry) {
+        return registry.NewVideoClip(path, startInFile, endInFile);
+    });
+}
+
+ClipHandle SS_AudioClip_New(const char* path, double startInFile, double endInFile,
+                            TrackIndex track) {
+    return Run<ClipHandle>(0, [&](Registry& registry) {
+        return registry.NewAudioClip(path, startInFile, endInFile, track);
+    });
+}
+
+int32_t SS_VideoClip_SetRectPos(ClipHandle clip, const ClipRect* rect) {
+    return RunStatus([&](Registry& registry) { return registry.SetClipRect(clip, rect); });
+}
+
+int32_t SS_Track_InsertClipItem(ProjectHandle project, TrackIndex track, int32_t position,
+                                ClipHandle clip, double startInTrack) {
+    return RunStatus([&](Registry& registry) {
+        return registry.InsertClipItem(project, track, position, clip, startInTrack);
+    });
+}
+
+TrackIndex SS_TextTrack_GetTrackIndex(ProjectHandle project) {
+    return RunTrackIndex(project, TrackKind::kText);
+}
+
+TrackIndex SS_EffectTrack_GetTrackIndex(ProjectHandle project) {
+    return RunTrackIndex(project, TrackKind::kEffect);
+}
+
+TrackIndex SS_IllutionTrack_GetTrackIndex(ProjectHandle project) {
+    return RunTrackIndex(project, TrackKind::kIllustration);
+}
+
+TrackIndex SS_MusicTrack_GetTrackIndex(ProjectHandle project) {
+    return RunTrackIndex(project, TrackKind::kMusic);
+}

@@ -1,0 +1,233 @@
+#include "datamanager/registry.h"
+
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "ztdatamanager/project_file.h"
+
+namespace ztdatamanager {
+
+namespace {
+
+// Track indices are 1 to 4, the same in every project.
+TrackIndex IndexOfTrack(TrackKind kind) { return static_cast<TrackIndex>(kind) + 1; }
+
+bool TrackOfIndex(TrackIndex index, TrackKind& kind) {
+    if (index < 1 || index > static_cast<TrackIndex>(kTrackKinds)) return false;
+    kind = static_cast<TrackKind>(index - 1);
+    return true;
+}
+
+}  // namespace
+
+Registry& TheRegistry() {
+    static Registry registry;
+    return registry;
+}
+
+std::mutex& RegistryLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+uint32_t Registry::NextHandle() {
+    if (lastHandle_ == std::numeric_limits<uint32_t>::max()) return 0;  // all handles used
+    return ++lastHandle_;
+}
+
+Registry::ProjectState* Registry::FindProject(ProjectHandle project) {
+    const auto found = projects_.find(project);
+    return found == projects_.end() ? nullptr : &found->second;
+}
+
+const Registry::ProjectState* Registry::FindProject(ProjectHandle project) const {
+    const auto found = projects_.find(project);
+    return found == projects_.end() ? nullptr : &found->second;
+}
+
+Registry::ClipRecord* Registry::FindClip(ClipHandle clip) {
+    const auto found = clips_.find(clip);
+    return found == clips_.end() ? nullptr : &found->second;
+}
+
+ProjectHandle Registry::CreateProject() {
+    const ProjectHandle handle = NextHandle();
+    if (handle != 0) projects_.try_emplace(handle);
+    return handle;
+}
+
+bool Registry::CloseProject(ProjectHandle project) {
+    ProjectState* state = FindProject(project);
+    if (!state) return false;
+    for (const auto& track : state->tracks)
+        for (const Placement& placement : track) clips_.erase(placement.clip);
+    for (const uint32_t scene : state->scenes.InOrder()) clips_.erase(scene);
+    projects_.erase(project);
+    if (projects_.empty()) clips_.clear();  // the clips that were never placed
+    return true;
+}
+
+bool Registry::SaveProject(ProjectHandle project, const char* path) const {
+    const ProjectState* state = FindProject(project);
+    return state && path && SaveProjectFile(Snapshot(*state), path).ok();
+}
+
+bool Registry::SetBackground(ProjectHandle project, const BackgroundInfo* info) {
+    ProjectState* state = FindProject(project);
+    if (!state || !info) return false;
+    const void* end = std::memchr(info->imagePath, '\0', sizeof info->imagePath);
+    if (!end) return false;  // an unterminated path
+    Background background;
+    background.red = info->red;
+    background.green = info->green;
+    background.blue = info->blue;
+    background.imagePath.assign(info->imagePath, static_cast<const char*>(end));
+    state->background = std::move(background);
+    return true;
+}
+
+SceneHandle Registry::NewScene(ProjectHandle project) {
+    ProjectState* state = FindProject(project);
+    if (!state) return 0;
+    const SceneHandle handle = NextHandle();
+    if (handle != 0) state->photoScenes.try_emplace(handle);
+    return handle;
+}
+
+bool Registry::InsertScene(ProjectHandle project, int32_t sceneIndex, uint32_t sceneOrClip) {
+    ProjectState* state = FindProject(project);
+    if (!state || sceneIndex < 0) return false;
+    const auto photo = state->photoScenes.find(sceneOrClip);
+    if (photo != state->photoScenes.end()) {
+        if (photo->second.placed) return false;
+        state->scenes.Insert(sceneIndex, sceneOrClip);
+        photo->second.placed = true;
+        return true;
+    }
+    ClipRecord* clip = FindClip(sceneOrClip);
+    if (!clip || clip->kind != ClipKind::kVideo || clip->owner != 0) return false;
+    state->scenes.Insert(sceneIndex, sceneOrClip);
+    clip->owner = project;
+    return true;
+}
+
+bool Registry::InsertTemplateClip(ProjectHandle project, int32_t sceneIndex, int32_t clipIndex,
+                                  const char* templatePath, const char* settingsPath) {
+    ProjectState* state = FindProject(project);
+    if (!state || sceneIndex < 0 || clipIndex < 0 || !templatePath || !settingsPath) return false;
+    const uint32_t* scene = state->scenes.Find(sceneIndex);
+    if (!scene) return false;
+    const auto photo = state->photoScenes.find(*scene);
+    if (photo == state->photoScenes.end()) return false;  // a video scene
+    TemplateClip clip;
+    clip.templatePath = templatePath;
+    clip.settingsPath = settingsPath;
+    photo->second.templates.Insert(clipIndex, std::move(clip));
+    return true;
+}
+
+TemplateClip* Registry::FindTemplateClip(ProjectHandle project, int32_t sceneIndex,
+                                         int32_t clipIndex) {
+    ProjectState* state = FindProject(project);
+    if (!state) return nullptr;
+    const uint32_t* scene = state->scenes.Find(sceneIndex);
+    if (!scene) return nullptr;
+    const auto photo = state->photoScenes.find(*scene);
+    return photo == state->photoScenes.end() ? nullptr : photo->second.templates.Find(clipIndex);
+}
+
+bool Registry::InsertImages(ProjectHandle project, int32_t sceneIndex, int32_t clipIndex,
+                            int32_t slotIndex, const char* const* imagePaths,
+                            int32_t imageCount) {
+    TemplateClip* clip = FindTemplateClip(project, sceneIndex, clipIndex);
+    if (!clip || slotIndex < 0 || imageCount < 0 || (imageCount > 0 && !imagePaths))
+        return false;
+    std::vector<std::string> images;
+    images.reserve(static_cast<std::size_t>(imageCount));
+    for (int32_t i = 0; i < imageCount; ++i) {
+        if (!imagePaths[i]) return false;
+        images.emplace_back(imagePaths[i]);
+    }
+    if (images.empty()) return true;
+    const auto [slot, created] = clip->slots.try_emplace(slotIndex);
+    try {
+        slot->second.reserve(slot->second.size() + images.size());
+    } catch (...) {
+        if (created) clip->slots.erase(slot);
+        throw;
+    }
+    for (std::string& image : images) slot->second.push_back(std::move(image));
+    return true;
+}
+
+ClipHandle Registry::AddClip(ClipRecord record) {
+    if (projects_.empty()) return 0;  // nothing could ever hold the clip
+    const ClipHandle handle = NextHandle();
+    if (handle != 0) clips_.emplace(handle, std::move(record));
+    return handle;
+}
+
+ClipHandle Registry::NewVideoClip(const char* path, double startInFile, double endInFile) {
+    if (!path) return 0;
+    return AddClip({ClipKind::kVideo, {path, startInFile, endInFile, {}}, kNoTrack});
+}
+
+ClipHandle Registry::NewAudioClip(const char* path, double startInFile, double endInFile,
+                                  TrackIndex track) {
+    if (!path) return 0;
+    return AddClip({ClipKind::kAudio, {path, startInFile, endInFile, {}}, track});
+}
+
+bool Registry::SetClipRect(ClipHandle clip, const ClipRect* rect) {
+    ClipRecord* record = FindClip(clip);
+    if (!record || record->kind != ClipKind::kVideo || !rect) return false;
+    record->media.rect = Rect{rect->left, rect->top, rect->right, rect->bottom};
+    return true;
+}
+
+bool Registry::InsertClipItem(ProjectHandle project, TrackIndex track, int32_t position,
+                              ClipHandle clip, double startInTrack) {
+    ProjectState* state = FindProject(project);
+    TrackKind kind;
+    ClipRecord* record = FindClip(clip);
+    if (!state || !TrackOfIndex(track, kind) || !record || record->owner != 0) return false;
+    const bool audioTrack = kind == TrackKind::kMusic;
+    if ((record->kind == ClipKind::kAudio) != audioTrack) return false;
+    if (record->kind == ClipKind::kAudio && record->madeFor != track) return false;
+    auto& clips = state->tracks[static_cast<std::size_t>(kind)];
+    if (position < 0 || static_cast<std::size_t>(position) > clips.size()) return false;
+    clips.insert(clips.begin() + position, Placement{clip, startInTrack});
+    record->owner = project;
+    return true;
+}
+
+TrackIndex Registry::TrackIndexOf(ProjectHandle project, TrackKind kind) const {
+    return FindProject(project) ? IndexOfTrack(kind) : kNoTrack;
+}
+
+TrackClip Registry::SnapshotClip(const Placement& placement) const {
+    return {clips_.at(placement.clip).media, placement.startInTrack};
+}
+
+Project Registry::Snapshot(const ProjectState& state) const {
+    Project project;
+    project.background = state.background;
+    for (const uint32_t handle : state.scenes.InOrder()) {
+        const auto photo = state.photoScenes.find(handle);
+        if (photo == state.photoScenes.end()) {
+            project.scenes.emplace_back(VideoScene{clips_.at(handle).media});
+        } else {
+            const auto& templates = photo->second.templates.InOrder();
+            project.scenes.emplace_back(PhotoScene{{templates.begin(), templates.end()}});
+        }
+    }
+    std::vector<TrackClip>* tracks[kTrackKinds] = {&project.effectTrack, &project.illustrationTrack,
+                                                   &project.musicTrack, &project.textTrack};
+    for (std::size_t kind = 0; kind < kTrackKinds; ++kind)
+        for (const Placement& placement : state.tracks[kind])
+            tracks[kind]->push_back(SnapshotClip(placement));
+    return project;
+}
+
+}  // namespace ztdatamanager

@@ -1,0 +1,99 @@
+// The state behind the SS_ operations: the open projects and the clips and
+// scenes made for them, addressed by handle.
+//
+// Projects, scenes and clips draw their handles from one counter, never
+// reused, so a handle names one thing only: SS_MainVideoTrack_InsertScene
+// tells a photo scene from a video clip by it. A clip belongs to no project
+// until it is placed (in a track or as a video scene); a project's clips and
+// scenes go when it closes, and clips never placed go when the last open
+// project closes, so that no clip is held while no project is open.
+#ifndef ZTDATAMANAGER_REGISTRY_H
+#define ZTDATAMANAGER_REGISTRY_H
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "datamanager/indexed_sequence.h"
+#include "ztdatamanager/project.h"
+#include "ztdatamanager/ztdatamanager.h"
+
+namespace ztdatamanager {
+
+enum class TrackKind { kEffect, kIllustration, kMusic, kText };
+constexpr std::size_t kTrackKinds = 4;
+constexpr TrackIndex kNoTrack = -1;  // the index given for an unknown project
+
+class Registry {
+public:
+    ProjectHandle CreateProject();
+    bool CloseProject(ProjectHandle project);
+    bool SaveProject(ProjectHandle project, const char* path) const;
+    bool SetBackground(ProjectHandle project, const BackgroundInfo* info);
+
+    SceneHandle NewScene(ProjectHandle project);
+    bool InsertScene(ProjectHandle project, int32_t sceneIndex, uint32_t sceneOrClip);
+    bool InsertTemplateClip(ProjectHandle project, int32_t sceneIndex, int32_t clipIndex,
+                            const char* templatePath, const char* settingsPath);
+    bool InsertImages(ProjectHandle project, int32_t sceneIndex, int32_t clipIndex,
+                      int32_t slotIndex, const char* const* imagePaths, int32_t imageCount);
+
+    ClipHandle NewVideoClip(const char* path, double startInFile, double endInFile);
+    ClipHandle NewAudioClip(const char* path, double startInFile, double endInFile,
+                            TrackIndex track);
+    bool SetClipRect(ClipHandle clip, const ClipRect* rect);
+    bool InsertClipItem(ProjectHandle project, TrackIndex track, int32_t position,
+                        ClipHandle clip, double startInTrack);
+    TrackIndex TrackIndexOf(ProjectHandle project, TrackKind kind) const;
+
+private:
+    enum class ClipKind { kVideo, kAudio };
+
+    struct ClipRecord {
+        ClipKind kind;
+        MediaClip media;
+        TrackIndex madeFor;       // audio clips: the track given at creation
+        ProjectHandle owner = 0;  // the project it is placed in; 0 while unplaced
+    };
+
+    struct Placement {
+        ClipHandle clip;
+        double startInTrack;
+    };
+
+    struct PhotoSceneState {
+        IndexedSequence<TemplateClip> templates;
+        bool placed = false;
+    };
+
+    struct ProjectState {
+        Background background;
+        IndexedSequence<uint32_t> scenes;  // photo scene or video clip handles
+        std::unordered_map<SceneHandle, PhotoSceneState> photoScenes;  // placed or not
+        std::array<std::vector<Placement>, kTrackKinds> tracks;
+    };
+
+    uint32_t NextHandle();
+    ProjectState* FindProject(ProjectHandle project);
+    const ProjectState* FindProject(ProjectHandle project) const;
+    ClipRecord* FindClip(ClipHandle clip);
+    ClipHandle AddClip(ClipRecord record);
+    TemplateClip* FindTemplateClip(ProjectHandle project, int32_t sceneIndex, int32_t clipIndex);
+    Project Snapshot(const ProjectState& state) const;
+    TrackClip SnapshotClip(const Placement& placement) const;
+
+    uint32_t lastHandle_ = 0;
+    std::map<ProjectHandle, ProjectState> projects_;
+    std::unordered_map<ClipHandle, ClipRecord> clips_;
+};
+
+// The process's one registry, and the lock that every operation holds while it uses it.
+Registry& TheRegistry();
+std::mutex& RegistryLock();
+
+}  // namespace ztdatamanager
+
+#endif
