@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-targets=(conversion ini_reader script_depth)
+targets=(conversion ini_reader script_depth ztpj_reader)
 if (($# != 2)); then
   echo "usage: fuzz/run.sh TARGET|all SECONDS   (targets: ${targets[*]})" >&2
   exit 2
@@ -31,6 +31,7 @@ seeds() {
 dictionary() {
   case $1 in
     conversion | script_depth) echo -dict=fuzz/script.dict ;;
+    ztpj_reader) echo -dict=fuzz/ztpj.dict ;;
   esac
 }
 
