@@ -4,6 +4,9 @@
 #include "tracks/photo_scene.h"
 
 #include <cstring>
+#include <functional>
+#include <map>
+#include <string>
 #include <string_view>
 #include <tinyxml.h>
 #include <vector>
@@ -21,6 +24,10 @@ namespace xmltoztpj {
 std::deque<int32_t> TemplateSlotCounts;
 
 namespace {
+
+// The capacities read in this conversion run, by settings path. A script
+// uses a few templates over and over; each settings file is read once.
+std::map<std::string, int32_t, std::less<>> templateCapacities;
 
 constexpr std::size_t kValueCapacity = 255;
 constexpr std::size_t kSettingsPathCapacity = 255;
@@ -59,12 +66,22 @@ bool SettingsPathOf(const char* templatePath, char* settingsPath) {
     return CopyBounded(settingsPath, kSettingsPathCapacity, stem, "ini");
 }
 
-// The number of images a template shows; 0 when its settings give none.
-int32_t TemplateCapacity(const char* settingsPath) {
+// The number of images a template shows, from its settings file; 0 when
+// they give none.
+int32_t ReadTemplateCapacity(const char* settingsPath) {
     char text[kValueCapacity];
     return ReadIniValue(settingsPath, kSettingsSection, kCapacityKey, text, sizeof text)
                ? ConvertInteger(text)
                : 0;
+}
+
+// ReadTemplateCapacity, remembered for the rest of the run.
+int32_t TemplateCapacity(const char* settingsPath) {
+    const auto known = templateCapacities.find(std::string_view(settingsPath));
+    if (known != templateCapacities.end()) return known->second;
+    const int32_t capacity = ReadTemplateCapacity(settingsPath);
+    templateCapacities.emplace(settingsPath, capacity);
+    return capacity;
 }
 
 void InsertTemplateClip(PhotoScene& scene, const char* templatePath, const char* settingsPath) {
@@ -125,6 +142,8 @@ void AddImage(PhotoScene& scene, const TiXmlElement* element) {
 }
 
 }  // namespace
+
+void ForgetTemplateCapacities() { templateCapacities.clear(); }
 
 bool ConvertPhotoScene(ProjectHandle project, const TiXmlNode* node, int sceneIndex, int depth) {
     PhotoScene scene(project, sceneIndex, depth + 1);
