@@ -26,9 +26,9 @@ struct PhotoScene {
     PhotoScene(ProjectHandle project, int sceneIndex, int lookupDepth)
         : project(project), sceneIndex(sceneIndex), lookupDepth(lookupDepth) {
         CopyBounded(defaultTemplate, sizeof defaultTemplate, ModuleDirectory,
-                    "Themes\\default.swf");
+                    kDefaultTemplateName);
         CopyBounded(defaultSettings, sizeof defaultSettings, ModuleDirectory,
-                    "Themes\\default.ini");
+                    kDefaultSettingsName);
     }
 
     ProjectHandle project;
