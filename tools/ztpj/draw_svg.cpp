@@ -196,7 +196,7 @@ void DrawBackground(SvgWriter& svg, const ztdatamanager::Background& background,
     const std::string value =
         image ? BaseName(background.imagePath)
               : "rgb(" + std::to_string(background.red) + ", " + std::to_string(background.green) +
-                    ", " + std::to_string(background.blue) + ")  " + HexColour(background);
+                    ", " + std::to_string(background.blue) + ") \xC2\xB7 " + HexColour(background);
     Label(svg, textX, y + 41, Fitted(value, kRight - 12 - textX, 13), 13, kInk, "600");
     svg.Close();
 }
