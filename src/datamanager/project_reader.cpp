@@ -1,6 +1,6 @@
 // Reading .ztpj files. The reader checks every member it knows, refuses
 // members it does not know, and names the place of the first fault it
-// finds, e.g. "scenes[2].templates[0].settings: expected a path, found 7".
+// finds, e.g. "scenes[2].kind: expected \"video\" or \"photo\", found \"audio\"".
 #include <algorithm>
 #include <cstdio>
 #include <limits>

@@ -3,6 +3,10 @@
 // Images beyond the templates' slots get a default template clip each.
 #include "tracks/photo_scene.h"
 
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
 #include <tinyxml.h>
 
 #include "driver/attributes.h"
@@ -18,6 +22,10 @@ namespace xmltoztpj {
 std::deque<int32_t> TemplateSlotCounts;
 
 namespace {
+
+// The capacities read in this conversion run, by settings path. A script
+// uses a few templates over and over; each settings file is read once.
+std::map<std::string, int32_t, std::less<>> templateCapacities;
 
 constexpr std::size_t kLongPathCapacity = 512;
 
@@ -39,6 +47,15 @@ struct PhotoScene {
     PhotoSceneLayout layout;
 };
 
+// ReadTemplateCapacity, remembered for the rest of the run.
+int32_t TemplateCapacity(const char* settingsPath) {
+    const auto known = templateCapacities.find(std::string_view(settingsPath));
+    if (known != templateCapacities.end()) return known->second;
+    const int32_t capacity = ReadTemplateCapacity(settingsPath).capacity;
+    templateCapacities.emplace(settingsPath, capacity);
+    return capacity;
+}
+
 void InsertTemplateClip(const PhotoScene& scene, int32_t clip, const char* templatePath,
                         const char* settingsPath) {
     SS_MainVideoTrack_InsertSwfImageClipToScene(scene.project, scene.sceneIndex, clip,
@@ -53,7 +70,7 @@ void AddTemplate(PhotoScene& scene, const TiXmlElement* element) {
         !ResolveTemplatePath(value, templatePath, sizeof templatePath) ||
         !SettingsPathOf(templatePath, settingsPath))
         return;
-    TemplateSlotCounts.push_back(ReadTemplateCapacity(settingsPath).capacity);
+    TemplateSlotCounts.push_back(TemplateCapacity(settingsPath));
     InsertTemplateClip(scene, scene.layout.AddTemplate(), templatePath, settingsPath);
 }
 
@@ -73,6 +90,8 @@ void AddImage(PhotoScene& scene, const TiXmlElement* element) {
 }
 
 }  // namespace
+
+void ForgetTemplateCapacities() { templateCapacities.clear(); }
 
 bool ConvertPhotoScene(ProjectHandle project, const TiXmlNode* node, int sceneIndex, int depth) {
     PhotoScene scene(project, sceneIndex, depth + 1);

@@ -1,0 +1,71 @@
+#include "driver/script_loader.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <memory>
+#include <new>
+#include <tinyxml.h>
+
+#include "driver/script_depth.h"
+
+namespace xmltoztpj {
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+bool IsRegularFile(const char* path) {
+    struct stat info;
+    return stat(path, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// The whole file with a terminator after it, sized as LoadFile sizes it;
+// null when it is empty or cannot be read.
+std::unique_ptr<char[]> ReadWholeFile(const char* path) {
+    const File file(std::fopen(path, "rb"));
+    if (!file) return nullptr;
+    std::fseek(file.get(), 0, SEEK_END);
+    const long length = std::ftell(file.get());
+    std::fseek(file.get(), 0, SEEK_SET);
+    if (length <= 0) return nullptr;
+    const auto size = static_cast<std::size_t>(length);
+    std::unique_ptr<char[]> text(new (std::nothrow) char[size + 1]);
+    if (!text || std::fread(text.get(), size, 1, file.get()) != 1) return nullptr;
+    text[size] = '\0';
+    return text;
+}
+
+// LoadFile's line-end normalisation, in place: CR LF and a lone CR become
+// LF. Like LoadFile it stops at the first NUL, which ends the text.
+void NormaliseLineEnds(char* text) {
+    const char* in = text;
+    char* out = text;
+    while (*in) {
+        if (*in == '\r') {
+            *out++ = '\n';
+            if (*++in == '\n') ++in;
+        } else {
+            *out++ = *in++;
+        }
+    }
+    *out = '\0';
+}
+
+}  // namespace
+
+bool LoadScript(TiXmlDocument& document, const char* path) {
+    if (!IsRegularFile(path)) return false;
+    const std::unique_ptr<char[]> text = ReadWholeFile(path);
+    if (!text) return false;
+    NormaliseLineEnds(text.get());
+    const ScriptScan scan = ScanScript(text.get(), kMaxScriptDepth);
+    if (scan.overrun || scan.depth > kMaxScriptDepth) return false;
+    document.Parse(text.get(), nullptr, TIXML_DEFAULT_ENCODING);
+    return !document.Error();
+}
+
+}  // namespace xmltoztpj

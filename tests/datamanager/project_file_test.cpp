@@ -1,0 +1,326 @@
+// The .ztpj file: its text, exact round trips of paths and times, and the
+// reader's refusals.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <nlohmann/json.hpp>
+
+#include "project_printer.h"
+#include "scratch.h"
+#include "ztdatamanager/project_file.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+using ztdatamanager::FormatProjectText;
+using ztdatamanager::LoadResult;
+using ztdatamanager::MediaClip;
+using ztdatamanager::ParseProjectText;
+using ztdatamanager::PhotoScene;
+using ztdatamanager::Project;
+using ztdatamanager::Rect;
+using ztdatamanager::TemplateClip;
+using ztdatamanager::TrackClip;
+using ztdatamanager::VideoScene;
+using Json = nlohmann::ordered_json;
+
+constexpr double kNone = ztdatamanager::kTimeNotGiven;
+
+// A small project with one of everything.
+Project SampleProject() {
+    Project project;
+    project.background = {255, 128, 0, ""};
+    project.scenes = {
+        VideoScene{{"Z:\\media\\intro.avi", 0.0, 12.5, std::nullopt}},
+        PhotoScene{{TemplateClip{"Z:\\app\\Themes\\fade.swf",
+                                 "Z:\\app\\Themes\\fade.ini",
+                                 {{0, {"Z:\\photos\\beach.jpg"}}, {1, {"Z:\\photos\\\xC4\xE9t\xE9.jpg"}}}},
+                    TemplateClip{"Z:\\app\\Themes\\default.swf", "Z:\\app\\Themes\\default.ini",
+                                 {{0, {"Z:\\photos\\\xC3\xA9t\xC3\xA9.jpg"}}}}}}};
+    project.effectTrack = {{{"Z:\\fx\\sparkle.avi", kNone, kNone, std::nullopt}, 3.5}};
+    project.illustrationTrack = {{{"Z:\\art\\logo.png", kNone, kNone, Rect{10, 20, 110, 70}}, 0.0}};
+    project.musicTrack = {{{"Z:\\music\\song.mp3", 2.0, kNone, std::nullopt}, 0.0}};
+    return project;
+}
+
+// The full example of docs/ztpj-format.md, which is the text of SampleProject.
+std::string DocumentedExample() {
+    const std::string page = ReadBytes(ZTPJ_FORMAT_DOC);
+    const std::string opening = "```json\n";
+    const std::size_t begin = page.find(opening);
+    const std::size_t end = page.find("```\n", begin + opening.size());
+    if (begin == std::string::npos || end == std::string::npos) return "no example in " ZTPJ_FORMAT_DOC;
+    return page.substr(begin + opening.size(), end - begin - opening.size());
+}
+
+const std::string& SampleText() {
+    static const std::string text = DocumentedExample();
+    return text;
+}
+
+Project Parsed(const std::string& text) {
+    const LoadResult loaded = ParseProjectText(text, "test.ztpj");
+    EXPECT_TRUE(loaded.ok()) << loaded.error;
+    return loaded.project.value_or(Project{});
+}
+
+// A project whose one template clip holds each path as an image of slot 0.
+Project WithImages(const std::vector<std::string>& paths) {
+    Project project;
+    project.scenes = {PhotoScene{{TemplateClip{"t.swf", "t.ini", {{0, paths}}}}}};
+    return project;
+}
+
+// The images of WithImages in the text of its file.
+Json WrittenImages(const std::string& text) {
+    return Json::parse(text)["scenes"][0]["templates"][0]["slots"][0]["images"];
+}
+
+// Whether the JSON library itself takes the bytes as UTF-8 text.
+bool JsonTakesAsText(const std::string& bytes) {
+    try {
+        Json(bytes).dump();
+        return true;
+    } catch (const Json::type_error&) {
+        return false;
+    }
+}
+
+TEST(ProjectFileTest, TheTextIsTheDocumentedFormat) {
+    EXPECT_EQ(SampleText(), FormatProjectText(SampleProject()));
+}
+
+TEST(ProjectFileTest, ReadingTheTextGivesTheProjectBack) {
+    EXPECT_EQ(SampleProject(), Parsed(SampleText()));
+    EXPECT_EQ(SampleText(), FormatProjectText(Parsed(SampleText())));
+}
+
+// The writer prints the document piece by piece; the text must be the JSON
+// library's own print of the whole document, for every shape of array:
+// empty, one item, several, at every level.
+TEST(ProjectFileTest, TheTextIsTheJsonLibrarysPrintOfTheWholeDocument) {
+    Project several = SampleProject();
+    several.background.imagePath = "Z:\\back\\\xE9t\xE9.png";
+    several.scenes.push_back(PhotoScene{});
+    several.scenes.push_back(PhotoScene{{TemplateClip{"a.swf", "a.ini", {}},
+                                         TemplateClip{"b.swf", "b.ini", {{2, {"x.jpg", "y.jpg"}}}}}});
+    several.scenes.push_back(several.scenes.front());
+    several.effectTrack.push_back(
+        {{"\"quoted\"\n.avi", std::numeric_limits<double>::infinity(), 1e300, std::nullopt}, -0.5});
+    several.textTrack = several.musicTrack;
+    for (const Project& project : {Project{}, SampleProject(), several}) {
+        const std::string text = FormatProjectText(project);
+        EXPECT_EQ(Json::parse(text).dump(2) + "\n", text);
+        EXPECT_EQ(project, Parsed(text));
+    }
+}
+
+TEST(ProjectFileTest, AnEmptyProjectHasEveryMember) {
+    const Json file = Json::parse(FormatProjectText(Project{}));
+    EXPECT_EQ(R"({"format":"ztpj","version":1,"background":{"red":0,"green":0,"blue":0,"image":null},)"
+              R"("scenes":[],"tracks":{"effect":[],"illustration":[],"music":[],"text":[]}})",
+              file.dump());
+    EXPECT_EQ(Project{}, Parsed(file.dump()));
+}
+
+TEST(ProjectFileTest, EveryByteOfAPathIsKept) {
+    std::vector<std::string> paths;
+    std::string everyByte;
+    for (int byte = 1; byte <= 0xFF; ++byte) {
+        paths.push_back(std::string("Z:\\") + static_cast<char>(byte) + ".jpg");
+        everyByte += static_cast<char>(byte);
+    }
+    paths.push_back(everyByte);
+    const Project project = WithImages(paths);
+    const std::string text = FormatProjectText(project);
+    EXPECT_EQ(project, Parsed(text));
+    const Json images = WrittenImages(text);
+    for (int byte = 1; byte <= 0xFF; ++byte)
+        EXPECT_EQ(byte < 0x80, images[byte - 1].is_string()) << "byte " << byte;
+    EXPECT_TRUE(images.back().is_object()) << "bytes 0x80 and up alone are not UTF-8";
+}
+
+TEST(ProjectFileTest, PathsInAWindowsCodePageKeepTheirBytesAndUtf8StaysText) {
+    const Project project = WithImages({"Z:\\\xC4\xE9.jpg", "Z:\\\xC3\x84.jpg", "Z:\\\xD6\xD0\xCE\xC4.jpg",
+                                        "Z:\\\xE4\xB8\xAD\xE6\x96\x87.jpg"});
+    const std::string text = FormatProjectText(project);
+    const Json images = WrittenImages(text);
+    EXPECT_EQ(Json::parse(R"({"bytes": "5a3a5cc4e92e6a7067"})"), images[0]);
+    EXPECT_EQ("Z:\\\xC3\x84.jpg", images[1]);
+    EXPECT_EQ(Json::parse(R"({"bytes": "5a3a5cd6d0cec42e6a7067"})"), images[2]);  // GBK
+    EXPECT_EQ("Z:\\\xE4\xB8\xAD\xE6\x96\x87.jpg", images[3]);
+    EXPECT_EQ(project, Parsed(text));
+}
+
+// Paths are written as text exactly when the JSON library takes them as
+// UTF-8: every pair of bytes, and three- and four-byte forms around the
+// edges of the encoding (overlong forms, surrogates, beyond U+10FFFF).
+TEST(ProjectFileTest, PathsAreTextExactlyWhenTheyAreUtf8) {
+    std::vector<std::string> paths;
+    for (int first = 1; first <= 0xFF; ++first)
+        for (int second = 1; second <= 0xFF; ++second)
+            paths.push_back({static_cast<char>(first), static_cast<char>(second)});
+    for (int lead = 0xE0; lead <= 0xFF; ++lead)
+        for (int second = 0x70; second <= 0xC5; ++second)
+            for (const int third : {0x41, 0x80, 0xBF, 0xC0})
+                for (const int fourth : {-1, 0x80, 0x41}) {
+                    std::string path{static_cast<char>(lead), static_cast<char>(second),
+                                     static_cast<char>(third)};
+                    if (fourth >= 0) path += static_cast<char>(fourth);
+                    paths.push_back(path);
+                }
+    const Project project = WithImages(paths);
+    const std::string text = FormatProjectText(project);
+    const Json images = WrittenImages(text);
+    ASSERT_EQ(paths.size(), images.size());
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        ASSERT_EQ(JsonTakesAsText(paths[i]), images[i].is_string())
+            << "path of bytes " << ::testing::PrintToString(paths[i]);
+    EXPECT_EQ(project, Parsed(text));
+}
+
+uint64_t Bits(double value) {
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+TEST(ProjectFileTest, TimesReadBackAsTheSameDoubles) {
+    const double infinity = std::numeric_limits<double>::infinity();
+    const double times[] = {0.1, 1.0 / 3.0, -1.0, 0.0, -0.0, 12.5, 5e-324, 1e-310, DBL_MIN,
+                            DBL_MAX, -DBL_MAX, 123456789.125, 1e21, 9007199254740993.0,
+                            infinity, -infinity};
+    for (const double time : times) {
+        Project project;
+        project.scenes = {VideoScene{{"v.avi", time, -time, std::nullopt}}};
+        project.musicTrack = {{{"a.mp3", time, time, std::nullopt}, time}};
+        const Project back = Parsed(FormatProjectText(project));
+        const auto& clip = std::get<VideoScene>(back.scenes.at(0)).clip;
+        EXPECT_EQ(Bits(time), Bits(clip.startInFile)) << time;
+        EXPECT_EQ(Bits(-time), Bits(clip.endInFile)) << time;
+        EXPECT_EQ(Bits(time), Bits(back.musicTrack.at(0).startInTrack)) << time;
+    }
+    Project notANumber;
+    notANumber.effectTrack = {{{"e.avi", std::nan(""), kNone, std::nullopt}, 0.0}};
+    const std::string text = FormatProjectText(notANumber);
+    EXPECT_THAT(text, HasSubstr(R"("startInFile": "nan")"));
+    EXPECT_TRUE(std::isnan(Parsed(text).effectTrack.at(0).clip.startInFile));
+}
+
+TEST(ProjectFileTest, TextThatIsNoProjectIsRefusedWithTheReason) {
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"", "bad.ztpj: not a ztpj project: it is not JSON (parse error at line 1, column 1"},
+        {"{\"format\": \"ztpj\",", "bad.ztpj: not a ztpj project: it is not JSON (parse error"},
+        {"\xFF", "bad.ztpj: not a ztpj project: it is not JSON (parse error"},
+        {"[1, 2]", "bad.ztpj: not a ztpj project (an array instead of an object)"},
+        {"\"ztpj\"", "bad.ztpj: not a ztpj project (\"ztpj\" instead of an object)"},
+        {"{}", "bad.ztpj: not a ztpj project (no \"format\" member)"},
+        {R"({"format": "zip"})", "bad.ztpj: not a ztpj project (its format is \"zip\", not \"ztpj\")"},
+        {R"({"format": "ztpj"})", "bad.ztpj: missing member \"version\""},
+        {R"({"format": "ztpj", "version": 2})",
+         "bad.ztpj: written in format version 2, newer than this reader knows (1): open it with a "
+         "newer version of ztdatamanager"},
+    };
+    for (const auto& fault : cases) {
+        const LoadResult loaded = ParseProjectText(fault.text, "bad.ztpj");
+        EXPECT_FALSE(loaded.ok()) << fault.text;
+        EXPECT_THAT(loaded.error, StartsWith(fault.message)) << fault.text;
+    }
+}
+
+TEST(ProjectFileTest, AFileWithAWrongOrMissingMemberIsRefusedWithItsPlace) {
+    const struct {
+        const char* pointer;
+        std::optional<Json> value;  // none: the member is removed
+        const char* message;
+    } cases[] = {
+        {"/version", Json("1"), "version: expected an integer from 1 to 2147483647, found \"1\""},
+        {"/version", Json(0), "version: expected an integer from 1 to 2147483647, found 0"},
+        {"/version", Json(1.0), "version: expected an integer from 1 to 2147483647, found 1.0"},
+        {"/background", std::nullopt, "missing member \"background\""},
+        {"/background/red", Json(256), "background.red: expected an integer from 0 to 255, found 256"},
+        {"/background/image", Json(true),
+         "background.image: expected a path (a string, or an object with \"bytes\"), found true"},
+        {"/scenes", Json::object(), "scenes: expected an array, found an object"},
+        {"/scenes/0/kind", Json("audio"), "scenes[0].kind: expected \"video\" or \"photo\", found \"audio\""},
+        {"/scenes/0/clip/startInFile", Json("soon"),
+         "scenes[0].clip.startInFile: expected a number, \"inf\", \"-inf\" or \"nan\", found \"soon\""},
+        {"/scenes/0/clip/rect", Json::parse(R"({"left": 1, "top": 2, "right": 3})"),
+         "scenes[0].clip.rect: missing member \"bottom\""},
+        {"/scenes/0/clip/rect", Json::parse(R"({"left": 1, "top": 2, "right": 3, "bottom": 4294967296})"),
+         "scenes[0].clip.rect.bottom: expected an integer from -2147483648 to 2147483647, found 4294967296"},
+        {"/scenes/1/templates/0/settings", Json(7),
+         "scenes[1].templates[0].settings: expected a path (a string, or an object with \"bytes\"), found 7"},
+        {"/scenes/1/templates/0/slots/1/slot", Json(0),
+         "scenes[1].templates[0].slots[1].slot: slot 0 is listed twice"},
+        {"/scenes/1/templates/0/slots/0/slot", Json(-1),
+         "scenes[1].templates[0].slots[0].slot: expected an integer from 0 to 2147483647, found -1"},
+        {"/scenes/1/templates/0/slots/1/images/0/bytes", Json("c4e"),
+         "scenes[1].templates[0].slots[1].images[0].bytes: expected pairs of hexadecimal digits, found \"c4e\""},
+        {"/scenes/1/templates/0/slots/1/images/0/bytes", Json("c4zz"),
+         "scenes[1].templates[0].slots[1].images[0].bytes: expected pairs of hexadecimal digits, found \"c4zz\""},
+        {"/scenes/1/templates/0/slots/1/images/0/bytes", Json("61006"),
+         "scenes[1].templates[0].slots[1].images[0].bytes: expected pairs of hexadecimal digits"},
+        {"/scenes/1/templates/0/slots/1/images/0/bytes", Json("610062"),
+         "scenes[1].templates[0].slots[1].images[0]: a path cannot hold a NUL byte"},
+        {"/scenes/1/templates/0/slots/0/images/0", Json(std::string("a\0b", 3)),
+         "scenes[1].templates[0].slots[0].images[0]: a path cannot hold a NUL byte"},
+        {"/scenes/1/templates/0/slots/1/images/0/name", Json("x"),
+         "scenes[1].templates[0].slots[1].images[0]: unknown member \"name\""},
+        {"/tracks/text", std::nullopt, "tracks: missing member \"text\""},
+        {"/tracks/music/0/startInTrack", std::nullopt, "tracks.music[0]: missing member \"startInTrack\""},
+        {"/tracks/effect/0/speed", Json(2), "tracks.effect[0]: unknown member \"speed\""},
+        {"/comment", Json("hello"), "unknown member \"comment\""},
+    };
+    const Json sample = Json::parse(SampleText());
+    for (const auto& fault : cases) {
+        Json changed = sample;
+        const Json::json_pointer pointer(fault.pointer);
+        if (fault.value)
+            changed[pointer] = *fault.value;
+        else
+            changed[pointer.parent_pointer()].erase(pointer.back());
+        const LoadResult loaded = ParseProjectText(changed.dump(2), "bad.ztpj");
+        EXPECT_FALSE(loaded.ok()) << fault.pointer;
+        EXPECT_THAT(loaded.error, StartsWith(std::string("bad.ztpj: ") + fault.message)) << fault.pointer;
+    }
+}
+
+TEST(ProjectFileTest, AHandWrittenFileMayGiveTimesAsIntegersAndBytesInCapitals) {
+    Json file = Json::parse(SampleText());
+    file["scenes"][0]["clip"]["endInFile"] = 12;
+    file["scenes"][1]["templates"][0]["slots"][1]["images"][0]["bytes"] = "5A3A5C70686F746F735CC4E974E92E6A7067";
+    Project expected = SampleProject();
+    std::get<VideoScene>(expected.scenes[0]).clip.endInFile = 12.0;
+    EXPECT_EQ(expected, Parsed(file.dump()));
+}
+
+TEST(ProjectFileTest, SavedFilesLoadAsTheProjectAndFaultsNameTheFile) {
+    ScratchDirectory scratch;
+    const std::string path = scratch / "sample.ztpj";
+    ASSERT_TRUE(ztdatamanager::SaveProjectFile(SampleProject(), path).ok());
+    EXPECT_EQ(SampleText(), ReadBytes(path));
+    const LoadResult loaded = ztdatamanager::LoadProjectFile(path);
+    ASSERT_TRUE(loaded.ok()) << loaded.error;
+    EXPECT_EQ(SampleProject(), *loaded.project);
+
+    const std::string missing = scratch / "missing.ztpj";
+    EXPECT_EQ(missing + ": cannot open the file: No such file or directory",
+              ztdatamanager::LoadProjectFile(missing).error);
+    EXPECT_THAT(ztdatamanager::LoadProjectFile(scratch.path()).error,
+                StartsWith(scratch.path() + ": cannot "));
+    const std::string unsaved = scratch / "no/such.ztpj";
+    EXPECT_THAT(ztdatamanager::SaveProjectFile(SampleProject(), unsaved).error,
+                StartsWith("cannot save \"" + unsaved + "\": "));
+}
+
+}  // namespace
