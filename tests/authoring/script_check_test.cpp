@@ -79,6 +79,14 @@ std::size_t ModuleDirectoryLength() {
     return 3 + fs::canonical(XMLTOZTPJ_COMMAND).parent_path().string().size();
 }
 
+// depth elements, each inside the one before.
+std::string Nested(int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += "<a>";
+    for (int i = 0; i < depth; ++i) text += "</a>";
+    return text;
+}
+
 std::vector<CheckCase> Cases() {
     const std::string pathOf255 = std::string(255 - ModuleDirectoryLength(), 'a');
     const std::string fits254 = "C:\\" + std::string(251, 'a');
@@ -126,9 +134,18 @@ std::vector<CheckCase> Cases() {
          {"{F}:3:1: error: the script is not well-formed XML: Error reading end tag. An element "
           "is not closed, or its end tag does not match its name. Nothing is converted."},
          2},
-        {"EmptyFile", {}, "",
+        {"EmptyFile", {}, "", {"{F}:1:1: error: the script is empty: nothing is converted"}, 2},
+        {"BlanksOnly", {}, "  \n\t\n",
          {"{F}:1:1: error: the script is not well-formed XML: the file holds no XML. Nothing is "
           "converted."},
+         2},
+        {"NestedTooDeep", {}, Nested(1001),
+         {"{F}:1:1: error: the script's elements nest more than 1000 levels deep: it is not "
+          "loaded, nothing is converted"},
+         2},
+        {"EndsInsideACharacter", {}, "\xEF\xBB\xBF<Slideshow>x\xF0\x9F",
+         {"{F}:1:1: error: the script's text ends inside a UTF-8 character, where the XML parser "
+          "would read past its end: it is not loaded, nothing is converted"},
          2},
         {"DeclarationOnly", {}, "<?xml version=\"1.0\"?>\n",
          {"{F}:1:1: error: the script holds no element: nothing is converted"}, 2},

@@ -18,6 +18,8 @@
 #include "driver/module_directory.h"
 #include "driver/paths.h"
 #include "driver/script.h"
+#include "driver/script_depth.h"
+#include "driver/script_loader.h"
 #include "near_name.h"
 #include "platform/platform.h"
 #include "tracks/photo_scene_layout.h"
@@ -671,6 +673,25 @@ std::string ParseError(const TiXmlDocument& document) {
     return "the script is not well-formed XML: " + reason + " Nothing is converted.";
 }
 
+// Why the converter's loader refused the script.
+std::string LoadFailure(xmltoztpj::ScriptLoad load, const std::string& path) {
+    switch (load) {
+        case xmltoztpj::ScriptLoad::kEmpty:
+            return "the script is empty: nothing is converted";
+        case xmltoztpj::ScriptLoad::kTooDeep:
+            return "the script's elements nest more than " +
+                   std::to_string(xmltoztpj::kMaxScriptDepth) +
+                   " levels deep: it is not loaded, nothing is converted";
+        case xmltoztpj::ScriptLoad::kOverrun:
+            return "the script's text ends inside a UTF-8 character, where the XML parser would "
+                   "read past its end: it is not loaded, nothing is converted";
+        default: {
+            const std::string reason = UnreadableReason(path);
+            return "the script cannot be read: " + (reason.empty() ? "reading it failed" : reason);
+        }
+    }
+}
+
 }  // namespace
 
 std::string UnreadableReason(const std::string& path) {
@@ -686,16 +707,17 @@ std::string UnreadableReason(const std::string& path) {
 
 Report CheckScript(const std::string& scriptPath) {
     Report report;
-    if (const std::string reason = UnreadableReason(scriptPath); !reason.empty()) {
-        report.Fail({}, "the script cannot be read: " + reason);
-        return report;
-    }
     TiXmlDocument document(scriptPath.c_str());
     document.SetTabSize(1);  // columns count characters, as editors do
-    if (!document.LoadFile()) {
+    const xmltoztpj::ScriptLoad load = xmltoztpj::LoadScriptFile(document, scriptPath.c_str());
+    if (load == xmltoztpj::ScriptLoad::kNotWellFormed) {
         report.Fail({document.ErrorRow() > 0 ? document.ErrorRow() : 1,
                      document.ErrorCol() > 0 ? document.ErrorCol() : 1},
                     ParseError(document));
+        return report;
+    }
+    if (load != xmltoztpj::ScriptLoad::kLoaded) {
+        report.Fail({}, LoadFailure(load, scriptPath));
         return report;
     }
     const TiXmlElement* root = document.RootElement();
