@@ -21,7 +21,9 @@
 #  if defined(ZTDATAMANAGER_BUILDING)
 #    define ZTDATAMANAGER_API __declspec(dllexport)
 #  else
-#    define ZTDATAMANAGER_API __declspec(dllimport)
+/* Not dllimport: callers reach the DLL through its import library's stubs,
+   so the same compiled callers also link with a static stand-in. */
+#    define ZTDATAMANAGER_API
 #  endif
 #else
 #  define ZTDATAMANAGER_API __attribute__((visibility("default")))

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <tinyxml.h>
 
+#include "driver/script_loader.h"
 #include "tracks/tracks.h"
 
 namespace xmltoztpj {
@@ -55,7 +56,7 @@ bool ConvertScript(ProjectHandle project, const char* scriptPath) {
     // A document that holds no element at all (only a declaration, say) has
     // nothing to convert and counts as not loaded. Nodes before the root
     // element (declaration, comment, document type) are passed over.
-    const TiXmlElement* root = document.LoadFile() ? document.RootElement() : nullptr;
+    const TiXmlElement* root = LoadScript(document, scriptPath) ? document.RootElement() : nullptr;
     if (!root) {
         std::printf("Failed to load file\"%s\"\n", scriptPath);
         return false;

@@ -4,17 +4,30 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "fake_host_path.h"
 #include "recording_datamanager.h"
 #include "xmltoztpj/xmltoztpj.h"
 
+namespace {
+
+// A new, empty directory under the system's temporary directory.
+std::filesystem::path MakeScratchDirectory() {
+    std::random_device random;
+    for (;;) {
+        const std::filesystem::path directory = std::filesystem::temp_directory_path() /
+                                                ("xmltoztpj-test-" + std::to_string(random()));
+        if (std::filesystem::create_directory(directory)) return directory;
+    }
+}
+
+}  // namespace
+
 void ConverterTest::SetUp() {
     recording::Reset();
     fake_host::SetExecutablePath(fake_host::kDefaultExecutable);
-    char pattern[] = "/tmp/xmltoztpj-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    scratch = std::string(pattern) + "/";
+    scratch = MakeScratchDirectory().generic_string() + "/";
 }
 
 void ConverterTest::TearDown() { std::filesystem::remove_all(scratch); }
@@ -27,7 +40,11 @@ std::string ConverterTest::WriteFile(const std::string& name, const std::string&
 }
 
 std::string ConverterTest::ScratchAsConverterPath() const {
-    std::string path = "Z:";
+#ifdef _WIN32
+    std::string path;  // a Windows path is a converter path
+#else
+    std::string path = "Z:";  // drive Z: is the root
+#endif
     for (char c : scratch) path += c == '/' ? '\\' : c;
     return path;
 }

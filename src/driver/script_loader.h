@@ -1,0 +1,30 @@
+// Reading a script file into a TinyXML document.
+#ifndef XMLTOZTPJ_DRIVER_SCRIPT_LOADER_H
+#define XMLTOZTPJ_DRIVER_SCRIPT_LOADER_H
+
+class TiXmlDocument;
+
+namespace xmltoztpj {
+
+// How loading a script went.
+enum class ScriptLoad {
+    kLoaded,
+    kNotRegularFile,  // missing, or a directory, a device, a pipe: reading one could hang
+    kEmpty,
+    kUnreadable,
+    kTooDeep,         // its elements nest deeper than kMaxScriptDepth
+    kOverrun,         // TinyXML would read past the end of its text
+    kNotWellFormed,   // TinyXML's error, with its place, is in the document
+};
+
+// Loads the script at path (a native path) into document the way TinyXML's
+// LoadFile does, reading the file once. The document is untouched unless the
+// text reached TinyXML (kLoaded or kNotWellFormed).
+ScriptLoad LoadScriptFile(TiXmlDocument& document, const char* path);
+
+// LoadScriptFile, true when the script loaded.
+bool LoadScript(TiXmlDocument& document, const char* path);
+
+}  // namespace xmltoztpj
+
+#endif
