@@ -137,12 +137,13 @@ Results MeasureConversion(const std::string& script, const std::string& outputs,
         std::fprintf(stderr, "the trace was not dropped: a trace writer is not probed\n");
         return {{"failed", 1}};
     }
-    const double probed = probes::parse.seconds + probes::settingsReads.seconds +
+    const double probed = probes::load.seconds + probes::settingsReads.seconds +
                           probes::save.seconds + probes::close.seconds;
     return {{"seconds", seconds},
             {"rest_seconds", seconds - probed},
             {"result", result},
-            {"parse_seconds", probes::parse.seconds},
+            {"load_seconds", probes::load.seconds},
+            {"scan_seconds", probes::depthScan.seconds},
             {"settings_seconds", probes::settingsReads.seconds},
             {"settings_calls", static_cast<double>(probes::settingsReads.calls)},
             {"save_seconds", probes::save.seconds},
@@ -328,7 +329,8 @@ void PrintReport(const std::vector<SizeResult>& sizes) {
                  {PerScene("TinyXML", "tinyxml"), PerScene("conversion", "convert-file")}, sizes);
     PrintSection(
         "Conversion phases, ms",
-        {Figure("parse: TiXmlDocument::LoadFile", "convert-file", "parse_seconds", kMs),
+        {Figure("load: LoadScript (read, check, parse)", "convert-file", "load_seconds", kMs),
+         Figure("  of it the depth check: ScanScript", "convert-file", "scan_seconds", kMs),
          Figure("settings reads: ReadIniValue", "convert-file", "settings_seconds", kMs),
          Figure("  (number of reads)", "convert-file", "settings_calls", 1.0),
          Figure("save: SS_SaveProject", "convert-file", "save_seconds", kMs),

@@ -4,13 +4,15 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <tinyxml.h>
-
+#include "driver/script_depth.h"
 #include "ztdatamanager/ztdatamanager.h"
+
+class TiXmlDocument;
 
 namespace probes {
 
-Phase parse;
+Phase load;
+Phase depthScan;
 Phase settingsReads;
 Phase save;
 Phase close;
@@ -62,11 +64,17 @@ bool Dropped(std::FILE* stream) { return suppressTrace && stream == stdout; }
 // __real_F is the function itself. C++ functions go by their mangled names.
 extern "C" {
 
-bool __real__ZN13TiXmlDocument8LoadFileE13TiXmlEncoding(TiXmlDocument*, TiXmlEncoding);
-bool __wrap__ZN13TiXmlDocument8LoadFileE13TiXmlEncoding(TiXmlDocument* document,
-                                                       TiXmlEncoding encoding) {
-    probes::Timed timed(probes::parse);
-    return __real__ZN13TiXmlDocument8LoadFileE13TiXmlEncoding(document, encoding);
+bool __real__ZN9xmltoztpj10LoadScriptER13TiXmlDocumentPKc(TiXmlDocument&, const char*);
+bool __wrap__ZN9xmltoztpj10LoadScriptER13TiXmlDocumentPKc(TiXmlDocument& document,
+                                                         const char* path) {
+    probes::Timed timed(probes::load);
+    return __real__ZN9xmltoztpj10LoadScriptER13TiXmlDocumentPKc(document, path);
+}
+
+xmltoztpj::ScriptScan __real__ZN9xmltoztpj10ScanScriptEPKci(const char*, int);
+xmltoztpj::ScriptScan __wrap__ZN9xmltoztpj10ScanScriptEPKci(const char* text, int depthLimit) {
+    probes::Timed timed(probes::depthScan);
+    return __real__ZN9xmltoztpj10ScanScriptEPKci(text, depthLimit);
 }
 
 bool __real__ZN9xmltoztpj12ReadIniValueEPKcS1_S1_Pcm(const char*, const char*, const char*,

@@ -3,8 +3,10 @@
 // converter's own objects call the probes, which time the call and forward
 // it unchanged: the converter's code is the shipped code, not a rebuild.
 //
-// Probed calls: TiXmlDocument::LoadFile (parse), xmltoztpj::ReadIniValue
-// (template settings reads), SS_SaveProject and SS_CloseProject. The trace
+// Probed calls: xmltoztpj::LoadScript (loading the script: reading it, the
+// depth check, TinyXML's parse) and within it xmltoztpj::ScanScript (the
+// depth check), xmltoztpj::ReadIniValue (template settings reads),
+// SS_SaveProject and SS_CloseProject. The trace
 // writers fputs, fputc and fwrite on stdout are forwarded too, or dropped
 // while SuppressTrace is set, so that a run without the trace's cost can be
 // compared with a run that pays it.
@@ -18,7 +20,8 @@ struct Phase {
     long calls = 0;
 };
 
-extern Phase parse;
+extern Phase load;
+extern Phase depthScan;
 extern Phase settingsReads;
 extern Phase save;
 extern Phase close;
