@@ -31,6 +31,29 @@ bool IsAlphaNum(char c) {
 bool IsNameStart(char c) { return IsAlpha(c) || c == '_'; }
 bool IsNameChar(char c) { return IsAlphaNum(c) || c == '_' || c == '-' || c == '.' || c == ':'; }
 
+// The classes above as tables, filled once per scan: the scan asks about
+// every byte of markup, and the C library's functions cost a call each.
+class CharacterClasses {
+public:
+    CharacterClasses() {
+        for (int byte = 0; byte < 256; ++byte) {
+            const char c = static_cast<char>(byte);
+            space_[byte] = IsSpace(c);
+            nameStart_[byte] = IsNameStart(c);
+            nameChar_[byte] = IsNameChar(c);
+        }
+    }
+
+    bool Space(char c) const { return space_[static_cast<unsigned char>(c)]; }
+    bool NameStart(char c) const { return nameStart_[static_cast<unsigned char>(c)]; }
+    bool NameChar(char c) const { return nameChar_[static_cast<unsigned char>(c)]; }
+
+private:
+    std::array<bool, 256> space_{};
+    std::array<bool, 256> nameStart_{};
+    std::array<bool, 256> nameChar_{};
+};
+
 bool StartsWith(const char* text, const char* prefix, bool ignoreCase = false) {
     for (; *prefix; ++text, ++prefix) {
         const int a = static_cast<unsigned char>(*text);
@@ -95,7 +118,7 @@ private:
         for (;;) {
             if (encoding_ == Encoding::kUtf8 && IsSkippedUtf8Mark(p))
                 p += 3;
-            else if (IsSpace(*p))
+            else if (classes_.Space(*p))
                 ++p;
             else
                 return p;
@@ -116,7 +139,7 @@ private:
         if (StartsWith(p, "<?xml", true)) return Declaration(p);
         if (StartsWith(p, "<!--")) return After(std::strstr(p + 4, "-->"), 3);
         if (StartsWith(p, "<![CDATA[")) return After(std::strstr(p + 9, "]]>"), 3);
-        if (IsNameStart(p[1])) return StartTag(p);
+        if (classes_.NameStart(p[1])) return StartTag(p);
         return After(std::strchr(p + 1, '>'), 1);  // anything else up to '>'
     }
 
@@ -128,8 +151,8 @@ private:
         if (++depth_ > result_.depth) result_.depth = depth_;
         if (depth_ > limit_) return nullptr;
         p = SkipSpace(p + 1);
-        if (!IsNameStart(*p)) return nullptr;
-        while (IsNameChar(*p)) ++p;
+        if (!classes_.NameStart(*p)) return nullptr;
+        while (classes_.NameChar(*p)) ++p;
         while (p && *p) {
             p = SkipSpace(p);
             if (*p == '/') {
@@ -151,13 +174,13 @@ private:
 
     // name = value, the value quoted or not; value receives the value's text.
     const char* Attribute(const char* p, std::string* value) {
-        if (!IsNameStart(*p)) return nullptr;
-        while (IsNameChar(*p)) ++p;
+        if (!classes_.NameStart(*p)) return nullptr;
+        while (classes_.NameChar(*p)) ++p;
         p = SkipSpace(p);
         if (*p != '=') return nullptr;
         p = SkipSpace(p + 1);
         if (*p == '"' || *p == '\'') return Quoted(p, value);
-        for (; *p && !IsSpace(*p) && *p != '/' && *p != '>'; ++p) {
+        for (; *p && !classes_.Space(*p) && *p != '/' && *p != '>'; ++p) {
             if (*p == '"' || *p == '\'') return nullptr;
             if (value) value->push_back(*p);
         }
@@ -178,7 +201,7 @@ private:
     const char* Text(const char* p) {
         while (p && *p && *p != '<') {
             p = PlainRun(p, '<');
-            if (*p && *p != '<') p = condensed_ && IsSpace(*p) ? p + 1 : Character(p, nullptr);
+            if (*p && *p != '<') p = condensed_ && classes_.Space(*p) ? p + 1 : Character(p, nullptr);
         }
         return p;
     }
@@ -263,7 +286,7 @@ private:
                 encodingName.clear();
                 p = Attribute(p, &encodingName);
             } else {
-                while (*p && *p != '>' && !IsSpace(*p)) ++p;
+                while (*p && *p != '>' && !classes_.Space(*p)) ++p;
             }
         }
         if (depth_ == 0 && encoding_ == Encoding::kUnknown) SetEncoding(EncodingNamed(encodingName));
@@ -279,6 +302,7 @@ private:
 
     const int limit_;
     const bool condensed_;
+    const CharacterClasses classes_;
     Encoding encoding_ = Encoding::kUnknown;
     std::array<bool, 256> special_{};  // see PlainRun
     int depth_ = 0;
