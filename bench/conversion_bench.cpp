@@ -1,7 +1,7 @@
 // conversion_bench: the cost of ConvertXmlToZtpj next to TinyXML (and, for
 // scale, pugixml) reading the same script.
 //
-//   conversion_bench [--sizes 1000,10000,100000] [--repeats 5]
+//   conversion_bench [--sizes 1000,10000,100000] [--repeats 7]
 //                    [--measurements tinyxml,convert-file,...]
 //
 // For each size it writes a synthetic script below the program's own
@@ -9,8 +9,8 @@
 // anchored at) and runs every measurement in a fresh process of its own, this
 // program started again with --measure, so that the peak memory (VmHWM) of
 // one measurement does not mix with another's. Each measurement is repeated
-// and the median taken; the measurements are interleaved, so that a slow
-// spell of the machine falls on all of them alike.
+// and the least value taken (see Series); the measurements are interleaved,
+// so that a slow spell of the machine falls on all of them alike.
 #include <dlfcn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -206,19 +206,16 @@ Results RunMeasurement(const std::vector<std::string>& arguments) {
     return results;
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n == 0 ? 0.0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-// The medians of every reported value over the repeats of one measurement.
+// The least of every reported value over the repeats of one measurement:
+// other work on the machine only ever adds time, so the fastest run is the
+// nearest to the cost of the code itself.
 struct Series {
     std::vector<Results> runs;
     double operator[](const std::string& key) const {
-        std::vector<double> values;
-        for (const Results& r : runs) values.push_back(r.count(key) ? r.at(key) : 0.0);
-        return Median(values);
+        double least = std::nan("");
+        for (const Results& r : runs)
+            if (r.count(key) && !(r.at(key) >= least)) least = r.at(key);
+        return least;
     }
 };
 
@@ -231,7 +228,7 @@ struct SizeResult {
     long scriptBytes;
     std::map<std::string, Series> series;
 
-    // The median of one reported value; NaN when the measurement was not run.
+    // The least of one reported value; NaN when the measurement was not run.
     double operator()(const char* kind, const char* key) const {
         const auto found = series.find(kind);
         return found == series.end() ? std::nan("") : found->second[key];
@@ -380,7 +377,7 @@ std::vector<std::string> SplitList(const char* text) {
 int Drive(int argc, char** argv) {
     std::vector<int> sizes{1000, 10000, 100000};
     std::vector<std::string> kinds(std::begin(kMeasurements), std::end(kMeasurements));
-    int repeats = 5;
+    int repeats = 7;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--sizes") == 0) {
             sizes.clear();
@@ -401,7 +398,7 @@ int Drive(int argc, char** argv) {
     std::vector<SizeResult> results;
     for (int scenes : sizes) results.push_back(RunSize(self.string(), host, scenes, repeats, kinds));
 
-    std::printf("Medians of %d runs, each measurement in a process of its own.\n", repeats);
+    std::printf("Fastest of %d runs, each measurement in a process of its own.\n", repeats);
     PrintReport(results);
     PrintGoals(results);
     return 0;
