@@ -353,4 +353,41 @@ TEST(ScriptCheckCommandTest, TakesNoProjectAndWritesNone) {
     EXPECT_EQ(RunCommand(XMLTOZTPJ_COMMAND, {script}).status, 2);  // a conversion needs PROJECT
 }
 
+// The examples the README shows.
+TEST(ScriptCheckCommandTest, Examples) {
+    const std::string bin = fs::canonical(XMLTOZTPJ_COMMAND).parent_path().string();
+    const std::string faulty = XMLTOZTPJ_SOURCE_DIR "/examples/faulty/faulty.xml";
+    const authoring_test::CommandResult checked = RunCommand(XMLTOZTPJ_COMMAND, {"--check", faulty});
+    EXPECT_EQ(Lines(checked.output),
+              (std::vector<std::string>{
+                  faulty + ":7:5: warning: \"VidoeScene\" is not an element of the script: it is "
+                           "ignored (did you mean \"VideoScene\"?)",
+                  faulty + ":8:5: error: \"VideoScene\" has no \"FileName\": the scene is skipped",
+                  faulty + ":9:5: warning: 1 of 3 images goes to a default template clip of its "
+                           "own (Themes\\default.swf), beyond the templates' slots: the image at "
+                           "line 14",
+                  faulty + ":10:18: warning: template settings file not found: " + bin +
+                      "/faulty/templates/solo.ini: the template counts as showing no images "
+                      "(capacity 0)",
+                  faulty + ":18:43: warning: \"StartTimeInTrack\" = \"2s\" is read as 2: the text "
+                           "after the number is ignored"}));
+    EXPECT_EQ(checked.status, 2);
+
+    const std::string demo = XMLTOZTPJ_SOURCE_DIR "/examples/demo/demo.xml";
+    const authoring_test::CommandResult demoChecked = RunCommand(XMLTOZTPJ_COMMAND, {"--check", demo});
+    EXPECT_EQ(Lines(demoChecked.output),
+              (std::vector<std::string>{
+                  demo + ":6:3: warning: \"Output\" is recognised but not converted: it has no "
+                         "effect on the project",
+                  demo + ":7:3: warning: \"FrameRate\" is recognised but not converted: it has no "
+                         "effect on the project",
+                  demo + ":8:3: warning: this background is replaced by the one at line 9: a "
+                         "project keeps only the last background",
+                  demo + ":12:5: warning: 1 of 6 images goes to a default template clip of its own "
+                         "(Themes\\default.swf), beyond the templates' slots: the image at line 22",
+                  demo + ":16:7: warning: \"Transition\" is recognised but not converted: it has "
+                         "no effect on the project"}));
+    EXPECT_EQ(demoChecked.status, 1);
+}
+
 }  // namespace
