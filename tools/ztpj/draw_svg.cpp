@@ -519,8 +519,11 @@ void DrawClip(SvgWriter& svg, const Lane& lane, const PlacedClip& placed, const 
     if (FittingCharacters(textWidth, 11.5) >= 3) {
         Label(svg, left + 7, top + 15, Fitted(BaseName(clip.clip.path), textWidth, 11.5), 11.5, kInk,
               "600");
-        Label(svg, left + 7, top + 29, Fitted(ClipDetail(clip), textWidth, 10), 10,
-              lane.colours.ink);
+        // The placement goes first when the detail does not fit.
+        const std::string detail = ClipDetail(clip);
+        const bool fits = CharacterCount(detail) <= FittingCharacters(textWidth, 10);
+        Label(svg, left + 7, top + 29, Fitted(fits ? detail : FileSpan(clip.clip), textWidth, 10),
+              10, lane.colours.ink);
     }
     svg.Close();
 }
