@@ -6,6 +6,7 @@
 // the parser (a wrong end tag name, a repeated attribute) are not looked for.
 #include "driver/script_depth.h"
 
+#include <array>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -76,10 +77,12 @@ constexpr NamedEntity kNamedEntities[] = {
 class Scanner {
 public:
     explicit Scanner(int depthLimit)
-        : limit_(depthLimit), condensed_(TiXmlBase::IsWhiteSpaceCondensed()) {}
+        : limit_(depthLimit), condensed_(TiXmlBase::IsWhiteSpaceCondensed()) {
+        SetEncoding(Encoding::kUnknown);
+    }
 
     ScriptScan Run(const char* text) {
-        if (StartsWith(text, "\xEF\xBB\xBF")) encoding_ = Encoding::kUtf8;
+        if (StartsWith(text, "\xEF\xBB\xBF")) SetEncoding(Encoding::kUtf8);
         for (const char* p = SkipSpace(text); p && *p;) {
             p = depth_ == 0 ? TopLevelNode(p) : ContentNode(p);
             if (p) p = SkipSpace(p);
@@ -163,13 +166,37 @@ private:
 
     const char* Quoted(const char* p, std::string* value) {
         const char quote = *p++;
-        while (p && *p && *p != quote) p = Character(p, value);
+        while (p && *p && *p != quote) {
+            const char* run = PlainRun(p, quote);
+            if (value) value->append(p, run);
+            p = run;
+            if (*p && *p != quote) p = Character(p, value);
+        }
         return p && *p ? p + 1 : nullptr;
     }
 
     const char* Text(const char* p) {
-        while (p && *p && *p != '<') p = condensed_ && IsSpace(*p) ? p + 1 : Character(p, nullptr);
+        while (p && *p && *p != '<') {
+            p = PlainRun(p, '<');
+            if (*p && *p != '<') p = condensed_ && IsSpace(*p) ? p + 1 : Character(p, nullptr);
+        }
         return p;
+    }
+
+    // Steps over the bytes up to end that Character takes as one-byte
+    // characters of their own: all but '&', the terminator and, in UTF-8
+    // mode, lead bytes. Text is mostly such bytes; this is the fast way
+    // through it.
+    const char* PlainRun(const char* p, char end) const {
+        while (*p != end && !special_[static_cast<unsigned char>(*p)]) ++p;
+        return p;
+    }
+
+    void SetEncoding(Encoding encoding) {
+        encoding_ = encoding;
+        for (int byte = 0; byte < 256; ++byte)
+            special_[byte] = byte == '\0' || byte == '&' ||
+                             (encoding == Encoding::kUtf8 && Utf8Length(static_cast<char>(byte)) > 1);
     }
 
     // One character of text or of a quoted value: an entity, or in UTF-8
@@ -239,7 +266,7 @@ private:
                 while (*p && *p != '>' && !IsSpace(*p)) ++p;
             }
         }
-        if (depth_ == 0 && encoding_ == Encoding::kUnknown) encoding_ = EncodingNamed(encodingName);
+        if (depth_ == 0 && encoding_ == Encoding::kUnknown) SetEncoding(EncodingNamed(encodingName));
         return p && *p ? p + 1 : nullptr;
     }
 
@@ -253,6 +280,7 @@ private:
     const int limit_;
     const bool condensed_;
     Encoding encoding_ = Encoding::kUnknown;
+    std::array<bool, 256> special_{};  // see PlainRun
     int depth_ = 0;
     ScriptScan result_;
 };
