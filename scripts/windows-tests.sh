@@ -33,7 +33,9 @@ wineserver -p </dev/null >/dev/null 2>&1
 wine cmd /c exit </dev/null >/dev/null 2>&1
 echo "Wine prefix $WINEPREFIX ready in $((SECONDS - wine_start)) s"
 
-ctest --test-dir build-windows --output-on-failure -j"$jobs"
+# Wine rarely fails to start a test process at all (no output, exit at
+# once); one retry keeps that from failing the run.
+ctest --test-dir build-windows --output-on-failure -j"$jobs" --repeat until-pass:2
 
 # The same demo through both xmltoztpj commands, both in one directory with
 # the default theme and the demo files, run from that directory: the

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -200,6 +202,37 @@ TEST(DrawTimelineSvgTest, BackgroundColourOrImage) {
     ASSERT_NO_FATAL_FAILURE(Draw(project, image));
     EXPECT_EQ(AttributeOf(*WithClass(*image.root, "background")[0], "data-kind"), "image");
     EXPECT_TRUE(HasText(*image.root, "sky.png"));
+}
+
+// Every coordinate of the drawing below root, as text.
+void Coordinates(const TiXmlElement& root, std::vector<std::string>& values) {
+    for (const TiXmlElement* element = root.FirstChildElement(); element;
+         element = element->NextSiblingElement()) {
+        for (const char* name : {"x", "y", "width", "height", "cx", "cy", "r", "x1", "y1", "x2", "y2", "d"})
+            if (const char* value = element->Attribute(name)) values.push_back(value);
+        Coordinates(*element, values);
+    }
+}
+
+TEST(DrawTimelineSvgTest, TimesThatAreNoFiniteNumbersStayOnThePicture) {
+    const double infinity = std::numeric_limits<double>::infinity();
+    Project project;
+    project.effectTrack = {Clip("Z:\\a.avi", infinity, 0, 2), Clip("Z:\\b.avi", -infinity, 0, 2),
+                           Clip("Z:\\c.avi", std::nan(""), 0, 2), Clip("Z:\\d.avi", 0, 0, 1e308),
+                           Clip("Z:\\e.avi", 1e308, -1, -1), Clip("Z:\\f.avi", 3, 0, 4)};
+    Drawn drawn;
+    ASSERT_NO_FATAL_FAILURE(Draw(project, drawn));
+    EXPECT_EQ(WithClass(*drawn.root, "clip").size(), 6u);
+    std::vector<std::string> values;
+    Coordinates(*drawn.root, values);
+    ASSERT_FALSE(values.empty());
+    for (const std::string& value : values) {
+        EXPECT_EQ(value.find("inf"), std::string::npos) << value;
+        EXPECT_EQ(value.find("nan"), std::string::npos) << value;
+        if (value.find_first_not_of("-.0123456789") == std::string::npos) {
+            EXPECT_TRUE(std::isfinite(std::stod(value))) << value;
+        }
+    }
 }
 
 TEST(DrawTimelineSvgTest, EmptyProject) {

@@ -10,14 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "command_runner.h"
+#include "run_command.h"
+#include "scratch.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using authoring_test::Lines;
-using authoring_test::RunCommand;
-using authoring_test::ScratchDirectory;
 
 // Where the command lives, and the scratch directory as scripts and
 // findings name it.
@@ -329,14 +327,14 @@ TEST_P(ScriptCheckTest, FindingsAndExitStatus) {
     const ScratchDirectory scratch;
     const Places places = PlacesFor(scratch);
     for (const FileText& file : c.files) scratch.Write(file.name, file.content);
-    const std::string script = scratch.path() + c.name + ".xml";
+    const std::string script = scratch / (std::string(c.name) + ".xml");
     if (c.script) scratch.Write(std::string(c.name) + ".xml", Expanded(*c.script, places, script));
 
-    const authoring_test::CommandResult result = RunCommand(XMLTOZTPJ_COMMAND, {"--check", script});
+    const CommandResult result = RunCommand(XMLTOZTPJ_COMMAND, {"--check", script});
 
     std::vector<std::string> expected;
     for (const std::string& finding : c.findings) expected.push_back(Expanded(finding, places, script));
-    EXPECT_EQ(Lines(result.output), expected);
+    EXPECT_EQ(Lines(result.out), expected);
     EXPECT_EQ(result.status, c.status);
 }
 
@@ -346,11 +344,48 @@ INSTANTIATE_TEST_SUITE_P(Scripts, ScriptCheckTest, testing::ValuesIn(Cases()),
 TEST(ScriptCheckCommandTest, TakesNoProjectAndWritesNone) {
     const ScratchDirectory scratch;
     const std::string script = scratch.Write("s.xml", "<Slideshow/>");
-    const std::string project = scratch.path() + "s.ztpj";
+    const std::string project = scratch / "s.ztpj";
     EXPECT_EQ(RunCommand(XMLTOZTPJ_COMMAND, {"--check", script}).status, 0);
     EXPECT_EQ(RunCommand(XMLTOZTPJ_COMMAND, {"--check", script, project}).status, 2);  // usage error
     EXPECT_FALSE(fs::exists(project));
     EXPECT_EQ(RunCommand(XMLTOZTPJ_COMMAND, {script}).status, 2);  // a conversion needs PROJECT
+}
+
+// The examples the README shows.
+TEST(ScriptCheckCommandTest, Examples) {
+    const std::string bin = fs::canonical(XMLTOZTPJ_COMMAND).parent_path().string();
+    const std::string faulty = XMLTOZTPJ_SOURCE_DIR "/examples/faulty/faulty.xml";
+    const CommandResult checked = RunCommand(XMLTOZTPJ_COMMAND, {"--check", faulty});
+    EXPECT_EQ(Lines(checked.out),
+              (std::vector<std::string>{
+                  faulty + ":7:5: warning: \"VidoeScene\" is not an element of the script: it is "
+                           "ignored (did you mean \"VideoScene\"?)",
+                  faulty + ":8:5: error: \"VideoScene\" has no \"FileName\": the scene is skipped",
+                  faulty + ":9:5: warning: 1 of 3 images goes to a default template clip of its "
+                           "own (Themes\\default.swf), beyond the templates' slots: the image at "
+                           "line 14",
+                  faulty + ":10:18: warning: template settings file not found: " + bin +
+                      "/faulty/templates/solo.ini: the template counts as showing no images "
+                      "(capacity 0)",
+                  faulty + ":18:43: warning: \"StartTimeInTrack\" = \"2s\" is read as 2: the text "
+                           "after the number is ignored"}));
+    EXPECT_EQ(checked.status, 2);
+
+    const std::string demo = XMLTOZTPJ_SOURCE_DIR "/examples/demo/demo.xml";
+    const CommandResult demoChecked = RunCommand(XMLTOZTPJ_COMMAND, {"--check", demo});
+    EXPECT_EQ(Lines(demoChecked.out),
+              (std::vector<std::string>{
+                  demo + ":6:3: warning: \"Output\" is recognised but not converted: it has no "
+                         "effect on the project",
+                  demo + ":7:3: warning: \"FrameRate\" is recognised but not converted: it has no "
+                         "effect on the project",
+                  demo + ":8:3: warning: this background is replaced by the one at line 9: a "
+                         "project keeps only the last background",
+                  demo + ":12:5: warning: 1 of 6 images goes to a default template clip of its own "
+                         "(Themes\\default.swf), beyond the templates' slots: the image at line 22",
+                  demo + ":16:7: warning: \"Transition\" is recognised but not converted: it has "
+                         "no effect on the project"}));
+    EXPECT_EQ(demoChecked.status, 1);
 }
 
 }  // namespace

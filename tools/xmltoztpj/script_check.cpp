@@ -86,17 +86,24 @@ struct NumberAttribute {
 
 const NumberAttribute kColour[] = {{"R", "0"}, {"G", "0"}, {"B", "0"}};
 const NumberAttribute kFileTimes[] = {{"StartTimeInFile", "-1"}, {"EndTimeInFile", "-1"}};
-const NumberAttribute kTrackStart{"StartTimeInTrack", "0"};
+const NumberAttribute kTrackStart[] = {{"StartTimeInTrack", "0"}};
 const NumberAttribute kPlacement[] = {{"x", "0"}, {"y", "0"}, {"Width", "0"}, {"Height", "0"}};
 
-const std::vector<std::string_view> kBackgroundColorNames{"R", "G", "B"};
-const std::vector<std::string_view> kVideoSceneNames{"FileName", "StartTimeInFile",
-                                                     "EndTimeInFile"};
-const std::vector<std::string_view> kClipNames{"FileName", "StartTimeInFile", "EndTimeInFile",
-                                               "StartTimeInTrack"};
-const std::vector<std::string_view> kIllustrationClipNames{
-    "FileName", "StartTimeInFile", "EndTimeInFile", "StartTimeInTrack", "x", "y", "Width", "Height"};
-const std::vector<std::string_view> kPlacementNames{"x", "y", "Width", "Height"};
+// names followed by those of numbers.
+template <std::size_t N>
+std::vector<std::string_view> WithNames(std::vector<std::string_view> names,
+                                        const NumberAttribute (&numbers)[N]) {
+    for (const NumberAttribute& number : numbers) names.push_back(number.name);
+    return names;
+}
+
+// The attributes that the converter reads, per element.
+const std::vector<std::string_view> kBackgroundColorNames = WithNames({}, kColour);
+const std::vector<std::string_view> kVideoSceneNames = WithNames({"FileName"}, kFileTimes);
+const std::vector<std::string_view> kClipNames =
+    WithNames(WithNames({"FileName"}, kFileTimes), kTrackStart);
+const std::vector<std::string_view> kPlacementNames = WithNames({}, kPlacement);
+const std::vector<std::string_view> kIllustrationClipNames = WithNames(kClipNames, kPlacement);
 
 const std::vector<std::string_view>& ElementNames() {
     static const std::vector<std::string_view> names(std::begin(xmltoztpj::ElementNameTable),
@@ -473,7 +480,7 @@ bool ScriptChecker::CheckClip(const TiXmlElement& clip, bool placed) {
     if (!media) return false;
     CheckFile(media->at, media->path, kClipPath.file, Severity::kError);
     for (const NumberAttribute& time : kFileTimes) CheckReal(clip, time);
-    CheckReal(clip, kTrackStart);
+    for (const NumberAttribute& time : kTrackStart) CheckReal(clip, time);
     if (placed) CheckPlacement(clip);
     return true;
 }

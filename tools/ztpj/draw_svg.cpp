@@ -389,9 +389,15 @@ struct TimeAxis {
     double step = 1;
     double openEndLength = 1;
 
+    // Times outside the axis (only those that are not finite numbers) are
+    // drawn at its ends.
     double X(double time) const {
-        return kPlotLeft + (time - start) * (kPlotRight - kPlotLeft) / (end - start);
+        if (std::isnan(time)) time = start;
+        const double x = kPlotLeft + (time - start) * (kPlotRight - kPlotLeft) / (end - start);
+        return std::clamp(x, kPlotLeft, kPlotRight);
     }
+
+    int TickCount() const { return static_cast<int>(std::lround((end - start) / step)); }
 };
 
 double StretchLength(const MediaClip& clip) {
@@ -412,26 +418,40 @@ double TickStep(double span) {
     return 10 * power;
 }
 
-TimeAxis AxisFor(const std::vector<Lane>& lanes) {
+// The span of finite times seen.
+struct Span {
     double first = 0;
     double last = 0;
+
+    void Add(double time) {
+        if (!std::isfinite(time)) return;
+        first = std::min(first, time);
+        last = std::max(last, time);
+    }
+};
+
+constexpr int kMostTicks = 20;
+
+TimeAxis AxisFor(const std::vector<Lane>& lanes) {
+    Span span;
     for (const Lane& lane : lanes)
         for (const TrackClip& clip : lane.clips) {
-            first = std::min(first, clip.startInTrack);
-            last = std::max(last, clip.startInTrack +
-                                      (HasOpenEnd(clip.clip) ? 0 : StretchLength(clip.clip)));
+            span.Add(clip.startInTrack);
+            if (!HasOpenEnd(clip.clip)) span.Add(clip.startInTrack + StretchLength(clip.clip));
         }
     TimeAxis axis;
-    const double span = std::isfinite(last - first) && last > first ? last - first : 10;
-    axis.openEndLength = TickStep(span);
+    const double known = span.last - span.first;
+    axis.openEndLength = TickStep(std::isfinite(known) && known > 0 ? known : 10);
     for (const Lane& lane : lanes)
         for (const TrackClip& clip : lane.clips)
-            if (HasOpenEnd(clip.clip)) last = std::max(last, clip.startInTrack + axis.openEndLength);
-    if (!std::isfinite(first) || !std::isfinite(last) || last <= first) return axis;
-    axis.step = TickStep(last - first);
-    axis.start = std::floor(first / axis.step) * axis.step;
-    axis.end = std::ceil(last / axis.step) * axis.step;
-    if (axis.end <= axis.start) axis.end = axis.start + axis.step;
+            if (HasOpenEnd(clip.clip)) span.Add(clip.startInTrack + axis.openEndLength);
+    const double whole = span.last - span.first;
+    if (!std::isfinite(whole) || whole <= 0) return axis;
+    axis.step = TickStep(whole);
+    axis.start = std::floor(span.first / axis.step) * axis.step;
+    axis.end = std::ceil(span.last / axis.step) * axis.step;
+    // Times so large that the step is lost in their precision get the default axis.
+    if (!(axis.end > axis.start) || axis.TickCount() > kMostTicks) return TimeAxis{};
     return axis;
 }
 
@@ -519,15 +539,19 @@ void DrawClip(SvgWriter& svg, const Lane& lane, const PlacedClip& placed, const 
     if (FittingCharacters(textWidth, 11.5) >= 3) {
         Label(svg, left + 7, top + 15, Fitted(BaseName(clip.clip.path), textWidth, 11.5), 11.5, kInk,
               "600");
-        Label(svg, left + 7, top + 29, Fitted(ClipDetail(clip), textWidth, 10), 10,
-              lane.colours.ink);
+        // The placement goes first when the detail does not fit.
+        const std::string detail = ClipDetail(clip);
+        const bool fits = CharacterCount(detail) <= FittingCharacters(textWidth, 10);
+        Label(svg, left + 7, top + 29, Fitted(fits ? detail : FileSpan(clip.clip), textWidth, 10),
+              10, lane.colours.ink);
     }
     svg.Close();
 }
 
 void DrawAxis(SvgWriter& svg, const TimeAxis& axis, double y, double lanesBottom) {
     svg.Open("g", {{"class", "axis"}});
-    for (double t = axis.start; t <= axis.end + axis.step / 2; t += axis.step) {
+    for (int i = 0; i <= axis.TickCount(); ++i) {
+        const double t = axis.start + i * axis.step;
         const double x = axis.X(t);
         svg.Empty("line", {{"x1", Number(x)}, {"y1", Number(y + 6)}, {"x2", Number(x)},
                            {"y2", Number(lanesBottom)}, {"stroke", kRule}});
