@@ -76,8 +76,8 @@ constexpr NamedEntity kNamedEntities[] = {
 // after it, or null where TinyXML stops parsing (an error, or the end).
 class Scanner {
 public:
-    explicit Scanner(int depthLimit)
-        : limit_(depthLimit), condensed_(TiXmlBase::IsWhiteSpaceCondensed()) {
+    explicit Scanner(const ScriptLimits& limits)
+        : limits_(limits), condensed_(TiXmlBase::IsWhiteSpaceCondensed()) {
         SetEncoding(Encoding::kUnknown);
     }
 
@@ -126,10 +126,11 @@ private:
 
     const char* StartTag(const char* p) {
         if (++depth_ > result_.depth) result_.depth = depth_;
-        if (depth_ > limit_) return nullptr;
+        if (depth_ > limits_.depth) return nullptr;
         p = SkipSpace(p + 1);
         if (!IsNameStart(*p)) return nullptr;
         while (IsNameChar(*p)) ++p;
+        int attributes = 0;
         while (p && *p) {
             p = SkipSpace(p);
             if (*p == '/') {
@@ -138,7 +139,10 @@ private:
                 return p + 2;
             }
             if (*p == '>') return p + 1;  // the content follows
-            if (*p) p = Attribute(p, nullptr);
+            if (!*p) break;
+            if (++attributes > result_.attributes) result_.attributes = attributes;
+            if (attributes > limits_.attributes) return nullptr;
+            p = Attribute(p, nullptr);
         }
         return nullptr;
     }
@@ -277,7 +281,7 @@ private:
                    : Encoding::kLegacy;
     }
 
-    const int limit_;
+    const ScriptLimits limits_;
     const bool condensed_;
     Encoding encoding_ = Encoding::kUnknown;
     std::array<bool, 256> special_{};  // see PlainRun
@@ -287,6 +291,8 @@ private:
 
 }  // namespace
 
-ScriptScan ScanScript(const char* text, int depthLimit) { return Scanner(depthLimit).Run(text); }
+ScriptScan ScanScript(const char* text, const ScriptLimits& limits) {
+    return Scanner(limits).Run(text);
+}
 
 }  // namespace xmltoztpj

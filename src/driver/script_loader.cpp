@@ -62,8 +62,7 @@ bool LoadScript(TiXmlDocument& document, const char* path) {
     const std::unique_ptr<char[]> text = ReadWholeFile(path);
     if (!text) return false;
     NormaliseLineEnds(text.get());
-    const ScriptScan scan = ScanScript(text.get(), kMaxScriptDepth);
-    if (scan.overrun || scan.depth > kMaxScriptDepth) return false;
+    if (!ScanScript(text.get()).Within(ScriptLimits())) return false;
     document.Parse(text.get(), nullptr, TIXML_DEFAULT_ENCODING);
     return !document.Error();
 }

@@ -9,9 +9,9 @@ namespace xmltoztpj {
 // Loads the script at path (a native path) into document the way TinyXML's
 // LoadFile does, reading the file once. Returns false, with document
 // untouched, when path is not a regular file (a directory, a device, a pipe:
-// reading one could hang or never end), when it cannot be read, and when its
-// elements nest deeper than kMaxScriptDepth or TinyXML would read past its
-// end; otherwise whether TinyXML parsed it without error.
+// reading one could hang or never end), when it cannot be read, and when it
+// passes the limits of ScriptLimits or TinyXML would read past its end
+// (see script_depth.h); otherwise whether TinyXML parsed it without error.
 bool LoadScript(TiXmlDocument& document, const char* path);
 
 }  // namespace xmltoztpj
