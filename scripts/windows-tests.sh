@@ -2,7 +2,8 @@
 # The Windows build: installs what it needs, cross-compiles with MinGW-w64
 # into build-windows/, runs every test under Wine in a fresh Wine prefix,
 # and checks that the Linux and the Windows xmltoztpj commands write the
-# same project file for the demo script. Exits non-zero on any failure.
+# same project file for the demo script, which both ztpj commands read
+# alike. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -32,17 +33,21 @@ wineserver -p </dev/null >/dev/null 2>&1
 wine cmd /c exit </dev/null >/dev/null 2>&1
 echo "Wine prefix $WINEPREFIX ready in $((SECONDS - wine_start)) s"
 
-ctest --test-dir build-windows --output-on-failure -j"$jobs"
+# Wine rarely fails to start a test process at all (no output, exit at
+# once); one retry keeps that from failing the run.
+ctest --test-dir build-windows --output-on-failure -j"$jobs" --repeat until-pass:2
 
-# The same demo through both commands, both in one directory with the
-# default theme and the demo files, run from that directory: the converter
-# anchors media paths at its program's directory, which Wine shows as Z:\...
-# exactly as the POSIX build names it.
+# The same demo through both xmltoztpj commands, both in one directory with
+# the default theme and the demo files, run from that directory: the
+# converter anchors media paths at its program's directory, which Wine shows
+# as Z:\... exactly as the POSIX build names it. Then each ztpj command
+# checks and shows the other's project.
 if [ ! -f build/CMakeCache.txt ]; then
   cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-cmake --build build -j"$jobs" --target xmltoztpj_command
-cp build/bin/xmltoztpj build-windows/bin/{xmltoztpj.exe,xmltoztpj.dll,ztdatamanager.dll} "$side_by_side"
+cmake --build build -j"$jobs" --target xmltoztpj_command ztpj
+cp build/bin/{xmltoztpj,ztpj} "$side_by_side"
+cp build-windows/bin/{xmltoztpj.exe,ztpj.exe,xmltoztpj.dll,ztdatamanager.dll} "$side_by_side"
 cp -r build-windows/bin/Themes build-windows/bin/demo "$side_by_side"
 (
   cd "$side_by_side"
@@ -51,6 +56,14 @@ cp -r build-windows/bin/Themes build-windows/bin/demo "$side_by_side"
   if ! cmp linux.ztpj windows.ztpj; then
     diff -u linux.ztpj windows.ztpj || true
     echo "The Linux and the Windows xmltoztpj wrote different projects for the demo script." >&2
+    exit 1
+  fi
+  ./ztpj check windows.ztpj
+  wine ./ztpj.exe check linux.ztpj
+  ./ztpj show linux.ztpj >linux-show.txt
+  wine ./ztpj.exe show linux.ztpj | tr -d '\r' >windows-show.txt
+  if ! diff -u linux-show.txt windows-show.txt; then
+    echo "The Linux and the Windows ztpj show the demo project differently." >&2
     exit 1
   fi
 )

@@ -26,10 +26,13 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "${XMLTOZTPJ_MINGW_STATIC_RUNTIME}")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "${XMLTOZTPJ_MINGW_STATIC_RUNTIME}")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "${XMLTOZTPJ_MINGW_STATIC_RUNTIME}")
 
-# Tests run under Wine. GoogleTest's test lists are read when the tests run,
-# not after every build, so building needs no Wine.
-find_program(XMLTOZTPJ_WINE NAMES wine)
-if(XMLTOZTPJ_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${XMLTOZTPJ_WINE})
+# Tests run under Wine, or under the emulator given with
+# -DCMAKE_CROSSCOMPILING_EMULATOR. GoogleTest's test lists are read when the
+# tests run, not after every build, so building needs no Wine.
+if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+  find_program(XMLTOZTPJ_WINE NAMES wine)
+  if(XMLTOZTPJ_WINE)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${XMLTOZTPJ_WINE})
+  endif()
 endif()
 set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)

@@ -90,34 +90,88 @@ Json SceneValue(const Scene& scene) {
     return value;
 }
 
-Json TrackValue(const std::vector<TrackClip>& clips) {
-    Json value = Json::array();
-    for (const TrackClip& clip : clips) {
-        Json entry = Json::object();
-        AddMediaClip(entry, clip.clip);
-        entry["startInTrack"] = TimeValue(clip.startInTrack);
-        value.push_back(std::move(entry));
-    }
+Json TrackClipValue(const TrackClip& clip) {
+    Json value = Json::object();
+    AddMediaClip(value, clip.clip);
+    value["startInTrack"] = TimeValue(clip.startInTrack);
     return value;
+}
+
+// The document is printed one scene and one track clip at a time, each as
+// the JSON library prints it within the whole document: the whole document
+// as one JSON value would take several times the project's own memory and
+// most of the time of a save.
+
+void AppendIndent(std::string& text, int level) {
+    text.append(static_cast<std::size_t>(level * kIndent), ' ');
+}
+
+// value as printed nested level deep: its lines after the first indented.
+void AppendNested(std::string& text, const Json& value, int level) {
+    const std::string printed = value.dump(kIndent);
+    std::size_t from = 0;
+    for (std::size_t end; (end = printed.find('\n', from)) != std::string::npos; from = end + 1) {
+        text.append(printed, from, end + 1 - from);
+        AppendIndent(text, level);
+    }
+    text.append(printed, from, std::string::npos);
+}
+
+// The start of a member of an object nested level - 1 deep.
+void AppendKey(std::string& text, const char* key, int level) {
+    text += '\n';
+    AppendIndent(text, level);
+    text += Json(key).dump() + ": ";
+}
+
+// An array of items nested level deep, each printed as toValue makes it.
+template <typename Item, typename ToValue>
+void AppendArray(std::string& text, const std::vector<Item>& items, ToValue toValue, int level) {
+    if (items.empty()) {
+        text += "[]";
+        return;
+    }
+    text += '[';
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        text += i == 0 ? "\n" : ",\n";
+        AppendIndent(text, level + 1);
+        AppendNested(text, toValue(items[i]), level + 1);
+    }
+    text += '\n';
+    AppendIndent(text, level);
+    text += ']';
 }
 
 }  // namespace
 
 std::string FormatProjectText(const Project& project) {
-    Json file = Json::object();
-    file["format"] = kFormatName;
-    file["version"] = kFormatVersion;
-    file["background"] = BackgroundValue(project.background);
-    Json scenes = Json::array();
-    for (const Scene& scene : project.scenes) scenes.push_back(SceneValue(scene));
-    file["scenes"] = std::move(scenes);
-    Json tracks = Json::object();
-    tracks["effect"] = TrackValue(project.effectTrack);
-    tracks["illustration"] = TrackValue(project.illustrationTrack);
-    tracks["music"] = TrackValue(project.musicTrack);
-    tracks["text"] = TrackValue(project.textTrack);
-    file["tracks"] = std::move(tracks);
-    return file.dump(kIndent) + "\n";
+    std::string text = "{";
+    AppendKey(text, "format", 1);
+    AppendNested(text, kFormatName, 1);
+    text += ',';
+    AppendKey(text, "version", 1);
+    AppendNested(text, kFormatVersion, 1);
+    text += ',';
+    AppendKey(text, "background", 1);
+    AppendNested(text, BackgroundValue(project.background), 1);
+    text += ',';
+    AppendKey(text, "scenes", 1);
+    AppendArray(text, project.scenes, SceneValue, 1);
+    text += ',';
+    AppendKey(text, "tracks", 1);
+    const std::pair<const char*, const std::vector<TrackClip>*> tracks[] = {
+        {"effect", &project.effectTrack},
+        {"illustration", &project.illustrationTrack},
+        {"music", &project.musicTrack},
+        {"text", &project.textTrack}};
+    text += '{';
+    for (const auto& [name, clips] : tracks) {
+        if (name != tracks[0].first) text += ',';
+        AppendKey(text, name, 2);
+        AppendArray(text, *clips, TrackClipValue, 2);
+    }
+    text += "\n  }\n}\n";
+    return text;
 }
 
 SaveResult SaveProjectFile(const Project& project, const std::string& path) {

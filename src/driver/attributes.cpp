@@ -86,17 +86,19 @@ bool FindSetAttribute(const TiXmlElement* element, const char* name, char* value
     return FindAttribute(element, name, value, capacity, depth) && value[0] != '\0';
 }
 
-int32_t ConvertInteger(const char* text) {
+int32_t ConvertInteger(const char* text, const char** end) {
     const char* p = SkipSpace(text);
     const bool negative = *p == '-';
     if (*p == '+' || *p == '-') ++p;
+    const char* digits = p;
     uint32_t magnitude = 0;
     for (; IsDigit(*p); ++p) magnitude = magnitude * 10u + static_cast<uint32_t>(*p - '0');
+    if (end) *end = p == digits ? text : p;
     const uint32_t result = negative ? 0u - magnitude : magnitude;
     return static_cast<int32_t>(result);
 }
 
-double ConvertReal(const char* text) {
+double ConvertReal(const char* text, const char** numberEnd) {
     const char* start = SkipSpace(text);
     const bool negative = *start == '-';
     const char* number = (*start == '+' || *start == '-') ? start + 1 : start;
@@ -104,6 +106,7 @@ double ConvertReal(const char* text) {
     const char* integerEnd = SkipDigits(number);
     const char* end = integerEnd;
     if (*end == '.') end = SkipDigits(end + 1);
+    if (numberEnd) *numberEnd = text;
     if (end - number == (*integerEnd == '.' ? 1 : 0)) return 0.0;  // no digits
     if (*end == 'e' || *end == 'E') {
         const char* exponent = end + 1;
@@ -114,6 +117,7 @@ double ConvertReal(const char* text) {
     if (std::from_chars(number, end, value, std::chars_format::general).ec ==
         std::errc::result_out_of_range)
         value = OutOfRange(number, integerEnd, end);
+    if (numberEnd) *numberEnd = end;
     return negative ? -value : value;
 }
 

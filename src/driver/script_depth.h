@@ -26,10 +26,6 @@ struct ScriptScan {
     int depth = 0;         // deepest element level reached (the root element is 1)
     int attributes = 0;    // most attributes on one element
     bool overrun = false;  // TinyXML would read past the text's terminator
-
-    bool Within(const ScriptLimits& limits) const {
-        return !overrun && depth <= limits.depth && attributes <= limits.attributes;
-    }
 };
 
 // Scans text (NUL-terminated, line ends already turned into line feeds, as

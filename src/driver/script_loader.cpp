@@ -18,13 +18,8 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-bool IsRegularFile(const char* path) {
-    struct stat info;
-    return stat(path, &info) == 0 && S_ISREG(info.st_mode);
-}
-
 // The whole file with a terminator after it, sized as LoadFile sizes it;
-// null when it is empty or cannot be read.
+// null when it cannot be read.
 std::unique_ptr<char[]> ReadWholeFile(const char* path) {
     const File file(std::fopen(path, "rb"));
     if (!file) return nullptr;
@@ -57,14 +52,23 @@ void NormaliseLineEnds(char* text) {
 
 }  // namespace
 
-bool LoadScript(TiXmlDocument& document, const char* path) {
-    if (!IsRegularFile(path)) return false;
+ScriptLoad LoadScriptFile(TiXmlDocument& document, const char* path) {
+    struct stat info;
+    if (stat(path, &info) != 0 || !S_ISREG(info.st_mode)) return ScriptLoad::kNotRegularFile;
+    if (info.st_size == 0) return ScriptLoad::kEmpty;
     const std::unique_ptr<char[]> text = ReadWholeFile(path);
-    if (!text) return false;
+    if (!text) return ScriptLoad::kUnreadable;
     NormaliseLineEnds(text.get());
-    if (!ScanScript(text.get()).Within(ScriptLimits())) return false;
+    const ScriptScan scan = ScanScript(text.get());
+    if (scan.overrun) return ScriptLoad::kOverrun;
+    if (scan.depth > kMaxScriptDepth) return ScriptLoad::kTooDeep;
+    if (scan.attributes > kMaxElementAttributes) return ScriptLoad::kTooManyAttributes;
     document.Parse(text.get(), nullptr, TIXML_DEFAULT_ENCODING);
-    return !document.Error();
+    return document.Error() ? ScriptLoad::kNotWellFormed : ScriptLoad::kLoaded;
+}
+
+bool LoadScript(TiXmlDocument& document, const char* path) {
+    return LoadScriptFile(document, path) == ScriptLoad::kLoaded;
 }
 
 }  // namespace xmltoztpj

@@ -6,12 +6,24 @@ class TiXmlDocument;
 
 namespace xmltoztpj {
 
+// How loading a script went.
+enum class ScriptLoad {
+    kLoaded,
+    kNotRegularFile,     // missing, or a directory, a device, a pipe: reading one could hang
+    kEmpty,
+    kUnreadable,
+    kTooDeep,            // its elements nest deeper than kMaxScriptDepth
+    kTooManyAttributes,  // an element carries more than kMaxElementAttributes
+    kOverrun,            // TinyXML would read past the end of its text
+    kNotWellFormed,      // TinyXML's error, with its place, is in the document
+};
+
 // Loads the script at path (a native path) into document the way TinyXML's
-// LoadFile does, reading the file once. Returns false, with document
-// untouched, when path is not a regular file (a directory, a device, a pipe:
-// reading one could hang or never end), when it cannot be read, and when it
-// passes the limits of ScriptLimits or TinyXML would read past its end
-// (see script_depth.h); otherwise whether TinyXML parsed it without error.
+// LoadFile does, reading the file once. The document is untouched unless the
+// text reached TinyXML (kLoaded or kNotWellFormed).
+ScriptLoad LoadScriptFile(TiXmlDocument& document, const char* path);
+
+// LoadScriptFile, true when the script loaded.
 bool LoadScript(TiXmlDocument& document, const char* path);
 
 }  // namespace xmltoztpj

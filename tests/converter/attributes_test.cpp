@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <tinyxml.h>
@@ -103,32 +104,47 @@ TEST_F(AttributeLookupTest, ValueMustFitTheBufferWithItsTerminator) {
 }
 
 TEST(NumberConversionTest, Integers) {
+    // consumed: the length of the number's text, as the end position tells.
     const struct {
         const char* text;
         int32_t value;
+        std::ptrdiff_t consumed;
     } cases[] = {
-        {"12", 12},         {"12px", 12},       {"abc", 0},          {"", 0},
-        {"-", 0},           {"+", 0},           {"-1", -1},          {"+7", 7},
-        {" \t\n\v\f\r42", 42}, {"4 2", 4},      {"- 5", 0},          {"300", 300},
-        {"2147483647", 2147483647}, {"2147483648", INT32_MIN}, {"4294967296", 0},
-        {"4294967297", 1},  {"-2147483648", INT32_MIN}, {"0x10", 0}, {"1e3", 1},
+        {"12", 12, 2},      {"12px", 12, 2},    {"abc", 0, 0},       {"", 0, 0},
+        {"-", 0, 0},        {"+", 0, 0},        {"-1", -1, 2},       {"+7", 7, 2},
+        {" \t\n\v\f\r42", 42, 8}, {"4 2", 4, 1}, {"- 5", 0, 0},      {"300", 300, 3},
+        {"2147483647", 2147483647, 10}, {"2147483648", INT32_MIN, 10}, {"4294967296", 0, 10},
+        {"4294967297", 1, 10}, {"-2147483648", INT32_MIN, 11}, {"0x10", 0, 1}, {"1e3", 1, 1},
+        {"  ", 0, 0},
     };
-    for (const auto& c : cases) EXPECT_EQ(xmltoztpj::ConvertInteger(c.text), c.value) << c.text;
+    for (const auto& c : cases) {
+        EXPECT_EQ(xmltoztpj::ConvertInteger(c.text), c.value) << c.text;
+        const char* end = nullptr;
+        xmltoztpj::ConvertInteger(c.text, &end);
+        EXPECT_EQ(end - c.text, c.consumed) << c.text;
+    }
 }
 
 TEST(NumberConversionTest, Reals) {
     const struct {
         const char* text;
         double value;
+        std::ptrdiff_t consumed;
     } cases[] = {
-        {"2.5", 2.5},   {"3s", 3.0},      {"abc", 0.0},      {"", 0.0},      {"-1", -1.0},
-        {"+.5", 0.5},   {"5.", 5.0},      {".", 0.0},        {"-.e3", 0.0},  {" \t12.5", 12.5},
-        {"1e3", 1000.0}, {"1E-2x", 0.01}, {"1e", 1.0},       {"1e+", 1.0},   {"2,5", 2.0},
-        {"0x1p3", 0.0}, {"inf", 0.0},     {"nan", 0.0},      {"1e400", HUGE_VAL},
-        {"-1e400", -HUGE_VAL}, {"1e-400", 0.0}, {"123e-500", 0.0},
-        {"0.1", 0.1},   {"12345678901234567890", 12345678901234567890.0},
+        {"2.5", 2.5, 3},   {"3s", 3.0, 1},     {"abc", 0.0, 0},    {"", 0.0, 0},   {"-1", -1.0, 2},
+        {"+.5", 0.5, 3},   {"5.", 5.0, 2},     {".", 0.0, 0},      {"-.e3", 0.0, 0},
+        {" \t12.5", 12.5, 6}, {"1e3", 1000.0, 3}, {"1E-2x", 0.01, 4}, {"1e", 1.0, 1},
+        {"1e+", 1.0, 1},   {"2,5", 2.0, 1},    {"0x1p3", 0.0, 1},  {"inf", 0.0, 0}, {"nan", 0.0, 0},
+        {"1e400", HUGE_VAL, 5}, {"-1e400", -HUGE_VAL, 6}, {"1e-400", 0.0, 6},
+        {"123e-500", 0.0, 8}, {"0.1", 0.1, 3},
+        {"12345678901234567890", 12345678901234567890.0, 20},
     };
-    for (const auto& c : cases) EXPECT_EQ(xmltoztpj::ConvertReal(c.text), c.value) << c.text;
+    for (const auto& c : cases) {
+        EXPECT_EQ(xmltoztpj::ConvertReal(c.text), c.value) << c.text;
+        const char* end = nullptr;
+        xmltoztpj::ConvertReal(c.text, &end);
+        EXPECT_EQ(end - c.text, c.consumed) << c.text;
+    }
 }
 
 }  // namespace

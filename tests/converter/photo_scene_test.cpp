@@ -1,6 +1,7 @@
 // "PhotoScene": template clips, their capacities, and where each image goes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,40 @@ TEST_F(PhotoSceneTest, EachSceneStartsWithItsOwnCapacities) {
     scene = 1;
     EXPECT_EQ(CallList(calls.end() - 4, calls.end()),
               (CallList{Template(0, "b"), Image(0, 0, "p1"), Default(1), Image(1, 0, "p2")}));
+}
+
+TEST_F(PhotoSceneTest, TemplateUsedAgainInARunKeepsItsCapacity) {
+    WriteCapacity("a.ini", "2");
+    WriteCapacity("b.ini", "1");
+    recording::Reset();
+    EXPECT_EQ(Convert(Script("<MainTrack><PhotoScene>" + Swf("a.swf") + Swf("b.swf") +
+                             Swf("a.swf") + Images(1, 6) + "</PhotoScene><PhotoScene>" +
+                             Swf("b.swf") + Swf("a.swf") + Images(1, 4) +
+                             "</PhotoScene></MainTrack>")),
+              0);
+    const CallList calls = HandlerCalls();
+    ASSERT_EQ(calls.size(), 21u);
+    EXPECT_EQ(CallList(calls.begin() + 2, calls.begin() + 12),
+              (CallList{Template(0, "a"), Template(1, "b"), Template(2, "a"), Image(0, 0, "p1"),
+                     Image(0, 1, "p2"), Image(1, 0, "p3"), Image(2, 0, "p4"), Image(2, 1, "p5"),
+                     Default(3), Image(3, 0, "p6")}));
+    scene = 1;
+    EXPECT_EQ(CallList(calls.begin() + 14, calls.end()),
+              (CallList{Template(0, "b"), Template(1, "a"), Image(0, 0, "p1"), Image(1, 0, "p2"),
+                     Image(1, 1, "p3"), Default(2), Image(2, 0, "p4")}));
+}
+
+TEST_F(PhotoSceneTest, SettingsChangedBetweenRunsAreReadAnew) {
+    const std::string children = Swf("a.swf") + Images(1, 2);
+    WriteCapacity("a.ini", "1");
+    EXPECT_EQ(ConvertScene(children),
+              (CallList{Template(0, "a"), Image(0, 0, "p1"), Default(1), Image(1, 0, "p2")}));
+    WriteCapacity("a.ini", "2");
+    EXPECT_EQ(ConvertScene(children),
+              (CallList{Template(0, "a"), Image(0, 0, "p1"), Image(0, 1, "p2")}));
+    std::filesystem::remove(scratch + "a.ini");
+    EXPECT_EQ(ConvertScene(children), (CallList{Template(0, "a"), Default(1), Image(1, 0, "p1"),
+                                             Default(2), Image(2, 0, "p2")}));
 }
 
 TEST_F(PhotoSceneTest, RefusedSceneReadsNoChildren) {

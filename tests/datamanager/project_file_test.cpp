@@ -101,6 +101,26 @@ TEST(ProjectFileTest, ReadingTheTextGivesTheProjectBack) {
     EXPECT_EQ(SampleText(), FormatProjectText(Parsed(SampleText())));
 }
 
+// The writer prints the document piece by piece; the text must be the JSON
+// library's own print of the whole document, for every shape of array:
+// empty, one item, several, at every level.
+TEST(ProjectFileTest, TheTextIsTheJsonLibrarysPrintOfTheWholeDocument) {
+    Project several = SampleProject();
+    several.background.imagePath = "Z:\\back\\\xE9t\xE9.png";
+    several.scenes.push_back(PhotoScene{});
+    several.scenes.push_back(PhotoScene{{TemplateClip{"a.swf", "a.ini", {}},
+                                         TemplateClip{"b.swf", "b.ini", {{2, {"x.jpg", "y.jpg"}}}}}});
+    several.scenes.push_back(several.scenes.front());
+    several.effectTrack.push_back(
+        {{"\"quoted\"\n.avi", std::numeric_limits<double>::infinity(), 1e300, std::nullopt}, -0.5});
+    several.textTrack = several.musicTrack;
+    for (const Project& project : {Project{}, SampleProject(), several}) {
+        const std::string text = FormatProjectText(project);
+        EXPECT_EQ(Json::parse(text).dump(2) + "\n", text);
+        EXPECT_EQ(project, Parsed(text));
+    }
+}
+
 TEST(ProjectFileTest, AnEmptyProjectHasEveryMember) {
     const Json file = Json::parse(FormatProjectText(Project{}));
     EXPECT_EQ(R"({"format":"ztpj","version":1,"background":{"red":0,"green":0,"blue":0,"image":null},)"

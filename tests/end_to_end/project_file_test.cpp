@@ -6,7 +6,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include "xmltoztpj/xmltoztpj.h"
 #include "ztdatamanager/project_file.h"
@@ -16,16 +21,30 @@ namespace {
 namespace fs = std::filesystem;
 using ztdatamanager::Project;
 
+// The directory of this program as the converter names it, with its final
+// backslash; on POSIX drive Z: is the root.
+std::string HostDirectory() {
+#ifdef _WIN32
+    char path[MAX_PATH];
+    const std::string executable(path, GetModuleFileNameA(nullptr, path, MAX_PATH));
+    return executable.substr(0, executable.rfind('\\') + 1);
+#else
+    std::string host = "Z:";
+    for (char c : fs::canonical("/proc/self/exe").parent_path().string())
+        host += c == '/' ? '\\' : c;
+    return host + '\\';
+#endif
+}
+
 class ProjectFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/xmltoztpj-e2e-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        scratch = pattern;
-        host = "Z:";
-        for (char c : fs::canonical("/proc/self/exe").parent_path().string())
-            host += c == '/' ? '\\' : c;
-        host += '\\';
+        std::random_device random;
+        do {
+            scratch = (fs::temp_directory_path() / ("xmltoztpj-e2e-" + std::to_string(random())))
+                          .generic_string();
+        } while (!fs::create_directory(scratch));
+        host = HostDirectory();
     }
     void TearDown() override { fs::remove_all(scratch); }
 

@@ -86,9 +86,6 @@ TEST(ScriptDepthTest, StopsOnceALimitIsPassed) {
     EXPECT_EQ(ScanScript(WithAttributes(5).c_str(), limits).attributes, 5);
     EXPECT_EQ(ScanScript(WithAttributes(6).c_str(), limits).attributes, 6);
     EXPECT_EQ(ScanScript(WithAttributes(100000).c_str(), limits).attributes, 6);
-    EXPECT_TRUE(ScanScript(Nested(10).c_str(), limits).Within(limits));
-    EXPECT_FALSE(ScanScript(Nested(11).c_str(), limits).Within(limits));
-    EXPECT_FALSE(ScanScript(WithAttributes(6).c_str(), limits).Within(limits));
 }
 
 // In UTF-8 mode TinyXML steps over the bytes a lead byte announces even
@@ -106,11 +103,7 @@ TEST(ScriptDepthTest, TellsWhenTinyXmlWouldReadPastTheEnd) {
         {"no UTF-8 mode", "<r>x\xF0", false},
         {"lead byte where TinyXML reads no text", "\xEF\xBB\xBF<r><!-- \xF0", false},
     };
-    for (const auto& c : cases) {
-        const xmltoztpj::ScriptScan scan = ScanScript(c.text.c_str());
-        EXPECT_EQ(scan.overrun, c.overrun) << c.name;
-        EXPECT_EQ(scan.Within(xmltoztpj::ScriptLimits()), !c.overrun) << c.name;
-    }
+    for (const auto& c : cases) EXPECT_EQ(ScanScript(c.text.c_str()).overrun, c.overrun) << c.name;
 }
 
 }  // namespace

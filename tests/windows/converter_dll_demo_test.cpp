@@ -31,7 +31,8 @@ zt::Project DemoProject(const std::string& host) {
     zt::TemplateClip duo = templ(templates + "duo");
     duo.slots = {{0, {media + "beach.png"}}, {1, {media + "lake.png"}}};
     zt::TemplateClip trio = templ(templates + "trio");
-    trio.slots = {{0, {media + "forest.png"}}, {1, {media + "city.png"}}, {2, {media + "snow.png"}}};
+    trio.slots = {
+        {0, {media + "forest.png"}}, {1, {media + "city.png"}}, {2, {media + "snow.png"}}};
     zt::TemplateClip fallback = templ(host + "Themes\\default");
     fallback.slots = {{0, {media + "sunset.png"}}};
 

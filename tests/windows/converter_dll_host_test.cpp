@@ -30,7 +30,8 @@ std::vector<std::string> ExportedNames(HMODULE module) {
         nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
     std::vector<std::string> names;
     if (entry.Size == 0) return names;
-    const auto* exports = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + entry.VirtualAddress);
+    const auto* exports =
+        reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + entry.VirtualAddress);
     const auto* nameOffsets = reinterpret_cast<const DWORD*>(base + exports->AddressOfNames);
     for (DWORD i = 0; i < exports->NumberOfNames; ++i)
         names.emplace_back(reinterpret_cast<const char*>(base + nameOffsets[i]));
@@ -72,7 +73,8 @@ protected:
     }
 
     std::vector<std::string> Transcript() {
-        const auto transcript = Bind<TranscriptFunction>(dataManager, "RecordingDataManager_Transcript");
+        const auto transcript =
+            Bind<TranscriptFunction>(dataManager, "RecordingDataManager_Transcript");
         EXPECT_NE(transcript, nullptr);
         return transcript ? Lines(transcript()) : std::vector<std::string>{};
     }
@@ -99,21 +101,22 @@ TEST_F(ConverterDllHost, ExportsNothingButConvertXmlToZtpj) {
 TEST_F(ConverterDllHost, ConvertsAScriptThroughTheDataManagerBesideIt) {
     const std::string relative = work.substr(host_program::Directory().size());
     WriteFile("T\\two.ini", "[SWFINOF]\r\nnNumImages=2\r\n");
-    std::string script = WriteFile("script.xml",
-                                   "<?xml version=\"1.0\"?>\n"
-                                   "<Slideshow>\n"
-                                   "  <BackgroundColor R=\"1\" G=\"2\" B=\"3\"/>\n"
-                                   "  <MainTrack>\n"
-                                   "    <VideoScene FileName=\"clips\\a.avi\" StartTimeInFile=\"1.5\""
-                                   " EndTimeInFile=\"4\"/>\n"
-                                   "    <PhotoScene>\n"
-                                   "      <SwfAction FileName=\"" + relative + "T\\two.swf\"/>\n"
-                                   "      <image name=\"p\\1.jpg\"/>\n"
-                                   "      <image name=\"p\\2.jpg\"/>\n"
-                                   "      <image name=\"p\\3.jpg\"/>\n"
-                                   "    </PhotoScene>\n"
-                                   "  </MainTrack>\n"
-                                   "</Slideshow>\n");
+    const std::string head = R"(<?xml version="1.0"?>
+<Slideshow>
+  <BackgroundColor R="1" G="2" B="3"/>
+  <MainTrack>
+    <VideoScene FileName="clips\a.avi" StartTimeInFile="1.5" EndTimeInFile="4"/>
+    <PhotoScene>
+      <SwfAction FileName=")";
+    const std::string tail = R"(T\two.swf"/>
+      <image name="p\1.jpg"/>
+      <image name="p\2.jpg"/>
+      <image name="p\3.jpg"/>
+    </PhotoScene>
+  </MainTrack>
+</Slideshow>
+)";
+    std::string script = WriteFile("script.xml", head + relative + tail);
     std::string project = work + "project.ztpj";
     const auto convert = Bind<ConvertFunction>(converter, kMicrosoftName);
     ASSERT_NE(convert, nullptr);
@@ -122,24 +125,25 @@ TEST_F(ConverterDllHost, ConvertsAScriptThroughTheDataManagerBesideIt) {
 
     const std::string host = host_program::Directory();
     const std::string templates = host + relative + "T\\two.";
-    EXPECT_EQ(Transcript(),
-              (std::vector<std::string>{
-                  "SS_CreateNewProject() = 1",
-                  "SS_Project_SetBackColorInfo(1, {1, 2, 3, \"\"}) = 0",
-                  "SS_VideoClip_New(\"" + host + "clips\\a.avi\", 1.5, 4, 0, 0) = 2",
-                  "SS_MainVideoTrack_InsertScene(1, 0, 2) = 0",
-                  "SS_MainVideoTrack_NewScene(1) = 3",
-                  "SS_MainVideoTrack_InsertScene(1, 1, 3) = 0",
-                  "SS_MainVideoTrack_InsertSwfImageClipToScene(1, 1, 0, \"" + templates +
-                      "swf\", \"" + templates + "ini\") = 0",
-                  "SS_MainVideoTrack_InsertImagesToClip(1, 1, 0, 0, [\"" + host + "p\\1.jpg\"], 1) = 0",
-                  "SS_MainVideoTrack_InsertImagesToClip(1, 1, 0, 1, [\"" + host + "p\\2.jpg\"], 1) = 0",
-                  "SS_MainVideoTrack_InsertSwfImageClipToScene(1, 1, 1, \"" + host +
-                      "Themes\\default.swf\", \"" + host + "Themes\\default.ini\") = 0",
-                  "SS_MainVideoTrack_InsertImagesToClip(1, 1, 1, 0, [\"" + host + "p\\3.jpg\"], 1) = 0",
-                  "SS_SaveProject(1, \"" + project + "\") = 0",
-                  "SS_CloseProject(1) = 0",
-              }));
+    EXPECT_EQ(
+        Transcript(),
+        (std::vector<std::string>{
+            "SS_CreateNewProject() = 1",
+            "SS_Project_SetBackColorInfo(1, {1, 2, 3, \"\"}) = 0",
+            "SS_VideoClip_New(\"" + host + "clips\\a.avi\", 1.5, 4, 0, 0) = 2",
+            "SS_MainVideoTrack_InsertScene(1, 0, 2) = 0",
+            "SS_MainVideoTrack_NewScene(1) = 3",
+            "SS_MainVideoTrack_InsertScene(1, 1, 3) = 0",
+            "SS_MainVideoTrack_InsertSwfImageClipToScene(1, 1, 0, \"" + templates + "swf\", \"" +
+                templates + "ini\") = 0",
+            "SS_MainVideoTrack_InsertImagesToClip(1, 1, 0, 0, [\"" + host + "p\\1.jpg\"], 1) = 0",
+            "SS_MainVideoTrack_InsertImagesToClip(1, 1, 0, 1, [\"" + host + "p\\2.jpg\"], 1) = 0",
+            "SS_MainVideoTrack_InsertSwfImageClipToScene(1, 1, 1, \"" + host +
+                "Themes\\default.swf\", \"" + host + "Themes\\default.ini\") = 0",
+            "SS_MainVideoTrack_InsertImagesToClip(1, 1, 1, 0, [\"" + host + "p\\3.jpg\"], 1) = 0",
+            "SS_SaveProject(1, \"" + project + "\") = 0",
+            "SS_CloseProject(1) = 0",
+        }));
 }
 
 }  // namespace

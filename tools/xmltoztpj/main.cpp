@@ -1,4 +1,6 @@
 // xmltoztpj SCRIPT PROJECT: converts a slideshow script into a .ztpj project.
+// xmltoztpj --check SCRIPT: tells what the conversion would skip, change or
+// fail on, without writing a project.
 // Relative media paths in the script are anchored at this program's own
 // directory, where the default template theme (Themes/) is installed.
 #include <CLI/CLI.hpp>
@@ -16,6 +18,7 @@
 #endif
 
 #include "project_summary.h"
+#include "script_check.h"
 #include "xmltoztpj/xmltoztpj.h"
 
 namespace {
@@ -41,17 +44,7 @@ bool NamesTheScript(const std::string& scriptPath, const std::string& projectPat
 
 // Tells why the script cannot be read, or returns false when it can be.
 bool ReportUnreadableScript(const std::string& scriptPath) {
-    std::error_code error;
-    const fs::file_status status = fs::status(scriptPath, error);
-    std::string reason;
-    if (error)
-        reason = error.message();
-    else if (!fs::is_regular_file(status))
-        reason = "not a regular file";
-    else if (std::FILE* file = std::fopen(scriptPath.c_str(), "rb"))
-        std::fclose(file);
-    else
-        reason = "cannot be opened for reading";
+    const std::string reason = script_check::UnreadableReason(scriptPath);
     if (reason.empty()) return false;
     std::cerr << "xmltoztpj: " << scriptPath << ": " << reason << "\n";
     return true;
@@ -83,16 +76,26 @@ int main(int argc, char** argv) {
     std::string scriptPath;
     std::string projectPath;
     bool quiet = false;
+    bool check = false;
     app.add_option("SCRIPT", scriptPath, "the slideshow script to convert")->required();
-    app.add_option("PROJECT", projectPath, "the .ztpj project file to write")->required();
+    CLI::Option* project =
+        app.add_option("PROJECT", projectPath, "the .ztpj project file to write");
     app.add_flag("-q,--quiet", quiet, "keep the attribute trace off standard output");
+    app.add_flag("--check", check,
+                 "write no project: list what the conversion would skip, change or fail on, as\n"
+                 "FILE:LINE:COLUMN: error|warning: message lines; exit status 0 when there is\n"
+                 "nothing to report, 1 for warnings only, 2 for errors")
+        ->excludes(project);
     app.set_version_flag("--version", "xmltoztpj " XMLTOZTPJ_VERSION);
     try {
         app.parse(argc, argv);
+        if (!check && project->count() == 0) throw CLI::RequiredError(project->get_name());
     } catch (const CLI::ParseError& error) {
         const int code = app.exit(error);
         return code == 0 ? 0 : kUsageError;
     }
+
+    if (check) return script_check::RunScriptCheck(scriptPath, std::cout);
 
     if (ReportUnreadableScript(scriptPath)) return kConversionFailed;
     if (NamesTheScript(scriptPath, projectPath)) {

@@ -15,8 +15,9 @@ int UsageError(const Command& command, const std::string& problem) {
     return kExitUsage;
 }
 
-int RunOnProject(const Command& command, const Arguments& arguments,
-                 int (*body)(const ztdatamanager::Project& project, const std::string& path)) {
+int RunOnProject(
+    const Command& command, const Arguments& arguments,
+    const std::function<int(const ztdatamanager::Project& project, const std::string& path)>& body) {
     if (arguments.size() != 1) return UsageError(command, "expected one PROJECT argument");
     const std::string& path = arguments.front();
     if (path.size() > 1 && path[0] == '-') return UsageError(command, "unknown option " + path);

@@ -3,6 +3,7 @@
 #ifndef ZTPJ_COMMAND_H
 #define ZTPJ_COMMAND_H
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,8 +32,9 @@ int UsageError(const Command& command, const std::string& problem);
 // Runs body on the project named by the one argument the command takes: a
 // wrong command line is a usage error, a project that cannot be read is
 // reported on standard error with kExitBadProject.
-int RunOnProject(const Command& command, const Arguments& arguments,
-                 int (*body)(const ztdatamanager::Project& project, const std::string& path));
+int RunOnProject(
+    const Command& command, const Arguments& arguments,
+    const std::function<int(const ztdatamanager::Project& project, const std::string& path)>& body);
 
 // A path for people to read: in double quotes, its bytes as they are but
 // for control characters, which are shown as \xHH.
@@ -46,6 +48,7 @@ std::string CountText(std::size_t count, const char* noun);
 
 int RunShow(const Command& self, const Arguments& arguments);
 int RunCheck(const Command& self, const Arguments& arguments);
+int RunDraw(const Command& self, const Arguments& arguments);
 
 }  // namespace ztpj
 

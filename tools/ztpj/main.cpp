@@ -14,6 +14,8 @@ const Command kCommands[] = {
     {"check", "PROJECT",
      "list the media files of the project that do not exist; exit 1 when any is missing",
      ztpj::RunCheck},
+    {"draw", "PROJECT [-o FILE]",
+     "draw the timeline as an SVG picture, into FILE or to standard output", ztpj::RunDraw},
 };
 
 void PrintHelp() {

@@ -1,0 +1,413 @@
+// conversion_bench: the cost of ConvertXmlToZtpj next to TinyXML (and, for
+// scale, pugixml) reading the same script.
+//
+//   conversion_bench [--sizes 1000,10000,100000] [--repeats 5]
+//                    [--measurements tinyxml,convert-file,...]
+//
+// For each size it writes a synthetic script below the program's own
+// directory (the host directory that the script's relative paths are
+// anchored at) and runs every measurement in a fresh process of its own, this
+// program started again with --measure, so that the peak memory (VmHWM) of
+// one measurement does not mix with another's. Each measurement is repeated
+// and the median taken; the measurements are interleaved, so that a slow
+// spell of the machine falls on all of them alike.
+#include <dlfcn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <pugixml.hpp>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <tinyxml.h>
+#include <vector>
+
+#include "phase_probes.h"
+#include "script_generator.h"
+#include "xmltoztpj/xmltoztpj.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using Results = std::map<std::string, double>;
+
+constexpr int kResultFd = 3;  // where a measuring process writes its results
+
+// ---- Measurements, each run in its own process -----------------------------
+
+std::size_t Touch(const char* text) { return std::strlen(text) + static_cast<unsigned char>(*text); }
+
+std::size_t WalkTinyXml(const TiXmlNode* node) {
+    std::size_t sum = 0;
+    for (const TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling()) {
+        sum += Touch(child->Value());
+        if (const TiXmlElement* element = child->ToElement())
+            for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next())
+                sum += Touch(a->Name()) + Touch(a->Value());
+        sum += WalkTinyXml(child);
+    }
+    return sum;
+}
+
+std::size_t WalkPugixml(const pugi::xml_node& node) {
+    std::size_t sum = 0;
+    for (const pugi::xml_node& child : node.children()) {
+        sum += Touch(child.name()) + Touch(child.value());
+        for (const pugi::xml_attribute& a : child.attributes())
+            sum += Touch(a.name()) + Touch(a.value());
+        sum += WalkPugixml(child);
+    }
+    return sum;
+}
+
+// Load, walk every node and attribute once, free; with the parser's row and
+// column tracking (TinyXML's default) or without it, as the converter loads.
+Results MeasureTinyXml(const std::string& script, bool tracking) {
+    const double start = probes::Now();
+    std::size_t sum = 0;
+    double loaded = 0.0;
+    {
+        TiXmlDocument document(script.c_str());
+        if (!tracking) document.SetTabSize(0);
+        if (!document.LoadFile()) return {{"failed", 1}};
+        loaded = probes::Now();
+        sum = WalkTinyXml(&document);
+    }
+    return {{"seconds", probes::Now() - start}, {"load_seconds", loaded - start},
+            {"checksum", static_cast<double>(sum)}};
+}
+
+Results MeasurePugixml(const std::string& script) {
+    const double start = probes::Now();
+    std::size_t sum = 0;
+    {
+        pugi::xml_document document;
+        if (!document.load_file(script.c_str())) return {{"failed", 1}};
+        sum = WalkPugixml(document);
+    }
+    return {{"seconds", probes::Now() - start}, {"checksum", static_cast<double>(sum)}};
+}
+
+long FileSize(const std::string& path) {
+    std::error_code error;
+    const auto size = fs::file_size(path, error);
+    return error ? -1 : static_cast<long>(size);
+}
+
+using ConvertFunction = int (*)(char*, char*);
+
+// The exported function of the shipped library, loaded as a host loads it.
+ConvertFunction LoadShippedLibrary() {
+    void* library = dlopen(XMLTOZTPJ_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
+    return library ? reinterpret_cast<ConvertFunction>(dlsym(library, "_Z16ConvertXmlToZtpjPcS_"))
+                   : nullptr;
+}
+
+// The conversion with its trace sent to: "file" (the standard output's own
+// buffering), "bigbuf" (a file behind a 1 MiB stdout buffer), "devnull", or
+// "none" (the trace writes dropped before they reach the C library);
+// "shipped" is "file" through the shipped library, which has no probes.
+Results MeasureConversion(const std::string& script, const std::string& outputs,
+                          const std::string& trace) {
+    const std::string tracePath = outputs + ".trace.txt";
+    const std::string projectPath = outputs + ".ztpj";
+    const bool toFile = trace != "devnull";
+    const ConvertFunction convert = trace == "shipped" ? LoadShippedLibrary() : ConvertXmlToZtpj;
+    if (!convert || !std::freopen(toFile ? tracePath.c_str() : "/dev/null", "w", stdout))
+        return {{"failed", 1}};
+    if (trace == "bigbuf") std::setvbuf(stdout, nullptr, _IOFBF, 1 << 20);
+    probes::suppressTrace = trace == "none";
+    std::string scriptArgument = script;
+    std::string projectArgument = projectPath;
+    const double start = probes::Now();
+    const int result = convert(scriptArgument.data(), projectArgument.data());
+    std::fflush(stdout);
+    const double seconds = probes::Now() - start;
+    const double probed = probes::parse.seconds + probes::settingsReads.seconds +
+                          probes::save.seconds + probes::close.seconds;
+    return {{"seconds", seconds},
+            {"rest_seconds", seconds - probed},
+            {"result", result},
+            {"parse_seconds", probes::parse.seconds},
+            {"settings_seconds", probes::settingsReads.seconds},
+            {"settings_calls", static_cast<double>(probes::settingsReads.calls)},
+            {"save_seconds", probes::save.seconds},
+            {"close_seconds", probes::close.seconds},
+            {"peak_before_save_kb", static_cast<double>(probes::peakBeforeSaveKb)},
+            {"trace_bytes", static_cast<double>(toFile ? FileSize(tracePath) : 0)},
+            {"project_bytes", static_cast<double>(FileSize(projectPath))}};
+}
+
+int Measure(int argc, char** argv) {
+    if (argc < 4) return 2;
+    const std::string kind = argv[2];
+    const std::string script = argv[3];
+    Results results;
+    if (kind == "tinyxml" || kind == "tinyxml-untracked")
+        results = MeasureTinyXml(script, kind == "tinyxml");
+    else if (kind == "pugixml")
+        results = MeasurePugixml(script);
+    else if (kind.rfind("convert-", 0) == 0 && argc == 5)
+        results = MeasureConversion(script, argv[4], kind.substr(8));
+    else
+        return 2;
+    results["peak_kb"] = static_cast<double>(probes::PeakResidentKb());
+    std::string line;
+    for (const auto& [key, value] : results) line += key + "=" + std::to_string(value) + " ";
+    line += "\n";
+    return write(kResultFd, line.data(), line.size()) == static_cast<ssize_t>(line.size()) ? 0 : 1;
+}
+
+// ---- The driver -------------------------------------------------------------
+
+// Runs this program with --measure arguments and returns what it reported.
+Results RunMeasurement(const std::vector<std::string>& arguments) {
+    int channel[2];
+    if (pipe(channel) != 0) return {};
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(channel[1], kResultFd);
+        std::vector<char*> argv;
+        for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv("/proc/self/exe", argv.data());
+        _exit(127);
+    }
+    close(channel[1]);
+    std::string text;
+    char buffer[512];
+    for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    Results results;
+    std::istringstream fields(text);
+    for (std::string field; fields >> field;) {
+        const auto equals = field.find('=');
+        results[field.substr(0, equals)] = std::atof(field.c_str() + equals + 1);
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || results.count("failed")) results.clear();
+    return results;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n == 0 ? 0.0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The medians of every reported value over the repeats of one measurement.
+struct Series {
+    std::vector<Results> runs;
+    double operator[](const std::string& key) const {
+        std::vector<double> values;
+        for (const Results& r : runs) values.push_back(r.count(key) ? r.at(key) : 0.0);
+        return Median(values);
+    }
+};
+
+const char* const kMeasurements[] = {"tinyxml",      "tinyxml-untracked", "pugixml",
+                                     "convert-file", "convert-none",      "convert-devnull",
+                                     "convert-bigbuf", "convert-shipped"};
+
+struct SizeResult {
+    int scenes;
+    long scriptBytes;
+    std::map<std::string, Series> series;
+
+    // The median of one reported value; NaN when the measurement was not run.
+    double operator()(const char* kind, const char* key) const {
+        const auto found = series.find(kind);
+        return found == series.end() ? std::nan("") : found->second[key];
+    }
+};
+
+SizeResult RunSize(const std::string& self, const fs::path& host, int scenes, int repeats,
+                   const std::vector<std::string>& kinds) {
+    const fs::path data = host / "bench-data";
+    fs::create_directories(data);
+    const std::string name = "scenes-" + std::to_string(scenes);
+    const std::string script = (data / (name + ".xml")).string();
+    bench::WriteScript(script, scenes);
+    SizeResult size{scenes, FileSize(script), {}};
+    for (int repeat = 0; repeat < repeats; ++repeat)
+        for (const std::string& kind : kinds) {
+            Results r = RunMeasurement({self, "--measure", kind, script, (data / name).string()});
+            if (r.empty() || (r.count("result") && r["result"] != 0)) {
+                std::fprintf(stderr, "measurement %s of %s failed\n", kind.c_str(), script.c_str());
+                std::exit(1);
+            }
+            size.series[kind].runs.push_back(r);
+        }
+    return size;
+}
+
+// One line of the report: a figure for every script size.
+struct Row {
+    const char* label;
+    std::function<double(const SizeResult&)> value;
+    const char* format;
+};
+
+constexpr double kMs = 1e3;
+constexpr double kMb = 1.0 / 1024;  // from kB
+
+Row Figure(const char* label, const char* kind, const char* key, double scale) {
+    return {label, [=](const SizeResult& s) { return s(kind, key) * scale; }, "%10.1f"};
+}
+
+Row Ratio(const char* label, const char* kind, const char* base, const char* key) {
+    return {label, [=](const SizeResult& s) { return s(kind, key) / s(base, key); }, "%10.2f"};
+}
+
+Row PerScene(const char* label, const char* kind) {
+    return {label, [=](const SizeResult& s) { return s(kind, "seconds") / s.scenes * 1e6; },
+            "%10.2f"};
+}
+
+// What a run pays beyond another in the part of the conversion no probe covers.
+Row RestBeyond(const char* label, const char* without) {
+    return {label,
+            [=](const SizeResult& s) {
+                return (s("convert-file", "rest_seconds") - s(without, "rest_seconds")) * kMs;
+            },
+            "%10.1f"};
+}
+
+void PrintSection(const char* title, const std::vector<Row>& rows,
+                  const std::vector<SizeResult>& sizes) {
+    std::printf("\n%-46s", title);
+    for (const SizeResult& s : sizes) std::printf("%10d", s.scenes);
+    std::printf("\n");
+    for (const Row& row : rows) {
+        std::printf("  %-44s", row.label);
+        for (const SizeResult& s : sizes) std::printf(row.format, row.value(s));
+        std::printf("\n");
+    }
+}
+
+void PrintReport(const std::vector<SizeResult>& sizes) {
+    PrintSection("Script, MB (scenes:)",
+                 {{"script", [](const SizeResult& s) { return s.scriptBytes / 1048576.0; }, "%10.1f"},
+                  Figure("attribute trace written", "convert-file", "trace_bytes", 1.0 / 1048576),
+                  Figure("project file written", "convert-file", "project_bytes", 1.0 / 1048576)},
+                 sizes);
+    PrintSection("Time, ms",
+                 {Figure("TinyXML: load, walk, free", "tinyxml", "seconds", kMs),
+                  Figure("TinyXML without row/column tracking", "tinyxml-untracked", "seconds", kMs),
+                  Figure("pugixml: load, walk, free", "pugixml", "seconds", kMs),
+                  Figure("conversion: trace to a file, save", "convert-file", "seconds", kMs),
+                  Figure("the same through the shipped library", "convert-shipped", "seconds", kMs),
+                  Ratio("conversion / TinyXML", "convert-file", "tinyxml", "seconds"),
+                  Ratio("conversion / TinyXML without tracking", "convert-file",
+                        "tinyxml-untracked", "seconds")},
+                 sizes);
+    PrintSection("Peak memory (VmHWM), MB",
+                 {Figure("TinyXML", "tinyxml", "peak_kb", kMb),
+                  Figure("pugixml", "pugixml", "peak_kb", kMb),
+                  Figure("conversion", "convert-file", "peak_kb", kMb),
+                  Figure("conversion, when its save begins", "convert-file", "peak_before_save_kb", kMb),
+                  Ratio("conversion / TinyXML", "convert-file", "tinyxml", "peak_kb")},
+                 sizes);
+    PrintSection("Cost per scene, us",
+                 {PerScene("TinyXML", "tinyxml"), PerScene("conversion", "convert-file")}, sizes);
+    PrintSection(
+        "Conversion phases, ms",
+        {Figure("parse: TiXmlDocument::LoadFile", "convert-file", "parse_seconds", kMs),
+         Figure("settings reads: ReadIniValue", "convert-file", "settings_seconds", kMs),
+         Figure("  (number of reads)", "convert-file", "settings_calls", 1.0),
+         Figure("save: SS_SaveProject", "convert-file", "save_seconds", kMs),
+         Figure("close: SS_CloseProject", "convert-file", "close_seconds", kMs),
+         Figure("rest: handlers, trace, model, tree freed", "convert-file", "rest_seconds", kMs),
+         RestBeyond("  of it the trace output", "convert-none"),
+         RestBeyond("  of it writing the trace to a file", "convert-devnull"),
+         RestBeyond("  of it saved by a 1 MiB stdout buffer", "convert-bigbuf")},
+        sizes);
+}
+
+const SizeResult* Find(const std::vector<SizeResult>& sizes, int scenes) {
+    for (const SizeResult& s : sizes)
+        if (s.scenes == scenes) return &s;
+    return nullptr;
+}
+
+void PrintGoal(const char* label, double value, double goal) {
+    std::printf("  %-44s%10.2f  (goal <= %.2f: %s)\n", label, value, goal,
+                value <= goal ? "met" : "not met");
+}
+
+void PrintGoals(const std::vector<SizeResult>& sizes) {
+    const SizeResult* large = Find(sizes, 100000);
+    const SizeResult* medium = Find(sizes, 10000);
+    if (!large) return;
+    const SizeResult& l = *large;
+    std::printf("\nGoals at 100000 scenes\n");
+    PrintGoal("conversion time / TinyXML time", l("convert-file", "seconds") / l("tinyxml", "seconds"),
+              1.3);
+    PrintGoal("conversion peak / TinyXML peak", l("convert-file", "peak_kb") / l("tinyxml", "peak_kb"),
+              2.0);
+    if (!medium) return;
+    const SizeResult& m = *medium;
+    PrintGoal("conversion cost per scene, 100000 / 10000",
+              l("convert-file", "seconds") / m("convert-file", "seconds") * m.scenes / l.scenes,
+              1.2);
+}
+
+std::vector<std::string> SplitList(const char* text) {
+    std::vector<std::string> items;
+    std::istringstream list(text);
+    for (std::string item; std::getline(list, item, ',');) items.push_back(item);
+    return items;
+}
+
+int Drive(int argc, char** argv) {
+    std::vector<int> sizes{1000, 10000, 100000};
+    std::vector<std::string> kinds(std::begin(kMeasurements), std::end(kMeasurements));
+    int repeats = 5;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--sizes") == 0) {
+            sizes.clear();
+            for (const std::string& size : SplitList(argv[i + 1])) sizes.push_back(std::stoi(size));
+        } else if (std::strcmp(argv[i], "--measurements") == 0) {
+            kinds = SplitList(argv[i + 1]);
+        } else if (std::strcmp(argv[i], "--repeats") == 0) {
+            repeats = std::max(1, std::atoi(argv[i + 1]));
+        } else {
+            throw std::invalid_argument(std::string("unknown option ") + argv[i] +
+                                        "; the options are --sizes, --measurements, --repeats");
+        }
+    }
+    const fs::path self = fs::read_symlink("/proc/self/exe");
+    const fs::path host = self.parent_path();
+    bench::WriteTemplateSettings(host.string());
+
+    std::vector<SizeResult> results;
+    for (int scenes : sizes) results.push_back(RunSize(self.string(), host, scenes, repeats, kinds));
+
+    std::printf("Medians of %d runs, each measurement in a process of its own.\n", repeats);
+    PrintReport(results);
+    PrintGoals(results);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--measure") == 0) return Measure(argc, argv);
+    try {
+        return Drive(argc, argv);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
+}

@@ -1,0 +1,37 @@
+// Timing probes around the calls where a conversion spends its phases. The
+// benchmark is linked with the linker's --wrap for these functions, so the
+// converter's own objects call the probes, which time the call and forward
+// it unchanged: the converter's code is the shipped code, not a rebuild.
+//
+// Probed calls: TiXmlDocument::LoadFile (parse), xmltoztpj::ReadIniValue
+// (template settings reads), SS_SaveProject and SS_CloseProject. The trace
+// writers fputs, fputc and fwrite on stdout are forwarded too, or dropped
+// while SuppressTrace is set, so that a run without the trace's cost can be
+// compared with a run that pays it.
+#ifndef XMLTOZTPJ_BENCH_PHASE_PROBES_H
+#define XMLTOZTPJ_BENCH_PHASE_PROBES_H
+
+namespace probes {
+
+struct Phase {
+    double seconds = 0.0;
+    long calls = 0;
+};
+
+extern Phase parse;
+extern Phase settingsReads;
+extern Phase save;
+extern Phase close;
+// The process's peak resident memory (kB) when the save began.
+extern long peakBeforeSaveKb;
+// While set, trace writes to stdout do nothing.
+extern bool suppressTrace;
+
+// Monotonic clock, seconds.
+double Now();
+// The process's peak resident memory so far (VmHWM), kB.
+long PeakResidentKb();
+
+}  // namespace probes
+
+#endif

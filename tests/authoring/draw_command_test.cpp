@@ -1,0 +1,143 @@
+// ztpj draw, run as built on the demo converted by the built xmltoztpj: the
+// picture read back as XML, and rendered to PNG by a real SVG renderer.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "command_runner.h"
+#include "svg_query.h"
+
+namespace {
+
+using authoring_test::AttributeOf;
+using authoring_test::RunCommand;
+using authoring_test::ScratchDirectory;
+using authoring_test::WithClass;
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// The demo's project and its picture, in a scratch directory.
+class DemoDrawing : public testing::Test {
+protected:
+    void SetUp() override {
+        project = scratch.path() + "demo.ztpj";
+        svgPath = scratch.path() + "demo timeline.svg";
+        ASSERT_EQ(RunCommand(XMLTOZTPJ_COMMAND,
+                             {"--quiet", XMLTOZTPJ_SOURCE_DIR "/examples/demo/demo.xml", project})
+                      .status,
+                  0);
+        ASSERT_EQ(RunCommand(ZTPJ_COMMAND, {"draw", project, "-o", svgPath}).status, 0);
+        svg = ReadFile(svgPath);
+        std::string error;
+        ASSERT_TRUE(authoring_test::ParseSvg(svg, document, error)) << error;
+        root = document.RootElement();
+    }
+
+    ScratchDirectory scratch;
+    std::string project;
+    std::string svgPath;
+    std::string svg;
+    TiXmlDocument document;
+    const TiXmlElement* root = nullptr;
+};
+
+TEST_F(DemoDrawing, ShowsTheScenesInPlayingOrder) {
+    const auto scenes = WithClass(*root, "scene");
+    ASSERT_EQ(scenes.size(), 3u);
+    EXPECT_EQ(AttributeOf(*scenes[0], "class"), "scene video");
+    EXPECT_EQ(AttributeOf(*scenes[1], "class"), "scene photo");
+    EXPECT_EQ(AttributeOf(*scenes[2], "class"), "scene video");
+    // duo.swf takes beach and lake, trio.swf forest, city and snow, and
+    // sunset gets the default template.
+    const auto chips = WithClass(*scenes[1], "template");
+    ASSERT_EQ(chips.size(), 3u);
+    EXPECT_EQ(AttributeOf(*chips[0], "data-images"), "2");
+    EXPECT_EQ(AttributeOf(*chips[1], "data-images"), "3");
+    EXPECT_EQ(AttributeOf(*chips[2], "class"), "template default");
+    EXPECT_EQ(AttributeOf(*chips[2], "data-images"), "1");
+    const std::vector<std::string> texts = authoring_test::Texts(*root);
+    for (const char* name : {"intro.avi", "outro.avi", "duo.swf", "trio.swf", "default.swf", "sky.png"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), name), texts.end()) << name;
+}
+
+TEST_F(DemoDrawing, ShowsOneLanePerTrack) {
+    const auto lanes = WithClass(*root, "lane");
+    ASSERT_EQ(lanes.size(), 4u);
+    const struct {
+        const char* track;
+        std::size_t clips;
+        std::size_t openEnds;
+        const char* first;
+    } expected[] = {{"effect", 2, 1, "sparkles.avi"},
+                    {"illustration", 2, 1, "balloon.avi"},
+                    {"music", 2, 1, "theme.wav"},
+                    {"text", 1, 1, "caption.avi"}};
+    for (std::size_t i = 0; i < lanes.size(); ++i) {
+        EXPECT_EQ(AttributeOf(*lanes[i], "data-track"), expected[i].track);
+        EXPECT_EQ(WithClass(*lanes[i], "clip").size(), expected[i].clips) << expected[i].track;
+        EXPECT_EQ(WithClass(*lanes[i], "clip open-end").size(), expected[i].openEnds)
+            << expected[i].track;
+        const std::vector<std::string> texts = authoring_test::Texts(*lanes[i]);
+        EXPECT_NE(std::find(texts.begin(), texts.end(), expected[i].first), texts.end())
+            << expected[i].track;
+    }
+}
+
+TEST_F(DemoDrawing, GoesToStandardOutputWithoutAnOutputFile) {
+    EXPECT_EQ(RunCommand(ZTPJ_COMMAND, {"draw", project}).output, svg);
+    EXPECT_EQ(RunCommand(ZTPJ_COMMAND, {"draw", "-o", "-", project}).output, svg);
+}
+
+TEST_F(DemoDrawing, WrongCommandLinesAndUnwritableOutput) {
+    EXPECT_EQ(RunCommand(ZTPJ_COMMAND, {"draw"}).status, 2);
+    EXPECT_EQ(RunCommand(ZTPJ_COMMAND, {"draw", project, "-o"}).status, 2);
+    EXPECT_EQ(RunCommand(ZTPJ_COMMAND, {"draw", project, "--width", "3"}).status, 2);
+    EXPECT_EQ(RunCommand(ZTPJ_COMMAND, {"draw", project, project}).status, 2);
+    EXPECT_EQ(RunCommand(ZTPJ_COMMAND, {"draw", scratch.path() + "none.ztpj"}).status, 3);
+    EXPECT_EQ(RunCommand(ZTPJ_COMMAND, {"draw", project, "-o", scratch.path() + "no/such/dir.svg"})
+                  .status,
+              1);
+}
+
+// The path of a program on PATH, or "".
+std::string FindProgram(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::istringstream directories(path ? path : "");
+    for (std::string directory; std::getline(directories, directory, ':');) {
+        const std::string candidate = directory + "/" + name;
+        if (!directory.empty() && access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return {};
+}
+
+uint32_t BigEndian32(const std::string& bytes, std::size_t at) {
+    uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+TEST_F(DemoDrawing, RendersToPng) {
+    const std::string renderer = FindProgram("rsvg-convert");
+    if (renderer.empty())
+        GTEST_SKIP() << "rsvg-convert is not installed (Debian package librsvg2-bin): the picture "
+                        "is not rendered";
+    const std::string png = scratch.path() + "demo.png";
+    ASSERT_EQ(RunCommand(renderer, {svgPath, "-o", png}).status, 0);
+    const std::string bytes = ReadFile(png);
+    ASSERT_GE(bytes.size(), 24u);
+    EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1A\n");
+    EXPECT_EQ(bytes.substr(12, 4), "IHDR");
+    EXPECT_EQ(std::to_string(BigEndian32(bytes, 16)), AttributeOf(*root, "width"));
+    EXPECT_EQ(std::to_string(BigEndian32(bytes, 20)), AttributeOf(*root, "height"));
+}
+
+}  // namespace

@@ -1,0 +1,757 @@
+#include "script_check.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string_view>
+#include <system_error>
+#include <tinyxml.h>
+#include <vector>
+
+#include "driver/attributes.h"
+#include "driver/module_directory.h"
+#include "driver/paths.h"
+#include "driver/script.h"
+#include "driver/script_depth.h"
+#include "driver/script_loader.h"
+#include "near_name.h"
+#include "platform/platform.h"
+#include "tracks/photo_scene_layout.h"
+#include "ztdatamanager/ztdatamanager.h"
+
+namespace script_check {
+
+namespace {
+
+namespace fs = std::filesystem;
+using xmltoztpj::ElementKind;
+
+// The converter's buffers, terminator included: a value or resolved path
+// fits when it is shorter. Scene and clip handlers hold 255 characters; the
+// background handlers hold as much as the background record's image path.
+constexpr std::size_t kSceneValueCapacity = 255;
+constexpr std::size_t kBackgroundCapacity = sizeof(BackgroundInfo{}.imagePath);
+constexpr std::size_t kTemplatePathCapacity = 512;
+constexpr std::size_t kQuotedTextLength = 40;
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+std::string Counted(std::size_t count, const char* singular, const char* plural) {
+    return std::to_string(count) + " " + (count == 1 ? singular : plural);
+}
+
+// text, cut to kQuotedTextLength characters, in quotes.
+std::string QuotedShort(std::string_view text) {
+    if (text.size() <= kQuotedTextLength) return Quoted(text);
+    return Quoted(std::string(text.substr(0, kQuotedTextLength)) + "...");
+}
+
+// An attribute that names a file the project will refer to.
+struct PathAttribute {
+    const char* name;
+    bool (*resolve)(const char* text, char* dest, std::size_t capacity);
+    std::size_t valueCapacity;
+    std::size_t pathCapacity;
+    const char* file;     // what the file is, in messages
+    const char* skipped;  // what the conversion does without it
+};
+
+const PathAttribute kBackImagePath{"FileName", xmltoztpj::ResolveMediaPath, kBackgroundCapacity,
+                                   kBackgroundCapacity, "background image",
+                                   "the background image is not set"};
+const PathAttribute kVideoScenePath{"FileName", xmltoztpj::ResolveVideoScenePath,
+                                    kSceneValueCapacity, kSceneValueCapacity, "video",
+                                    "the scene is skipped"};
+const PathAttribute kTemplatePath{"FileName", xmltoztpj::ResolveTemplatePath,
+                                  xmltoztpj::kPhotoSceneValueCapacity, kTemplatePathCapacity,
+                                  "template", "the template is skipped"};
+// An image path is resolved in place, in the value's buffer.
+const PathAttribute kImagePath{"name", xmltoztpj::ResolveMediaPath,
+                               xmltoztpj::kPhotoSceneValueCapacity,
+                               xmltoztpj::kPhotoSceneValueCapacity, "image", "the image is skipped"};
+const PathAttribute kClipPath{"FileName", xmltoztpj::ResolveMediaPath, kSceneValueCapacity,
+                              kSceneValueCapacity, "clip file", "the clip is skipped"};
+
+// A number attribute and the value it has when not set.
+struct NumberAttribute {
+    const char* name;
+    const char* fallback;
+};
+
+const NumberAttribute kColour[] = {{"R", "0"}, {"G", "0"}, {"B", "0"}};
+const NumberAttribute kFileTimes[] = {{"StartTimeInFile", "-1"}, {"EndTimeInFile", "-1"}};
+const NumberAttribute kTrackStart[] = {{"StartTimeInTrack", "0"}};
+const NumberAttribute kPlacement[] = {{"x", "0"}, {"y", "0"}, {"Width", "0"}, {"Height", "0"}};
+
+// names followed by those of numbers.
+template <std::size_t N>
+std::vector<std::string_view> WithNames(std::vector<std::string_view> names,
+                                        const NumberAttribute (&numbers)[N]) {
+    for (const NumberAttribute& number : numbers) names.push_back(number.name);
+    return names;
+}
+
+// The attributes that the converter reads, per element.
+const std::vector<std::string_view> kBackgroundColorNames = WithNames({}, kColour);
+const std::vector<std::string_view> kVideoSceneNames = WithNames({"FileName"}, kFileTimes);
+const std::vector<std::string_view> kClipNames =
+    WithNames(WithNames({"FileName"}, kFileTimes), kTrackStart);
+const std::vector<std::string_view> kPlacementNames = WithNames({}, kPlacement);
+const std::vector<std::string_view> kIllustrationClipNames = WithNames(kClipNames, kPlacement);
+
+const std::vector<std::string_view>& ElementNames() {
+    static const std::vector<std::string_view> names(std::begin(xmltoztpj::ElementNameTable),
+                                                     std::end(xmltoztpj::ElementNameTable));
+    return names;
+}
+
+bool Contains(const std::vector<std::string_view>& names, std::string_view name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+const TiXmlAttribute* AttributeNamed(const TiXmlElement& element, const char* name) {
+    for (const TiXmlAttribute* attribute = element.FirstAttribute(); attribute;
+         attribute = attribute->Next())
+        if (std::strcmp(attribute->Name(), name) == 0) return attribute;
+    return nullptr;
+}
+
+// A converter path as this system names it, for messages.
+std::string Shown(const char* path) {
+    std::string native;
+    return platform::NativePath(path, native) ? native : path;
+}
+
+bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+const char* SkipBlanks(const char* text) {
+    while (IsBlank(*text)) ++text;
+    return text;
+}
+
+// The length of the path that rule makes of text, however long.
+std::size_t ResolvedLength(const PathAttribute& path, const char* text) {
+    std::vector<char> buffer(std::strlen(text) + xmltoztpj::kModuleDirectoryCapacity + 1);
+    return path.resolve(text, buffer.data(), buffer.size()) ? std::strlen(buffer.data()) : 0;
+}
+
+std::string TooLong(const std::string& what, std::size_t length, std::size_t capacity) {
+    return what + " has " + std::to_string(length) +
+           " characters, more than the " + std::to_string(capacity - 1) + " it may have";
+}
+
+const char* NodeKindName(const TiXmlNode& node) {
+    return node.Type() == TiXmlNode::TINYXML_COMMENT ? "comment" : "text";
+}
+
+// The name of the place where a kind of element is read.
+const char* PlaceOf(ElementKind kind) {
+    switch (kind) {
+        case xmltoztpj::kPhotoScene:
+        case xmltoztpj::kVideoScene:
+            return "inside a \"MainTrack\"";
+        case xmltoztpj::kImage:
+        case xmltoztpj::kSwfAction:
+            return "inside a \"PhotoScene\"";
+        default:
+            return "directly under the root element";
+    }
+}
+
+bool IsRecognisedOnly(ElementKind kind) {
+    return kind == xmltoztpj::kSlideshow || kind == xmltoztpj::kOutput ||
+           kind == xmltoztpj::kFrameRate || kind == xmltoztpj::kTransition;
+}
+
+// Where a photo scene's template clips stand, and the images they get.
+struct TemplateUse {
+    Position at;
+    int32_t capacity;
+    int images = 0;
+};
+
+class ScriptChecker {
+public:
+    explicit ScriptChecker(Report& report) : report_(report) {}
+
+    void CheckRoot(const TiXmlElement& root);
+
+private:
+    struct UsablePath {
+        std::string path;  // the resolved converter path
+        Position at;       // of the attribute
+    };
+
+    void CheckRootChild(const TiXmlNode& node);
+    void CheckBackgroundColor(const TiXmlElement& element);
+    void CheckBackImage(const TiXmlElement& element);
+    void SetBackground(Position at);
+    void CheckMainTrack(const TiXmlElement& track);
+    bool CheckVideoScene(const TiXmlElement& scene);
+    void CheckPhotoScene(const TiXmlElement& scene);
+    std::optional<TemplateUse> CheckTemplate(const TiXmlElement& element);
+    void CheckTemplateCapacity(Position at, const char* settingsPath);
+    bool CheckImage(const TiXmlElement& element);
+    void CheckDefaultTemplates(const TiXmlElement& scene, int images,
+                               const std::vector<int>& defaultImageLines);
+    void CheckClipTrack(const TiXmlElement& track, ElementKind kind);
+    bool CheckClip(const TiXmlElement& clip, bool placed);
+    void CheckPlacement(const TiXmlElement& clip);
+
+    std::optional<UsablePath> CheckPath(const TiXmlElement& element, const PathAttribute& path);
+    const TiXmlAttribute* SetNumber(const TiXmlElement& element, const NumberAttribute& number,
+                                    std::size_t capacity);
+    void CheckReal(const TiXmlElement& element, const NumberAttribute& number);
+    std::optional<int32_t> CheckInteger(const TiXmlElement& element, const NumberAttribute& number,
+                                        std::size_t capacity);
+    void CheckColour(const TiXmlElement& element, const NumberAttribute& number);
+    void CheckNumberText(const TiXmlAttribute& attribute, const char* end, const std::string& read,
+                         const char* fallback);
+    // False when the file is known not to be there.
+    bool CheckFile(Position at, const std::string& path, const std::string& what,
+                   Severity missing);
+    void CheckAttributeNames(const TiXmlElement& element, const std::vector<std::string_view>& read,
+                             bool placementElsewhere = false);
+    void CheckUnreadChildren(const TiXmlElement& parent);
+    void ReportIgnoredElement(const TiXmlElement& element, ElementKind kind);
+    void ReportText(const TiXmlNode& node);
+
+    Report& report_;
+    std::optional<Position> background_;       // what set the background last
+    std::optional<Position> filledMainTrack_;  // the first "MainTrack" that inserted a scene
+    std::map<int, Position> filledTracks_;     // per kind, the first element that inserted a clip
+};
+
+void ScriptChecker::CheckRoot(const TiXmlElement& root) {
+    for (const TiXmlNode* child = root.FirstChild(); child; child = child->NextSibling())
+        CheckRootChild(*child);
+    for (const TiXmlNode* after = root.NextSibling(); after; after = after->NextSibling())
+        if (after->ToElement())
+            report_.Warn(PositionOf(*after), "only the first top-level element is converted: " +
+                                                 Quoted(after->Value()) + " is ignored");
+}
+
+void ScriptChecker::CheckRootChild(const TiXmlNode& node) {
+    const ElementKind kind = xmltoztpj::LookupElementKind(node.Value());
+    const TiXmlElement* element = node.ToElement();
+    if (!element) {
+        if (kind == xmltoztpj::kBackgroundColor) {
+            // The converter takes the node's value for an element name, whatever the node.
+            report_.Warn(PositionOf(node), std::string("this ") + NodeKindName(node) +
+                                               " is read as a \"BackgroundColor\" without "
+                                               "attributes, since its whole text is that name: "
+                                               "it sets a black background");
+            SetBackground(PositionOf(node));
+        } else {
+            ReportText(node);
+        }
+        return;
+    }
+    switch (kind) {
+        case xmltoztpj::kBackgroundColor:
+            return CheckBackgroundColor(*element);
+        case xmltoztpj::kBackImage:
+            return CheckBackImage(*element);
+        case xmltoztpj::kMainTrack:
+            return CheckMainTrack(*element);
+        case xmltoztpj::kTextTrack:
+        case xmltoztpj::kEffectTrack:
+        case xmltoztpj::kIllustrateTrack:
+        case xmltoztpj::kMusicTrack:
+            return CheckClipTrack(*element, kind);
+        default:
+            return ReportIgnoredElement(*element, kind);
+    }
+}
+
+void ScriptChecker::CheckBackgroundColor(const TiXmlElement& element) {
+    CheckAttributeNames(element, kBackgroundColorNames);
+    CheckUnreadChildren(element);
+    for (const NumberAttribute& component : kColour) CheckColour(element, component);
+    SetBackground(PositionOf(element));
+}
+
+void ScriptChecker::CheckBackImage(const TiXmlElement& element) {
+    CheckAttributeNames(element, {"FileName"});
+    CheckUnreadChildren(element);
+    if (const std::optional<UsablePath> image = CheckPath(element, kBackImagePath)) {
+        CheckFile(image->at, image->path, kBackImagePath.file, Severity::kError);
+        SetBackground(PositionOf(element));
+    }
+}
+
+void ScriptChecker::SetBackground(Position at) {
+    if (background_)
+        report_.Warn(*background_, "this background is replaced by the one at line " +
+                                       std::to_string(at.line) +
+                                       ": a project keeps only the last background");
+    background_ = at;
+}
+
+void ScriptChecker::CheckMainTrack(const TiXmlElement& track) {
+    CheckAttributeNames(track, {});
+    int scenes = 0;  // scenes inserted into the project
+    for (const TiXmlNode* child = track.FirstChild(); child; child = child->NextSibling()) {
+        const ElementKind kind = xmltoztpj::LookupElementKind(child->Value());
+        const TiXmlElement* element = child->ToElement();
+        const bool scene = kind == xmltoztpj::kPhotoScene || kind == xmltoztpj::kVideoScene;
+        if (element && kind == xmltoztpj::kPhotoScene) {
+            CheckPhotoScene(*element);
+            ++scenes;
+        } else if (element && kind == xmltoztpj::kVideoScene) {
+            scenes += CheckVideoScene(*element) ? 1 : 0;
+        } else if (element) {
+            ReportIgnoredElement(*element, kind);
+        } else if (scene) {
+            const bool photo = kind == xmltoztpj::kPhotoScene;
+            report_.Warn(PositionOf(*child),
+                         std::string("this ") + NodeKindName(*child) + " is read as a " +
+                             Quoted(child->Value()) + ", since its whole text is that name: " +
+                             (photo ? "an empty photo scene is inserted"
+                                    : "it takes a scene number and inserts nothing"));
+            scenes += photo ? 1 : 0;
+        } else {
+            ReportText(*child);
+        }
+    }
+    if (scenes == 0) return;
+    if (filledMainTrack_)
+        report_.Warn(PositionOf(track),
+                     "a second \"MainTrack\" numbers its scenes from 0 again: each of its scenes "
+                     "is inserted before the scene of the same number from the \"MainTrack\" at "
+                     "line " + std::to_string(filledMainTrack_->line));
+    else
+        filledMainTrack_ = PositionOf(track);
+}
+
+bool ScriptChecker::CheckVideoScene(const TiXmlElement& scene) {
+    CheckAttributeNames(scene, kVideoSceneNames);
+    CheckUnreadChildren(scene);
+    const std::optional<UsablePath> video = CheckPath(scene, kVideoScenePath);
+    if (!video) return false;
+    CheckFile(video->at, video->path, kVideoScenePath.file, Severity::kError);
+    for (const NumberAttribute& time : kFileTimes) CheckReal(scene, time);
+    return true;
+}
+
+void ScriptChecker::CheckPhotoScene(const TiXmlElement& scene) {
+    CheckAttributeNames(scene, {});
+    std::deque<int32_t> capacities;
+    xmltoztpj::PhotoSceneLayout layout;
+    std::map<int32_t, TemplateUse> templates;  // by clip position
+    std::vector<int> defaultImageLines;
+    int images = 0;
+    for (const TiXmlNode* child = scene.FirstChild(); child; child = child->NextSibling()) {
+        const ElementKind kind = xmltoztpj::LookupElementKind(child->Value());
+        const TiXmlElement* element = child->ToElement();
+        if (!element) {
+            ReportText(*child);
+        } else if (kind == xmltoztpj::kSwfAction) {
+            if (const std::optional<TemplateUse> use = CheckTemplate(*element)) {
+                capacities.push_back(use->capacity);
+                templates.emplace(layout.AddTemplate(), *use);
+            }
+        } else if (kind == xmltoztpj::kImage) {
+            if (!CheckImage(*element)) continue;
+            ++images;
+            const xmltoztpj::ImagePlace place = layout.PlaceImage(capacities);
+            if (place.defaultClip)
+                defaultImageLines.push_back(PositionOf(*element).line);
+            else
+                ++templates.at(place.clip).images;
+        } else {
+            ReportIgnoredElement(*element, kind);
+        }
+    }
+    for (const auto& [clip, use] : templates)
+        if (use.images > use.capacity)
+            report_.Warn(use.at, "this template's capacity is " + std::to_string(use.capacity) +
+                                     " but it gets " + Counted(use.images, "image", "images") +
+                                     ": an image that moves on to a template takes its "
+                                     "first slot without looking at the capacity");
+    CheckDefaultTemplates(scene, images, defaultImageLines);
+}
+
+std::optional<TemplateUse> ScriptChecker::CheckTemplate(const TiXmlElement& element) {
+    CheckAttributeNames(element, {"FileName"});
+    CheckUnreadChildren(element);
+    const std::optional<UsablePath> swf = CheckPath(element, kTemplatePath);
+    if (!swf) return std::nullopt;
+    const char* value = AttributeNamed(element, kTemplatePath.name)->Value();
+    if (std::strchr(value, ':'))
+        report_.Warn(swf->at, "a template path is always taken below the program's directory, "
+                              "even with a drive: " + Quoted(value) + " becomes " + swf->path);
+    char settingsPath[xmltoztpj::kSettingsPathCapacity];
+    if (!xmltoztpj::SettingsPathOf(swf->path.c_str(), settingsPath)) {
+        report_.Fail(swf->at, TooLong("the template path", swf->path.size(),
+                                      xmltoztpj::kSettingsPathCapacity) +
+                                  ", since its settings path is as long: " + kTemplatePath.skipped);
+        return std::nullopt;
+    }
+    const bool found = CheckFile(swf->at, swf->path, kTemplatePath.file, Severity::kError);
+    const xmltoztpj::TemplateCapacity capacity = xmltoztpj::ReadTemplateCapacity(settingsPath);
+    if (capacity.given) {
+        const char* end = nullptr;
+        xmltoztpj::ConvertInteger(capacity.text, &end);
+        if (end == capacity.text || *SkipBlanks(end))
+            report_.Warn(swf->at, "the settings file " + Shown(settingsPath) +
+                                      " gives \"nNumImages\" as " + Quoted(capacity.text) +
+                                      ": the capacity is read as " +
+                                      std::to_string(capacity.capacity));
+    } else if (found) {  // a template that is not there has its own finding
+        CheckTemplateCapacity(swf->at, settingsPath);
+    }
+    return TemplateUse{PositionOf(element), capacity.capacity};
+}
+
+// A template whose settings give no capacity: why.
+void ScriptChecker::CheckTemplateCapacity(Position at, const char* settingsPath) {
+    const std::string shown = Shown(settingsPath);
+    std::error_code error;
+    if (!fs::exists(shown, error))
+        report_.Warn(at, "template settings file not found: " + shown +
+                             ": the template counts as showing no images (capacity 0)");
+    else
+        report_.Warn(at, "the settings file " + shown +
+                             " gives no \"nNumImages\" in section [SWFINOF] (a last line "
+                             "without a line feed is not read): the template counts as showing "
+                             "no images (capacity 0)");
+}
+
+bool ScriptChecker::CheckImage(const TiXmlElement& element) {
+    CheckAttributeNames(element, {"name"});
+    CheckUnreadChildren(element);
+    const std::optional<UsablePath> image = CheckPath(element, kImagePath);
+    if (!image) return false;
+    CheckFile(image->at, image->path, kImagePath.file, Severity::kError);
+    return true;
+}
+
+void ScriptChecker::CheckDefaultTemplates(const TiXmlElement& scene, int images,
+                                          const std::vector<int>& defaultImageLines) {
+    if (defaultImageLines.empty()) return;
+    const std::size_t count = defaultImageLines.size();
+    std::string lines;
+    for (std::size_t i = 0; i < count; ++i)
+        lines += (i == 0 ? "" : i + 1 == count ? " and " : ", ") +
+                 std::to_string(defaultImageLines[i]);
+    const Position at = PositionOf(scene);
+    report_.Warn(at, std::to_string(count) + " of " + std::to_string(images) +
+                         (count == 1 ? " images goes to a default template clip of its own ("
+                                     : " images go to default template clips, one each (") +
+                         xmltoztpj::kDefaultTemplateName + "), beyond the templates' slots: " +
+                         (count == 1 ? "the image at line " : "the images at lines ") + lines);
+    const std::string directory = xmltoztpj::ModuleDirectory;
+    CheckFile(at, directory + xmltoztpj::kDefaultTemplateName, "default template",
+              Severity::kError);
+    CheckFile(at, directory + xmltoztpj::kDefaultSettingsName, "default template settings file",
+              Severity::kWarning);
+}
+
+void ScriptChecker::CheckClipTrack(const TiXmlElement& track, ElementKind kind) {
+    CheckAttributeNames(track, {});
+    const bool placed = kind == xmltoztpj::kIllustrateTrack;
+    int clips = 0;  // clips inserted into the track
+    for (const TiXmlNode* child = track.FirstChild(); child; child = child->NextSibling()) {
+        if (const TiXmlElement* clip = child->ToElement())
+            clips += CheckClip(*clip, placed) ? 1 : 0;
+        else
+            ReportText(*child);
+    }
+    if (clips == 0) return;
+    const auto [first, isFirst] = filledTracks_.emplace(kind, PositionOf(track));
+    if (!isFirst)
+        report_.Warn(PositionOf(track), "a second " + Quoted(track.Value()) +
+                                            " fills its track from the start again: its clips "
+                                            "are inserted before those of the one at line " +
+                                            std::to_string(first->second.line));
+}
+
+bool ScriptChecker::CheckClip(const TiXmlElement& clip, bool placed) {
+    CheckAttributeNames(clip, placed ? kIllustrationClipNames : kClipNames, !placed);
+    CheckUnreadChildren(clip);
+    const std::optional<UsablePath> media = CheckPath(clip, kClipPath);
+    if (!media) return false;
+    CheckFile(media->at, media->path, kClipPath.file, Severity::kError);
+    for (const NumberAttribute& time : kFileTimes) CheckReal(clip, time);
+    for (const NumberAttribute& time : kTrackStart) CheckReal(clip, time);
+    if (placed) CheckPlacement(clip);
+    return true;
+}
+
+// A rectangle is set only when "Width" and "Height" are both non-zero.
+void ScriptChecker::CheckPlacement(const TiXmlElement& clip) {
+    bool given = false;
+    int32_t size[2] = {0, 0};  // Width, Height
+    for (std::size_t i = 0; i < std::size(kPlacement); ++i) {
+        const std::optional<int32_t> value = CheckInteger(clip, kPlacement[i], kSceneValueCapacity);
+        given = given || value.has_value();
+        if (i >= 2) size[i - 2] = value.value_or(0);
+    }
+    if (given && (size[0] == 0 || size[1] == 0))
+        report_.Warn(PositionOf(clip), "the clip gets no placement rectangle: \"Width\" and "
+                                       "\"Height\" must both be given and not 0");
+}
+
+std::optional<ScriptChecker::UsablePath> ScriptChecker::CheckPath(const TiXmlElement& element,
+                                                                  const PathAttribute& path) {
+    const TiXmlAttribute* attribute = AttributeNamed(element, path.name);
+    if (!attribute) {
+        report_.Fail(PositionOf(element), Quoted(element.Value()) + " has no " + Quoted(path.name) +
+                                              ": " + path.skipped);
+        return std::nullopt;
+    }
+    const Position at = PositionOf(*attribute);
+    const std::string_view value = attribute->Value();
+    if (value.empty()) {
+        report_.Fail(at, Quoted(path.name) + " is empty: " + path.skipped);
+        return std::nullopt;
+    }
+    if (value.size() >= path.valueCapacity) {
+        report_.Fail(at, TooLong("the value of " + Quoted(path.name), value.size(),
+                                 path.valueCapacity) + ": " + path.skipped);
+        return std::nullopt;
+    }
+    std::vector<char> resolved(path.pathCapacity);
+    if (!path.resolve(attribute->Value(), resolved.data(), resolved.size())) {
+        report_.Fail(at, TooLong("the path it resolves to", ResolvedLength(path, attribute->Value()),
+                                 path.pathCapacity) + ": " + path.skipped);
+        return std::nullopt;
+    }
+    return UsablePath{resolved.data(), at};
+}
+
+// The attribute when it is set and fits, as the converter reads it; what
+// happens otherwise is reported.
+const TiXmlAttribute* ScriptChecker::SetNumber(const TiXmlElement& element,
+                                               const NumberAttribute& number,
+                                               std::size_t capacity) {
+    const TiXmlAttribute* attribute = AttributeNamed(element, number.name);
+    if (!attribute) return nullptr;
+    const std::string_view value = attribute->Value();
+    const std::string fallback = std::string(": the default ") + number.fallback + " applies";
+    if (value.empty()) {
+        report_.Warn(PositionOf(*attribute), Quoted(number.name) + " is empty" + fallback);
+        return nullptr;
+    }
+    if (value.size() >= capacity) {
+        report_.Warn(PositionOf(*attribute),
+                     TooLong("the value of " + Quoted(number.name), value.size(), capacity) +
+                         fallback);
+        return nullptr;
+    }
+    return attribute;
+}
+
+void ScriptChecker::CheckReal(const TiXmlElement& element, const NumberAttribute& number) {
+    const TiXmlAttribute* attribute = SetNumber(element, number, kSceneValueCapacity);
+    if (!attribute) return;
+    const char* end = nullptr;
+    xmltoztpj::ConvertReal(attribute->Value(), &end);
+    CheckNumberText(*attribute, end, std::string(SkipBlanks(attribute->Value()), end),
+                    number.fallback);
+}
+
+std::optional<int32_t> ScriptChecker::CheckInteger(const TiXmlElement& element,
+                                                   const NumberAttribute& number,
+                                                   std::size_t capacity) {
+    const TiXmlAttribute* attribute = SetNumber(element, number, capacity);
+    if (!attribute) return std::nullopt;
+    const char* end = nullptr;
+    const int32_t value = xmltoztpj::ConvertInteger(attribute->Value(), &end);
+    CheckNumberText(*attribute, end, std::to_string(value), number.fallback);
+    return value;
+}
+
+void ScriptChecker::CheckColour(const TiXmlElement& element, const NumberAttribute& number) {
+    const std::optional<int32_t> value = CheckInteger(element, number, kBackgroundCapacity);
+    if (!value || (*value >= 0 && *value <= 255)) return;
+    const TiXmlAttribute& attribute = *AttributeNamed(element, number.name);
+    report_.Warn(PositionOf(attribute),
+                 Quoted(number.name) + " = " + Quoted(attribute.Value()) +
+                     " is outside 0 to 255: its low 8 bits are kept, " +
+                     std::to_string(static_cast<uint8_t>(*value)));
+}
+
+// A number whose text the conversion reads only in part, or not at all.
+void ScriptChecker::CheckNumberText(const TiXmlAttribute& attribute, const char* end,
+                                    const std::string& read, const char* fallback) {
+    const std::string subject = Quoted(attribute.Name()) + " = " + QuotedShort(attribute.Value());
+    if (end == attribute.Value()) {
+        const std::string notDefault =
+            std::strcmp(fallback, "0") == 0 ? "" : std::string(", not as the default ") + fallback;
+        report_.Warn(PositionOf(attribute), subject + " is not a number: it is read as 0" + notDefault);
+    } else if (*SkipBlanks(end)) {
+        report_.Warn(PositionOf(attribute),
+                     subject + " is read as " + read + ": the text after the number is ignored");
+    }
+}
+
+bool ScriptChecker::CheckFile(Position at, const std::string& path, const std::string& what,
+                              Severity missing) {
+    std::string native;
+    if (!platform::NativePath(path.c_str(), native)) {
+        report_.Warn(at, what + " " + path + " is on a drive that this system does not have: "
+                                             "it is not looked up");
+        return true;
+    }
+    std::error_code error;
+    const fs::file_status status = fs::status(native, error);
+    if (fs::is_regular_file(status)) return true;
+    const std::string message =
+        what + (fs::exists(status) ? " is not a file: " : " not found: ") + native;
+    if (missing == Severity::kError)
+        report_.Fail(at, message);
+    else
+        report_.Warn(at, message);
+    return false;
+}
+
+void ScriptChecker::CheckAttributeNames(const TiXmlElement& element,
+                                        const std::vector<std::string_view>& read,
+                                        bool placementElsewhere) {
+    for (const TiXmlAttribute* attribute = element.FirstAttribute(); attribute;
+         attribute = attribute->Next()) {
+        const std::string_view name = attribute->Name();
+        if (Contains(read, name)) continue;
+        std::string message = "attribute " + Quoted(name) + " is not read";
+        if (placementElsewhere && Contains(kPlacementNames, name)) {
+            message += ": only clips of an \"IllustrateTrack\" are placed";
+        } else if (const std::string_view near = NearName(name, read); !near.empty()) {
+            message += " (did you mean " + Quoted(near) + "?)";
+        }
+        report_.Warn(PositionOf(*attribute), message);
+    }
+}
+
+void ScriptChecker::CheckUnreadChildren(const TiXmlElement& parent) {
+    for (const TiXmlNode* child = parent.FirstChild(); child; child = child->NextSibling()) {
+        if (child->ToElement())
+            report_.Warn(PositionOf(*child), Quoted(child->Value()) + " is ignored: the children of " +
+                                                 Quoted(parent.Value()) + " are not read");
+        else
+            ReportText(*child);
+    }
+}
+
+void ScriptChecker::ReportIgnoredElement(const TiXmlElement& element, ElementKind kind) {
+    const std::string name = Quoted(element.Value());
+    std::string message;
+    if (kind == xmltoztpj::kUnknownElement) {
+        message = name + " is not an element of the script: it is ignored";
+        const std::string_view near = NearName(element.Value(), ElementNames());
+        if (!near.empty()) message += " (did you mean " + Quoted(near) + "?)";
+    } else if (IsRecognisedOnly(kind)) {
+        message = name + " is recognised but not converted: it has no effect on the project";
+    } else {
+        message = name + " is ignored here: it is read only " + PlaceOf(kind);
+    }
+    report_.Warn(PositionOf(element), message);
+}
+
+// Text among the elements; comments and other markup pass silently.
+void ScriptChecker::ReportText(const TiXmlNode& node) {
+    if (node.Type() != TiXmlNode::TINYXML_TEXT) return;
+    report_.Warn(PositionOf(node), "text " + QuotedShort(node.Value()) +
+                                       " is ignored: only elements and their attributes are read");
+}
+
+std::string ParseError(const TiXmlDocument& document) {
+    std::string reason = document.ErrorDesc();
+    switch (document.ErrorId()) {
+        case TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY:
+            reason = "the file holds no XML.";
+            break;
+        case TiXmlBase::TIXML_ERROR_READING_END_TAG:
+            reason += " An element is not closed, or its end tag does not match its name.";
+            break;
+        case TiXmlBase::TIXML_ERROR_READING_ATTRIBUTES:
+            reason += " Write attributes as name=\"value\".";
+            break;
+        default:
+            break;
+    }
+    return "the script is not well-formed XML: " + reason + " Nothing is converted.";
+}
+
+// Why the converter's loader refused the script.
+std::string LoadFailure(xmltoztpj::ScriptLoad load, const std::string& path) {
+    switch (load) {
+        case xmltoztpj::ScriptLoad::kEmpty:
+            return "the script is empty: nothing is converted";
+        case xmltoztpj::ScriptLoad::kTooDeep:
+            return "the script's elements nest more than " +
+                   std::to_string(xmltoztpj::kMaxScriptDepth) +
+                   " levels deep: it is not loaded, nothing is converted";
+        case xmltoztpj::ScriptLoad::kTooManyAttributes:
+            return "an element of the script carries more than " +
+                   std::to_string(xmltoztpj::kMaxElementAttributes) +
+                   " attributes: it is not loaded, nothing is converted";
+        case xmltoztpj::ScriptLoad::kOverrun:
+            return "the script's text ends inside a UTF-8 character, where the XML parser would "
+                   "read past its end: it is not loaded, nothing is converted";
+        default: {
+            const std::string reason = UnreadableReason(path);
+            return "the script cannot be read: " + (reason.empty() ? "reading it failed" : reason);
+        }
+    }
+}
+
+}  // namespace
+
+std::string UnreadableReason(const std::string& path) {
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (error) return error.message();
+    if (!fs::is_regular_file(status)) return "not a regular file";
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return "cannot be opened for reading";
+    std::fclose(file);
+    return {};
+}
+
+Report CheckScript(const std::string& scriptPath) {
+    Report report;
+    TiXmlDocument document(scriptPath.c_str());
+    document.SetTabSize(1);  // columns count characters, as editors do
+    const xmltoztpj::ScriptLoad load = xmltoztpj::LoadScriptFile(document, scriptPath.c_str());
+    if (load == xmltoztpj::ScriptLoad::kNotWellFormed) {
+        report.Fail({document.ErrorRow() > 0 ? document.ErrorRow() : 1,
+                     document.ErrorCol() > 0 ? document.ErrorCol() : 1},
+                    ParseError(document));
+        return report;
+    }
+    if (load != xmltoztpj::ScriptLoad::kLoaded) {
+        report.Fail({}, LoadFailure(load, scriptPath));
+        return report;
+    }
+    const TiXmlElement* root = document.RootElement();
+    if (!root) {
+        report.Fail({}, "the script holds no element: nothing is converted");
+        return report;
+    }
+    ScriptChecker(report).CheckRoot(*root);
+    return report;
+}
+
+int RunScriptCheck(const std::string& scriptPath, std::ostream& out) {
+    if (!xmltoztpj::GetModuleDirectory(xmltoztpj::ModuleDirectory)) {
+        out << FormatDiagnostic(scriptPath, {{}, Severity::kError,
+                                             "this program's directory cannot be found, or its "
+                                             "path is too long: no script can be converted here"})
+            << "\n";
+        return kErrors;
+    }
+    const Report report = CheckScript(scriptPath);
+    for (const Diagnostic& diagnostic : report.Diagnostics())
+        out << FormatDiagnostic(scriptPath, diagnostic) << "\n";
+    return report.ExitCode();
+}
+
+}  // namespace script_check

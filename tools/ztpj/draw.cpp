@@ -1,0 +1,75 @@
+// ztpj draw PROJECT [-o FILE]: the project's timeline as an SVG picture,
+// written to FILE, or to standard output without -o or with "-o -".
+#include <fstream>
+#include <iostream>
+
+#include "command.h"
+#include "draw_svg.h"
+
+namespace ztpj {
+
+namespace {
+
+struct DrawArguments {
+    std::string project;
+    std::string output = "-";
+};
+
+// The arguments, or the problem with them.
+bool ParseDrawArguments(const Arguments& arguments, DrawArguments& parsed, std::string& problem) {
+    bool haveProject = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "-o" || argument == "--output") {
+            if (i + 1 == arguments.size()) {
+                problem = argument + " needs a FILE";
+                return false;
+            }
+            parsed.output = arguments[++i];
+        } else if (argument.size() > 1 && argument[0] == '-') {
+            problem = "unknown option " + argument;
+            return false;
+        } else if (haveProject) {
+            problem = "expected one PROJECT argument";
+            return false;
+        } else {
+            parsed.project = argument;
+            haveProject = true;
+        }
+    }
+    if (!haveProject) problem = "expected one PROJECT argument";
+    return haveProject;
+}
+
+std::string FileName(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+int WriteSvg(const std::string& svg, const std::string& output) {
+    if (output == "-") {
+        std::cout << svg << std::flush;
+        return std::cout ? kExitOk : kExitFailure;
+    }
+    std::ofstream file(output, std::ios::binary);
+    file << svg;
+    file.close();
+    if (file) return kExitOk;
+    std::cerr << "ztpj draw: cannot write " << Quoted(output)
+              << ": check that its directory exists and can be written\n";
+    return kExitFailure;
+}
+
+}  // namespace
+
+int RunDraw(const Command& self, const Arguments& arguments) {
+    DrawArguments parsed;
+    std::string problem;
+    if (!ParseDrawArguments(arguments, parsed, problem)) return UsageError(self, problem);
+    return RunOnProject(self, {parsed.project},
+                        [&](const ztdatamanager::Project& project, const std::string& path) {
+                            return WriteSvg(DrawTimelineSvg(project, FileName(path)), parsed.output);
+                        });
+}
+
+}  // namespace ztpj
