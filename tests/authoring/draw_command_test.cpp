@@ -3,40 +3,32 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
-#include "command_runner.h"
+#include "run_command.h"
+#include "scratch.h"
 #include "svg_query.h"
 
 namespace {
 
 using authoring_test::AttributeOf;
-using authoring_test::RunCommand;
-using authoring_test::ScratchDirectory;
 using authoring_test::WithClass;
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 
 // The demo's project and its picture, in a scratch directory.
 class DemoDrawing : public testing::Test {
 protected:
     void SetUp() override {
-        project = scratch.path() + "demo.ztpj";
-        svgPath = scratch.path() + "demo timeline.svg";
+        project = scratch / "demo.ztpj";
+        svgPath = scratch / "demo timeline.svg";
         ASSERT_EQ(RunCommand(XMLTOZTPJ_COMMAND,
                              {"--quiet", XMLTOZTPJ_SOURCE_DIR "/examples/demo/demo.xml", project})
                       .status,
                   0);
         ASSERT_EQ(RunCommand(ZTPJ_COMMAND, {"draw", project, "-o", svgPath}).status, 0);
-        svg = ReadFile(svgPath);
+        svg = ReadBytes(svgPath);
         std::string error;
         ASSERT_TRUE(authoring_test::ParseSvg(svg, document, error)) << error;
         root = document.RootElement();
@@ -93,8 +85,8 @@ TEST_F(DemoDrawing, ShowsOneLanePerTrack) {
 }
 
 TEST_F(DemoDrawing, GoesToStandardOutputWithoutAnOutputFile) {
-    EXPECT_EQ(RunCommand(ZTPJ_COMMAND, {"draw", project}).output, svg);
-    EXPECT_EQ(RunCommand(ZTPJ_COMMAND, {"draw", "-o", "-", project}).output, svg);
+    EXPECT_EQ(RunCommand(ZTPJ_COMMAND, {"draw", project}).out, svg);
+    EXPECT_EQ(RunCommand(ZTPJ_COMMAND, {"draw", "-o", "-", project}).out, svg);
 }
 
 TEST_F(DemoDrawing, WrongCommandLinesAndUnwritableOutput) {
@@ -102,8 +94,8 @@ TEST_F(DemoDrawing, WrongCommandLinesAndUnwritableOutput) {
     EXPECT_EQ(RunCommand(ZTPJ_COMMAND, {"draw", project, "-o"}).status, 2);
     EXPECT_EQ(RunCommand(ZTPJ_COMMAND, {"draw", project, "--width", "3"}).status, 2);
     EXPECT_EQ(RunCommand(ZTPJ_COMMAND, {"draw", project, project}).status, 2);
-    EXPECT_EQ(RunCommand(ZTPJ_COMMAND, {"draw", scratch.path() + "none.ztpj"}).status, 3);
-    EXPECT_EQ(RunCommand(ZTPJ_COMMAND, {"draw", project, "-o", scratch.path() + "no/such/dir.svg"})
+    EXPECT_EQ(RunCommand(ZTPJ_COMMAND, {"draw", scratch / "none.ztpj"}).status, 3);
+    EXPECT_EQ(RunCommand(ZTPJ_COMMAND, {"draw", project, "-o", scratch / "no/such/dir.svg"})
                   .status,
               1);
 }
@@ -130,9 +122,9 @@ TEST_F(DemoDrawing, RendersToPng) {
     if (renderer.empty())
         GTEST_SKIP() << "rsvg-convert is not installed (Debian package librsvg2-bin): the picture "
                         "is not rendered";
-    const std::string png = scratch.path() + "demo.png";
+    const std::string png = scratch / "demo.png";
     ASSERT_EQ(RunCommand(renderer, {svgPath, "-o", png}).status, 0);
-    const std::string bytes = ReadFile(png);
+    const std::string bytes = ReadBytes(png);
     ASSERT_GE(bytes.size(), 24u);
     EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1A\n");
     EXPECT_EQ(bytes.substr(12, 4), "IHDR");

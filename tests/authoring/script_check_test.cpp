@@ -10,14 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "command_runner.h"
+#include "run_command.h"
+#include "scratch.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using authoring_test::Lines;
-using authoring_test::RunCommand;
-using authoring_test::ScratchDirectory;
 
 // Where the command lives, and the scratch directory as scripts and
 // findings name it.
@@ -339,14 +337,14 @@ TEST_P(ScriptCheckTest, FindingsAndExitStatus) {
     const ScratchDirectory scratch;
     const Places places = PlacesFor(scratch);
     for (const FileText& file : c.files) scratch.Write(file.name, file.content);
-    const std::string script = scratch.path() + c.name + ".xml";
+    const std::string script = scratch / (std::string(c.name) + ".xml");
     if (c.script) scratch.Write(std::string(c.name) + ".xml", Expanded(*c.script, places, script));
 
-    const authoring_test::CommandResult result = RunCommand(XMLTOZTPJ_COMMAND, {"--check", script});
+    const CommandResult result = RunCommand(XMLTOZTPJ_COMMAND, {"--check", script});
 
     std::vector<std::string> expected;
     for (const std::string& finding : c.findings) expected.push_back(Expanded(finding, places, script));
-    EXPECT_EQ(Lines(result.output), expected);
+    EXPECT_EQ(Lines(result.out), expected);
     EXPECT_EQ(result.status, c.status);
 }
 
@@ -356,7 +354,7 @@ INSTANTIATE_TEST_SUITE_P(Scripts, ScriptCheckTest, testing::ValuesIn(Cases()),
 TEST(ScriptCheckCommandTest, TakesNoProjectAndWritesNone) {
     const ScratchDirectory scratch;
     const std::string script = scratch.Write("s.xml", "<Slideshow/>");
-    const std::string project = scratch.path() + "s.ztpj";
+    const std::string project = scratch / "s.ztpj";
     EXPECT_EQ(RunCommand(XMLTOZTPJ_COMMAND, {"--check", script}).status, 0);
     EXPECT_EQ(RunCommand(XMLTOZTPJ_COMMAND, {"--check", script, project}).status, 2);  // usage error
     EXPECT_FALSE(fs::exists(project));
@@ -367,8 +365,8 @@ TEST(ScriptCheckCommandTest, TakesNoProjectAndWritesNone) {
 TEST(ScriptCheckCommandTest, Examples) {
     const std::string bin = fs::canonical(XMLTOZTPJ_COMMAND).parent_path().string();
     const std::string faulty = XMLTOZTPJ_SOURCE_DIR "/examples/faulty/faulty.xml";
-    const authoring_test::CommandResult checked = RunCommand(XMLTOZTPJ_COMMAND, {"--check", faulty});
-    EXPECT_EQ(Lines(checked.output),
+    const CommandResult checked = RunCommand(XMLTOZTPJ_COMMAND, {"--check", faulty});
+    EXPECT_EQ(Lines(checked.out),
               (std::vector<std::string>{
                   faulty + ":7:5: warning: \"VidoeScene\" is not an element of the script: it is "
                            "ignored (did you mean \"VideoScene\"?)",
@@ -384,8 +382,8 @@ TEST(ScriptCheckCommandTest, Examples) {
     EXPECT_EQ(checked.status, 2);
 
     const std::string demo = XMLTOZTPJ_SOURCE_DIR "/examples/demo/demo.xml";
-    const authoring_test::CommandResult demoChecked = RunCommand(XMLTOZTPJ_COMMAND, {"--check", demo});
-    EXPECT_EQ(Lines(demoChecked.output),
+    const CommandResult demoChecked = RunCommand(XMLTOZTPJ_COMMAND, {"--check", demo});
+    EXPECT_EQ(Lines(demoChecked.out),
               (std::vector<std::string>{
                   demo + ":6:3: warning: \"Output\" is recognised but not converted: it has no "
                          "effect on the project",

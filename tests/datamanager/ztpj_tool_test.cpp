@@ -3,11 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fcntl.h>
 #include <filesystem>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include "run_command.h"
 #include "scratch.h"
 #include "ztdatamanager/project_file.h"
 
@@ -23,34 +21,11 @@ using ztdatamanager::VideoScene;
 
 constexpr double kNone = ztdatamanager::kTimeNotGiven;
 
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
-
 class ZtpjToolTest : public ::testing::Test {
 protected:
-    // Runs ztpj with the arguments, its output going to files of the scratch directory.
-    Outcome Run(const std::vector<std::string>& arguments) const {
-        const std::string out = scratch_ / "stdout";
-        const std::string err = scratch_ / "stderr";
-        std::vector<std::string> words = {ZTPJ_EXECUTABLE};
-        words.insert(words.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (std::string& word : words) argv.push_back(word.data());
-        argv.push_back(nullptr);
-        const pid_t child = fork();
-        if (child == 0) {
-            const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (outFd < 0 || errFd < 0 || dup2(outFd, 1) < 0 || dup2(errFd, 2) < 0) _exit(126);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadBytes(out), ReadBytes(err)};
+    // Runs ztpj with the arguments.
+    static CommandResult Run(const std::vector<std::string>& arguments) {
+        return RunCommand(ZTPJ_EXECUTABLE, arguments);
     }
 
     std::string Write(const Project& project, const std::string& name = "project.ztpj") const {
@@ -84,7 +59,7 @@ TEST_F(ZtpjToolTest, ShowPrintsTheProjectAsATree) {
     project.illustrationTrack = {{{"Z:\\ill\\logo.png", kNone, kNone, Rect{10, 20, 110, 70}}, 0.0}};
     project.textTrack = {{{"Z:\\text\\title.txt", 1.0, 2.0, std::nullopt}, 1e-7}};
     const std::string path = Write(project);
-    const Outcome shown = Run({"show", path});
+    const CommandResult shown = Run({"show", path});
     EXPECT_EQ(0, shown.status);
     EXPECT_EQ("", shown.err);
     EXPECT_EQ("Project \"" + path + "\"\n" + R"(Background: image "Z:\img\back.jpg"
@@ -112,7 +87,7 @@ Text track: 1 clip
 TEST_F(ZtpjToolTest, ShowPrintsAColourBackgroundAndAnEmptyProject) {
     Project project;
     project.background = {255, 128, 0, ""};
-    const Outcome shown = Run({"show", Write(project)});
+    const CommandResult shown = Run({"show", Write(project)});
     EXPECT_EQ(0, shown.status);
     EXPECT_THAT(shown.out, HasSubstr("\nBackground: colour 255, 128, 0\nMain track: no scenes\n"));
 }
@@ -124,7 +99,7 @@ TEST_F(ZtpjToolTest, CheckPassesWhenEveryFileExists) {
                                                {{0, {Media("1.jpg"), Media("1.jpg")}}}}}},
                       VideoScene{{Media("intro.avi"), kNone, kNone, std::nullopt}}};
     project.musicTrack = {{{Media("song.mp3"), kNone, kNone, std::nullopt}, 0.0}};
-    const Outcome checked = Run({"check", Write(project)});
+    const CommandResult checked = Run({"check", Write(project)});
     EXPECT_EQ(0, checked.status);
     EXPECT_EQ("6 files checked, 0 missing\n", checked.out);
     EXPECT_EQ("", checked.err);
@@ -137,7 +112,7 @@ TEST_F(ZtpjToolTest, CheckListsEachMissingFileAndFails) {
     project.scenes = {PhotoScene{{TemplateClip{Media("a.swf"), "D:\\themes\\a.ini",
                                                {{0, {missingImage, Media("1.jpg")}}, {3, {missingImage}}}}}}};
     project.illustrationTrack = {{{Media("folder.png", false), kNone, kNone, std::nullopt}, 0.0}};
-    const Outcome checked = Run({"check", Write(project)});
+    const CommandResult checked = Run({"check", Write(project)});
     EXPECT_EQ(1, checked.status);
     EXPECT_EQ("missing: \"D:\\themes\\a.ini\" (scene 1 template 1 settings): its drive is not mapped "
               "on this system, only Z: is\n"
@@ -154,13 +129,13 @@ TEST_F(ZtpjToolTest, AProjectThatCannotBeReadIsReportedOnStandardError) {
     WriteBytes(invalid, R"({"format": "ztpj", "version": 1, "background": 5})");
     const std::string missing = scratch_ / "missing.ztpj";
     for (const char* command : {"show", "check"}) {
-        const Outcome bad = Run({command, invalid});
+        const CommandResult bad = Run({command, invalid});
         EXPECT_EQ(3, bad.status) << command;
         EXPECT_EQ("", bad.out) << command;
         EXPECT_EQ(std::string("ztpj ") + command + ": " + invalid +
                       ": background: expected an object, found 5\n",
                   bad.err);
-        const Outcome absent = Run({command, missing});
+        const CommandResult absent = Run({command, missing});
         EXPECT_EQ(3, absent.status) << command;
         EXPECT_THAT(absent.err, HasSubstr(missing + ": cannot open the file: No such file or directory"));
     }
@@ -188,7 +163,7 @@ TEST_F(ZtpjToolTest, CommandLines) {
     };
     for (const auto& run : cases) {
         const std::string shown = ::testing::PrintToString(run.arguments);
-        const Outcome outcome = Run(run.arguments);
+        const CommandResult outcome = Run(run.arguments);
         EXPECT_EQ(run.status, outcome.status) << shown;
         EXPECT_THAT(outcome.out, StartsWith(run.out)) << shown;
         EXPECT_THAT(outcome.err, StartsWith(run.err)) << shown;

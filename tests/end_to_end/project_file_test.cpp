@@ -5,14 +5,13 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 
 #ifdef _WIN32
 #include <windows.h>
 #endif
 
+#include "scratch.h"
 #include "xmltoztpj/xmltoztpj.h"
 #include "ztdatamanager/project_file.h"
 
@@ -38,21 +37,12 @@ std::string HostDirectory() {
 
 class ProjectFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::random_device random;
-        do {
-            scratch = (fs::temp_directory_path() / ("xmltoztpj-e2e-" + std::to_string(random())))
-                          .generic_string();
-        } while (!fs::create_directory(scratch));
-        host = HostDirectory();
-    }
-    void TearDown() override { fs::remove_all(scratch); }
+    void SetUp() override { host = HostDirectory(); }
 
     // Converts script into a project file and reads it back.
     Project Convert(const std::string& script) {
-        std::string scriptPath = scratch + "/script.xml";
-        std::string projectPath = scratch + "/project.ztpj";
-        std::ofstream(scriptPath, std::ios::binary) << script;
+        std::string scriptPath = scratch.Write("script.xml", script);
+        std::string projectPath = scratch / "project.ztpj";
         std::fflush(stdout);
         testing::internal::CaptureStdout();
         const int result = ConvertXmlToZtpj(scriptPath.data(), projectPath.data());
@@ -63,7 +53,7 @@ protected:
         return loaded.ok() ? *loaded.project : Project{};
     }
 
-    std::string scratch;
+    ScratchDirectory scratch;
     std::string host;  // the directory of this program, where relative paths go
 };
 

@@ -1,42 +1,18 @@
 #include "converter_fixture.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <random>
 
 #include "fake_host_path.h"
 #include "recording_datamanager.h"
 #include "xmltoztpj/xmltoztpj.h"
 
-namespace {
-
-// A new, empty directory under the system's temporary directory.
-std::filesystem::path MakeScratchDirectory() {
-    std::random_device random;
-    for (;;) {
-        const std::filesystem::path directory = std::filesystem::temp_directory_path() /
-                                                ("xmltoztpj-test-" + std::to_string(random()));
-        if (std::filesystem::create_directory(directory)) return directory;
-    }
-}
-
-}  // namespace
-
 void ConverterTest::SetUp() {
     recording::Reset();
     fake_host::SetExecutablePath(fake_host::kDefaultExecutable);
-    scratch = MakeScratchDirectory().generic_string() + "/";
 }
 
-void ConverterTest::TearDown() { std::filesystem::remove_all(scratch); }
-
 std::string ConverterTest::WriteFile(const std::string& name, const std::string& content) {
-    const std::string path = scratch + name;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << content;
-    return path;
+    return scratchDirectory.Write(name, content);
 }
 
 std::string ConverterTest::ScratchAsConverterPath() const {

@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "scratch.h"
+
 class ConverterTest : public ::testing::Test {
 protected:
     void SetUp() override;
-    void TearDown() override;
 
     // Writes a file below the scratch directory and returns its path.
     std::string WriteFile(const std::string& name, const std::string& content);
@@ -37,7 +38,8 @@ protected:
     // SS_SaveProject and SS_CloseProject, which it checks.
     std::vector<std::string> HandlerCalls() const;
 
-    std::string scratch;  // native path, with a final slash
+    const ScratchDirectory scratchDirectory;
+    const std::string scratch = scratchDirectory.path() + "/";  // with a final slash
     std::string trace;
 };
 

@@ -13,8 +13,8 @@ ScratchDirectory::ScratchDirectory() {
     std::random_device random;
     for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
         const fs::path candidate =
-            fs::temp_directory_path() / ("ztdatamanager-test-" + std::to_string(random()));
-        if (fs::create_directory(candidate)) path_ = candidate.string();
+            fs::temp_directory_path() / ("xmltoztpj-test-" + std::to_string(random()));
+        if (fs::create_directory(candidate)) path_ = candidate.generic_string();
     }
     if (path_.empty()) throw std::runtime_error("cannot make a scratch directory");
 }
@@ -27,8 +27,13 @@ ScratchDirectory::~ScratchDirectory() {
     fs::remove_all(path_, ignored);
 }
 
-std::string ScratchDirectory::operator/(const std::string& name) const {
-    return (fs::path(path_) / name).string();
+std::string ScratchDirectory::operator/(const std::string& name) const { return path_ + "/" + name; }
+
+std::string ScratchDirectory::Write(const std::string& name, const std::string& content) const {
+    const std::string path = *this / name;
+    fs::create_directories(fs::path(path).parent_path());
+    WriteBytes(path, content);
+    return path;
 }
 
 std::string ReadBytes(const std::string& path) {

@@ -1,13 +1,14 @@
-// Files for the data manager's tests: a directory of the test's own and
-// whole-file reads and writes.
-#ifndef ZTDATAMANAGER_TESTS_SCRATCH_H
-#define ZTDATAMANAGER_TESTS_SCRATCH_H
+// Files for tests: a directory of the test's own, and whole-file reads and
+// writes. Paths use '/' between their parts, which every system accepts.
+#ifndef XMLTOZTPJ_TESTS_SUPPORT_SCRATCH_H
+#define XMLTOZTPJ_TESTS_SUPPORT_SCRATCH_H
 
 #include <string>
 #include <vector>
 
 // A new empty directory under the system's temporary directory, removed
-// with all it holds when the object goes.
+// with all it holds when the object goes, even where a test took away its
+// write permission.
 class ScratchDirectory {
 public:
     ScratchDirectory();
@@ -15,9 +16,13 @@ public:
     ScratchDirectory(const ScratchDirectory&) = delete;
     ScratchDirectory& operator=(const ScratchDirectory&) = delete;
 
+    // The directory, without a final separator.
     const std::string& path() const { return path_; }
-    // The native path of an entry of the directory.
+    // The path of an entry of the directory; name may hold '/'.
     std::string operator/(const std::string& name) const;
+    // Writes content to the entry name, making the directories it is in,
+    // and returns the entry's path.
+    std::string Write(const std::string& name, const std::string& content) const;
 
 private:
     std::string path_;
