@@ -99,8 +99,8 @@ constexpr NamedEntity kNamedEntities[] = {
 // after it, or null where TinyXML stops parsing (an error, or the end).
 class Scanner {
 public:
-    explicit Scanner(int depthLimit)
-        : limit_(depthLimit), condensed_(TiXmlBase::IsWhiteSpaceCondensed()) {
+    explicit Scanner(const ScriptLimits& limits)
+        : limits_(limits), condensed_(TiXmlBase::IsWhiteSpaceCondensed()) {
         SetEncoding(Encoding::kUnknown);
     }
 
@@ -149,10 +149,11 @@ private:
 
     const char* StartTag(const char* p) {
         if (++depth_ > result_.depth) result_.depth = depth_;
-        if (depth_ > limit_) return nullptr;
+        if (depth_ > limits_.depth) return nullptr;
         p = SkipSpace(p + 1);
         if (!classes_.NameStart(*p)) return nullptr;
         while (classes_.NameChar(*p)) ++p;
+        int attributes = 0;
         while (p && *p) {
             p = SkipSpace(p);
             if (*p == '/') {
@@ -161,7 +162,10 @@ private:
                 return p + 2;
             }
             if (*p == '>') return p + 1;  // the content follows
-            if (*p) p = Attribute(p, nullptr);
+            if (!*p) break;
+            if (++attributes > result_.attributes) result_.attributes = attributes;
+            if (attributes > limits_.attributes) return nullptr;
+            p = Attribute(p, nullptr);
         }
         return nullptr;
     }
@@ -300,7 +304,7 @@ private:
                    : Encoding::kLegacy;
     }
 
-    const int limit_;
+    const ScriptLimits limits_;
     const bool condensed_;
     const CharacterClasses classes_;
     Encoding encoding_ = Encoding::kUnknown;
@@ -311,6 +315,8 @@ private:
 
 }  // namespace
 
-ScriptScan ScanScript(const char* text, int depthLimit) { return Scanner(depthLimit).Run(text); }
+ScriptScan ScanScript(const char* text, const ScriptLimits& limits) {
+    return Scanner(limits).Run(text);
+}
 
 }  // namespace xmltoztpj

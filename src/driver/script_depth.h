@@ -1,28 +1,38 @@
 // A cheap look at a script's text before TinyXML parses it. TinyXML parses
 // nested elements by recursion and in time that grows with the square of
-// the depth, and in UTF-8 mode it steps over whole multi-byte characters
-// without looking for the end of the text. The scan reads the text the way
-// TinyXML reads it, in one pass, and tells how deep its elements go and
-// whether TinyXML would read past the text's end.
+// the depth; it checks each attribute of an element against all the ones
+// before it, in time that grows with the square of their number; and in
+// UTF-8 mode it steps over whole multi-byte characters without looking for
+// the end of the text. The scan reads the text the way TinyXML reads it, in
+// one pass, and tells how deep its elements go, how many attributes an
+// element carries, and whether TinyXML would read past the text's end.
 #ifndef XMLTOZTPJ_DRIVER_SCRIPT_DEPTH_H
 #define XMLTOZTPJ_DRIVER_SCRIPT_DEPTH_H
 
 namespace xmltoztpj {
 
-// Scripts nest four levels deep (root, "MainTrack", "PhotoScene", "image");
-// a script whose elements go deeper than this is not loaded.
+// Scripts nest four levels deep (root, "MainTrack", "PhotoScene", "image")
+// and give an element at most eight attributes; a script that goes beyond
+// either limit is not loaded.
 constexpr int kMaxScriptDepth = 1000;
+constexpr int kMaxElementAttributes = 1000;
+
+struct ScriptLimits {
+    int depth = kMaxScriptDepth;
+    int attributes = kMaxElementAttributes;
+};
 
 struct ScriptScan {
     int depth = 0;         // deepest element level reached (the root element is 1)
+    int attributes = 0;    // most attributes on one element
     bool overrun = false;  // TinyXML would read past the text's terminator
 };
 
 // Scans text (NUL-terminated, line ends already turned into line feeds, as
 // TinyXML's LoadFile hands it to the parser) up to the point where TinyXML
-// would stop parsing it. The scan stops as soon as depth exceeds depthLimit,
-// so the result's depth is at most depthLimit + 1. Linear in the text's length.
-ScriptScan ScanScript(const char* text, int depthLimit);
+// would stop parsing it, or until the text passes one of the limits (then
+// that count is the limit plus one). Linear in the text's length.
+ScriptScan ScanScript(const char* text, const ScriptLimits& limits = ScriptLimits());
 
 }  // namespace xmltoztpj
 

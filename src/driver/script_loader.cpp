@@ -59,9 +59,10 @@ ScriptLoad LoadScriptFile(TiXmlDocument& document, const char* path) {
     const std::unique_ptr<char[]> text = ReadWholeFile(path);
     if (!text) return ScriptLoad::kUnreadable;
     NormaliseLineEnds(text.get());
-    const ScriptScan scan = ScanScript(text.get(), kMaxScriptDepth);
+    const ScriptScan scan = ScanScript(text.get());
     if (scan.overrun) return ScriptLoad::kOverrun;
     if (scan.depth > kMaxScriptDepth) return ScriptLoad::kTooDeep;
+    if (scan.attributes > kMaxElementAttributes) return ScriptLoad::kTooManyAttributes;
     document.Parse(text.get(), nullptr, TIXML_DEFAULT_ENCODING);
     return document.Error() ? ScriptLoad::kNotWellFormed : ScriptLoad::kLoaded;
 }

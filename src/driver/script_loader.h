@@ -9,12 +9,13 @@ namespace xmltoztpj {
 // How loading a script went.
 enum class ScriptLoad {
     kLoaded,
-    kNotRegularFile,  // missing, or a directory, a device, a pipe: reading one could hang
+    kNotRegularFile,     // missing, or a directory, a device, a pipe: reading one could hang
     kEmpty,
     kUnreadable,
-    kTooDeep,         // its elements nest deeper than kMaxScriptDepth
-    kOverrun,         // TinyXML would read past the end of its text
-    kNotWellFormed,   // TinyXML's error, with its place, is in the document
+    kTooDeep,            // its elements nest deeper than kMaxScriptDepth
+    kTooManyAttributes,  // an element carries more than kMaxElementAttributes
+    kOverrun,            // TinyXML would read past the end of its text
+    kNotWellFormed,      // TinyXML's error, with its place, is in the document
 };
 
 // Loads the script at path (a native path) into document the way TinyXML's

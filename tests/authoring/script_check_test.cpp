@@ -85,6 +85,12 @@ std::string Nested(int depth) {
     return text;
 }
 
+std::string WithAttributes(int count) {
+    std::string text = "<Slideshow";
+    for (int i = 0; i < count; ++i) text += " a" + std::to_string(i) + "=\"\"";
+    return text + "/>";
+}
+
 std::vector<CheckCase> Cases() {
     const std::string pathOf255 = std::string(255 - ModuleDirectoryLength(), 'a');
     const std::string fits254 = "C:\\" + std::string(251, 'a');
@@ -139,6 +145,10 @@ std::vector<CheckCase> Cases() {
          2},
         {"NestedTooDeep", {}, Nested(1001),
          {"{F}:1:1: error: the script's elements nest more than 1000 levels deep: it is not "
+          "loaded, nothing is converted"},
+         2},
+        {"TooManyAttributes", {}, WithAttributes(1001),
+         {"{F}:1:1: error: an element of the script carries more than 1000 attributes: it is not "
           "loaded, nothing is converted"},
          2},
         {"EndsInsideACharacter", {}, "\xEF\xBB\xBF<Slideshow>x\xF0\x9F",

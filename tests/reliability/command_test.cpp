@@ -3,14 +3,12 @@
 // overwritten.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <set>
 #include <string>
+#include <vector>
 
 #include "host_fixture.h"
+#include "run_command.h"
 
 namespace {
 
@@ -20,31 +18,27 @@ constexpr int kUsageError = 2;
 
 TEST_F(CommandTest, ProjectPathNamingTheScriptIsRefused) {
     const std::string content = "<Slideshow><BackgroundColor R=\"1\"/></Slideshow>\n";
-    const std::string script = WriteFile("script.xml", content);
-    std::filesystem::create_directory(scratch + "sub");
-    std::filesystem::create_hard_link(script, scratch + "hard.xml");
-    std::filesystem::create_symlink(script, scratch + "soft.xml");
-    std::filesystem::create_symlink(scratch, scratch + "sub/up");
-    const std::set<std::string> files = Files();
+    const std::string script = scratch.Write("script.xml", content);
+    std::filesystem::create_directory(scratch / "sub");
+    std::filesystem::create_hard_link(script, scratch / "hard.xml");
+    std::filesystem::create_symlink(script, scratch / "soft.xml");
+    std::filesystem::create_symlink(scratch.path(), scratch / "sub/up");
+    const std::vector<std::string> entries = EntryNames(scratch.path());
     const std::string spellings[] = {
         script,
-        scratch + "./script.xml",
-        scratch + "sub/../script.xml",
-        scratch + "sub/up/script.xml",
-        scratch + "hard.xml",
-        scratch + "soft.xml",
+        scratch / "./script.xml",
+        scratch / "sub/../script.xml",
+        scratch / "sub/up/script.xml",
+        scratch / "hard.xml",
+        scratch / "soft.xml",
     };
     for (const std::string& project : spellings) {
-        const std::string command = std::string("'") + XMLTOZTPJ_COMMAND + "' --quiet '" + script +
-                                    "' '" + project + "' 2>'" + scratch + "sub/stderr'";
-        const int status = std::system(command.c_str());
-        ASSERT_TRUE(WIFEXITED(status)) << project;
-        EXPECT_EQ(WEXITSTATUS(status), kUsageError) << project;
-        EXPECT_EQ(ReadFile(scratch + "sub/stderr"),
-                  "xmltoztpj: the project " + project +
-                      " would overwrite the script; choose another project path\n");
-        EXPECT_EQ(ReadFile(script), content) << project;
-        EXPECT_EQ(Files(), files) << project;
+        const CommandResult result = RunCommand(XMLTOZTPJ_COMMAND, {"--quiet", script, project});
+        EXPECT_EQ(result.status, kUsageError) << project;
+        EXPECT_EQ(result.err, "xmltoztpj: the project " + project +
+                                  " would overwrite the script; choose another project path\n");
+        EXPECT_EQ(ReadBytes(script), content) << project;
+        EXPECT_EQ(EntryNames(scratch.path()), entries) << project;
     }
 }
 

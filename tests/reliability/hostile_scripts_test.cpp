@@ -20,6 +20,7 @@
 
 namespace {
 
+using xmltoztpj::kMaxElementAttributes;
 using xmltoztpj::kMaxScriptDepth;
 
 constexpr char kHost[] = "D:\\Apps\\Host\\";
@@ -71,6 +72,25 @@ TEST_F(HostileScriptTest, NestingBeyondTheLimitIsNotLoaded) {
     for (const int depth : {kMaxScriptDepth + 1, 40000, 1000000})
         ExpectNotLoaded(WriteScript(NestedScript(depth)), std::to_string(depth) + " levels");
     ExpectNotLoaded(WriteScript(Repeated("<x>", 1000000)), "a million unclosed elements");
+}
+
+// A colour whose element carries count attributes: R, then unknown ones.
+std::string ManyAttributesScript(int count) {
+    std::string colour = "<BackgroundColor R=\"4\"";
+    for (int i = 1; i < count; ++i) colour += " x" + std::to_string(i) + "=\"\"";
+    return "<Slideshow>" + colour + "/></Slideshow>";
+}
+
+TEST_F(HostileScriptTest, AttributesUpToTheLimitConvert) {
+    EXPECT_EQ(Convert(ManyAttributesScript(kMaxElementAttributes)), 0);
+    EXPECT_EQ(HandlerCalls(), std::vector<std::string>{Colour(4, 0, 0)});
+}
+
+// TinyXML checks every attribute of an element against all the ones before
+// it: 40,000 attributes (390 KB) take seconds, 200,000 minutes.
+TEST_F(HostileScriptTest, AttributesBeyondTheLimitAreNotLoaded) {
+    for (const int count : {kMaxElementAttributes + 1, 200000})
+        ExpectNotLoaded(WriteScript(ManyAttributesScript(count)), std::to_string(count) + " attributes");
 }
 
 TEST_F(HostileScriptTest, MegabyteValuesDoNotFitAndCountAsNotSet) {

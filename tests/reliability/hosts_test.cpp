@@ -46,7 +46,7 @@ long HeldBytes() {
 // converted: when no project is open, nothing of the runs is kept.
 TEST_F(HostsTest, TenThousandConversionsKeepMemoryFlat) {
     const std::string script = XMLTOZTPJ_SOURCE_DIR "/examples/demo/demo.xml";
-    const std::string project = scratch + "demo.ztpj";
+    const std::string project = scratch / "demo.ztpj";
     const auto convert = [&](int runs) {
         for (int run = 0; run < runs; ++run) ASSERT_EQ(ConvertQuietly(script, project), 0) << run;
     };
@@ -84,8 +84,8 @@ TEST_F(HostsTest, EightThreadsEachGetTheirOwnProject) {
     std::vector<std::string> scripts;
     std::vector<ztdatamanager::Project> alone;
     for (int thread = 0; thread < kThreads; ++thread) {
-        scripts.push_back(WriteFile("s" + std::to_string(thread) + ".xml", ThreadScript(thread)));
-        const std::string project = scratch + "alone" + std::to_string(thread) + ".ztpj";
+        scripts.push_back(scratch.Write("s" + std::to_string(thread) + ".xml", ThreadScript(thread)));
+        const std::string project = scratch / ("alone" + std::to_string(thread) + ".ztpj");
         ASSERT_EQ(ConvertQuietly(scripts.back(), project), 0);
         const ztdatamanager::LoadResult loaded = ztdatamanager::LoadProjectFile(project);
         ASSERT_TRUE(loaded.ok()) << loaded.error;
@@ -101,8 +101,8 @@ TEST_F(HostsTest, EightThreadsEachGetTheirOwnProject) {
         for (int thread = 0; thread < kThreads; ++thread)
             threads.emplace_back([&, thread] {
                 for (int run = 0; run < kRuns; ++run) {
-                    const std::string project = scratch + "t" + std::to_string(thread) + "-" +
-                                                std::to_string(run) + ".ztpj";
+                    const std::string project =
+                        scratch / ("t" + std::to_string(thread) + "-" + std::to_string(run) + ".ztpj");
                     if (Convert(scripts[thread], project) != 0) return;
                     results[thread].push_back(ztdatamanager::LoadProjectFile(project));
                 }

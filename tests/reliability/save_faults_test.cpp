@@ -9,8 +9,8 @@
 
 #include <csignal>
 #include <filesystem>
-#include <set>
 #include <string>
+#include <vector>
 
 #include "host_fixture.h"
 
@@ -45,28 +45,28 @@ int ConvertWithFileSizeLimit(const std::string& script, const std::string& proje
 }
 
 TEST_F(SaveFaultsTest, WriteFailingAtEveryByteLeavesTheDestinationAsItWas) {
-    const std::string script = WriteFile("script.xml", kScript);
-    const std::string project = scratch + "project.ztpj";
+    const std::string script = scratch.Write("script.xml", kScript);
+    const std::string project = scratch / "project.ztpj";
     ASSERT_EQ(ConvertQuietly(script, project), 0);
-    const std::string written = ReadFile(project);
+    const std::string written = ReadBytes(project);
     ASSERT_GT(written.size(), 100u);
     std::filesystem::remove(project);
 
     const std::string previous = "the project that was there before\n";
     for (const bool existing : {false, true}) {
-        if (existing) WriteFile("project.ztpj", previous);
-        const std::set<std::string> before = Files();
+        if (existing) WriteBytes(project, previous);
+        const std::vector<std::string> before = EntryNames(scratch.path());
         for (rlim_t limit = 0; limit < written.size(); ++limit) {
             const std::string what = std::string(existing ? "over a file" : "new file") +
                                      ", limit " + std::to_string(limit);
             ASSERT_EQ(ConvertWithFileSizeLimit(script, project, limit), -1) << what;
-            ASSERT_EQ(Files(), before) << what;
+            ASSERT_EQ(EntryNames(scratch.path()), before) << what;
             if (existing) {
-                ASSERT_EQ(ReadFile(project), previous) << what;
+                ASSERT_EQ(ReadBytes(project), previous) << what;
             }
         }
         ASSERT_EQ(ConvertWithFileSizeLimit(script, project, written.size()), 0);
-        EXPECT_EQ(ReadFile(project), written);
+        EXPECT_EQ(ReadBytes(project), written);
         std::filesystem::remove(project);
     }
 }
@@ -74,16 +74,15 @@ TEST_F(SaveFaultsTest, WriteFailingAtEveryByteLeavesTheDestinationAsItWas) {
 // Saves that fail before or after the writing: no file can be made beside
 // the destination, or the new file cannot take the destination's place.
 TEST_F(SaveFaultsTest, SaveThatCannotStartOrFinishLeavesNothingBehind) {
-    const std::string script = WriteFile("script.xml", kScript);
-    std::filesystem::create_directory(scratch + "folder.ztpj");
-    WriteFile("folder.ztpj/inside", "kept");
-    const std::set<std::string> before = Files();
+    const std::string script = scratch.Write("script.xml", kScript);
+    scratch.Write("folder.ztpj/inside", "kept");
+    const std::vector<std::string> before = EntryNames(scratch.path());
     for (const std::string& project :
-         {scratch + "no such directory/project.ztpj", scratch + "folder.ztpj", std::string()}) {
+         {scratch / "no such directory/project.ztpj", scratch / "folder.ztpj", std::string()}) {
         EXPECT_EQ(ConvertQuietly(script, project), -1) << project;
-        EXPECT_EQ(Files(), before) << project;
+        EXPECT_EQ(EntryNames(scratch.path()), before) << project;
     }
-    EXPECT_EQ(ReadFile(scratch + "folder.ztpj/inside"), "kept");
+    EXPECT_EQ(ReadBytes(scratch / "folder.ztpj/inside"), "kept");
 }
 
 }  // namespace

@@ -1,35 +1,16 @@
-// The depth scan that runs before TinyXML parses a script. Every case is
-// also parsed by TinyXML itself, whose tree keeps every element it began to
-// parse: the scan must find exactly the depth TinyXML's recursion reaches.
+// The scan that runs before TinyXML parses a script. Every case is also
+// parsed by TinyXML itself, whose tree the scan must agree with (see
+// tinyxml_shape.h).
 #include <gtest/gtest.h>
 
 #include <string>
-#include <tinyxml.h>
-#include <utility>
-#include <vector>
 
 #include "driver/script_depth.h"
+#include "tinyxml_shape.h"
 
 namespace {
 
-using xmltoztpj::kMaxScriptDepth;
 using xmltoztpj::ScanScript;
-
-int TinyXmlDepth(const std::string& text) {
-    TiXmlDocument document;
-    document.Parse(text.c_str());
-    int deepest = 0;
-    std::vector<std::pair<const TiXmlNode*, int>> pending{{&document, 0}};
-    while (!pending.empty()) {
-        const auto [node, depth] = pending.back();
-        pending.pop_back();
-        deepest = std::max(deepest, depth);
-        for (const TiXmlElement* child = node->FirstChildElement(); child;
-             child = child->NextSiblingElement())
-            pending.emplace_back(child, depth + 1);
-    }
-    return deepest;
-}
 
 std::string Nested(int levels) {
     std::string text;
@@ -38,22 +19,29 @@ std::string Nested(int levels) {
     return text;
 }
 
-TEST(ScriptDepthTest, FindsTheDepthTinyXmlReaches) {
+std::string WithAttributes(int count) {
+    std::string text = "<r";
+    for (int i = 0; i < count; ++i) text += " a" + std::to_string(i) + "=\"\"";
+    return text + "/>";
+}
+
+TEST(ScriptDepthTest, FindsTheDepthAndAttributesTinyXmlReaches) {
     const struct {
         const char* name;
         std::string text;
         int depth;
+        int attributes = 0;
     } cases[] = {
         {"one element", "<r/>", 1},
         {"a script's four levels",
          "<Slideshow><MainTrack><PhotoScene><image name=\"a.png\"/></PhotoScene></MainTrack>"
          "</Slideshow>",
-         4},
+         4, 1},
         {"siblings do not add up", "<r><a/><a></a><a><b/></a></r>", 3},
         {"prologue and epilogue", "<?xml version=\"1.0\"?><!DOCTYPE r><!-- c --><r/><!-- d -->", 1},
         {"markup in comments, CDATA and quoted values",
-         "<r a=\"<b><b>\" c='/>'><!-- <b><b> --><![CDATA[<b><b>]]></r>", 1},
-        {"unquoted value", "<r a=x><b/></r>", 2},
+         "<r a=\"<b><b>\" c='/>'><!-- <b><b> --><![CDATA[<b><b>]]></r>", 1, 2},
+        {"unquoted value", "<r a=x><b/></r>", 2, 1},
         {"end tag with white space", "<r><a></a ><a/></r>", 2},
         {"text with an ampersand", "<r>a & b<a/></r>", 2},
         // TinyXML reads "&#" up to the next ';' as one character reference,
@@ -69,27 +57,35 @@ TEST(ScriptDepthTest, FindsTheDepthTinyXmlReaches) {
         {"no lead bytes without UTF-8", "<r>\xC3<!-- <a><a/></a> --></r>", 1},
         {"UTF-8 declaration", "<?xml version=\"1.0\" encoding=\"utf-8\"?><r>\xE2<a>x</r>", 1},
         {"legacy declaration", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>\xE2<a/></r>", 2},
-        {"lead byte takes the closing quote", "\xEF\xBB\xBF<r a=\"\xC3\"><!--\"><b/></r>", 2},
+        {"lead byte takes the closing quote", "\xEF\xBB\xBF<r a=\"\xC3\"><!--\"><b/></r>", 2, 1},
         {"declaration value holding '>'", "<?xml version=\">\"?><r><a/></r>", 2},
         {"declaration's other attribute ends at '>'", "<?xml x=\"><r><a/></r>\"?>", 2},
         {"marks TinyXML skips as white space", "\xEF\xBB\xBF<r>\xEF\xBB\xBF<\xEF\xBB\xBF" "a/></r>", 2},
         {"text before the root ends the parse", "x<r/>", 0},
         {"unclosed elements", "<r><a><a><a>", 4},
-        {"error in a tag ends the parse", "<r><a b><c/></a></r>", 2},
+        {"error in a tag ends the parse", "<r><a b><c/></a></r>", 2, 1},
+        {"attributes counted per element", "<r a=\"1\" b='2' c=3><d e=\"4\"/></r>", 2, 3},
+        {"declarations have no attributes of an element",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><r a=\"1\"/>", 1, 1},
         {"nested far", Nested(50), 50},
     };
     for (const auto& c : cases) {
-        const xmltoztpj::ScriptScan scan = ScanScript(c.text.c_str(), kMaxScriptDepth);
+        const xmltoztpj::ScriptScan scan = ScanScript(c.text.c_str());
         EXPECT_FALSE(scan.overrun) << c.name;
         EXPECT_EQ(scan.depth, c.depth) << c.name;
-        EXPECT_EQ(TinyXmlDepth(c.text), c.depth) << c.name;
+        EXPECT_EQ(scan.attributes, c.attributes) << c.name;
+        EXPECT_TRUE(tinyxml_shape::Agrees(scan, tinyxml_shape::Parse(c.text.c_str()))) << c.name;
     }
 }
 
-TEST(ScriptDepthTest, StopsOnceTheLimitIsPassed) {
-    EXPECT_EQ(ScanScript(Nested(10).c_str(), 10).depth, 10);
-    EXPECT_EQ(ScanScript(Nested(11).c_str(), 10).depth, 11);
-    EXPECT_EQ(ScanScript(Nested(100000).c_str(), 10).depth, 11);
+TEST(ScriptDepthTest, StopsOnceALimitIsPassed) {
+    const xmltoztpj::ScriptLimits limits{10, 5};
+    EXPECT_EQ(ScanScript(Nested(10).c_str(), limits).depth, 10);
+    EXPECT_EQ(ScanScript(Nested(11).c_str(), limits).depth, 11);
+    EXPECT_EQ(ScanScript(Nested(100000).c_str(), limits).depth, 11);
+    EXPECT_EQ(ScanScript(WithAttributes(5).c_str(), limits).attributes, 5);
+    EXPECT_EQ(ScanScript(WithAttributes(6).c_str(), limits).attributes, 6);
+    EXPECT_EQ(ScanScript(WithAttributes(100000).c_str(), limits).attributes, 6);
 }
 
 // In UTF-8 mode TinyXML steps over the bytes a lead byte announces even
@@ -107,7 +103,7 @@ TEST(ScriptDepthTest, TellsWhenTinyXmlWouldReadPastTheEnd) {
         {"no UTF-8 mode", "<r>x\xF0", false},
         {"lead byte where TinyXML reads no text", "\xEF\xBB\xBF<r><!-- \xF0", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(ScanScript(c.text.c_str(), kMaxScriptDepth).overrun, c.overrun) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(ScanScript(c.text.c_str()).overrun, c.overrun) << c.name;
 }
 
 }  // namespace

@@ -689,6 +689,10 @@ std::string LoadFailure(xmltoztpj::ScriptLoad load, const std::string& path) {
             return "the script's elements nest more than " +
                    std::to_string(xmltoztpj::kMaxScriptDepth) +
                    " levels deep: it is not loaded, nothing is converted";
+        case xmltoztpj::ScriptLoad::kTooManyAttributes:
+            return "an element of the script carries more than " +
+                   std::to_string(xmltoztpj::kMaxElementAttributes) +
+                   " attributes: it is not loaded, nothing is converted";
         case xmltoztpj::ScriptLoad::kOverrun:
             return "the script's text ends inside a UTF-8 character, where the XML parser would "
                    "read past its end: it is not loaded, nothing is converted";
