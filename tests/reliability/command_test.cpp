@@ -1,6 +1,6 @@
 // The xmltoztpj command given a project path that names the script itself,
 // however it is spelt: it refuses with a message, and the script is never
-// overwritten.
+// overwritten. And what it says when a conversion fails.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +14,7 @@ namespace {
 
 using CommandTest = HostTest;
 
+constexpr int kConversionFailed = 1;
 constexpr int kUsageError = 2;
 
 TEST_F(CommandTest, ProjectPathNamingTheScriptIsRefused) {
@@ -39,6 +40,33 @@ TEST_F(CommandTest, ProjectPathNamingTheScriptIsRefused) {
                                   " would overwrite the script; choose another project path\n");
         EXPECT_EQ(ReadBytes(script), content) << project;
         EXPECT_EQ(EntryNames(scratch.path()), entries) << project;
+    }
+}
+
+TEST_F(CommandTest, FailedConversionSaysWhy) {
+    const std::string good = scratch.Write("good.xml", "<Slideshow/>");
+    const struct {
+        std::string script;
+        std::string project;
+        std::string message;
+    } cases[] = {
+        {scratch.Write("bad.xml", "<a><b></a>"), scratch / "p.ztpj",
+         ": line 1, column 7: the script is not well-formed XML: Error reading end tag. An "
+         "element is not closed, or its end tag does not match its name. Nothing is converted."},
+        {scratch.Write("empty.xml", ""), scratch / "p.ztpj",
+         ": the script is empty: nothing is converted"},
+        {scratch.path(), scratch / "p.ztpj", ": not a regular file"},
+        {good, scratch / "no/such/dir/p.ztpj", ""},
+    };
+    for (const auto& c : cases) {
+        const CommandResult result = RunCommand(XMLTOZTPJ_COMMAND, {"--quiet", c.script, c.project});
+        EXPECT_EQ(result.status, kConversionFailed) << c.script;
+        const std::string expected =
+            c.message.empty() ? "xmltoztpj: " + c.project +
+                                    " could not be written: check that its directory exists and "
+                                    "is writable, and that it is not a directory\n"
+                              : "xmltoztpj: " + c.script + c.message + "\n";
+        EXPECT_EQ(result.err, expected) << c.script;
     }
 }
 

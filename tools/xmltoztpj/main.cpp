@@ -42,14 +42,6 @@ bool NamesTheScript(const std::string& scriptPath, const std::string& projectPat
     return fs::equivalent(scriptPath, projectPath, error) && !error;
 }
 
-// Tells why the script cannot be read, or returns false when it can be.
-bool ReportUnreadableScript(const std::string& scriptPath) {
-    const std::string reason = script_check::UnreadableReason(scriptPath);
-    if (reason.empty()) return false;
-    std::cerr << "xmltoztpj: " << scriptPath << ": " << reason << "\n";
-    return true;
-}
-
 // Runs the conversion with standard output, where the converter writes its
 // attribute trace, sent to the null device.
 int ConvertQuietly(std::string& scriptPath, std::string& projectPath) {
@@ -97,7 +89,10 @@ int main(int argc, char** argv) {
 
     if (check) return script_check::RunScriptCheck(scriptPath, std::cout);
 
-    if (ReportUnreadableScript(scriptPath)) return kConversionFailed;
+    if (const std::string reason = script_check::UnreadableReason(scriptPath); !reason.empty()) {
+        std::cerr << "xmltoztpj: " << scriptPath << ": " << reason << "\n";
+        return kConversionFailed;
+    }
     if (NamesTheScript(scriptPath, projectPath)) {
         std::cerr << "xmltoztpj: the project " << projectPath
                   << " would overwrite the script; choose another project path\n";
@@ -108,8 +103,13 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     if (!quiet) std::cout << "\n" << std::flush;  // the trace does not end its last line
     if (result != 0) {
-        std::cerr << "xmltoztpj: " << scriptPath << " was not converted: the script is not "
-                  << "well-formed XML, or " << projectPath << " could not be written\n";
+        const std::string problem = script_check::LoadProblem(scriptPath);
+        if (!problem.empty())
+            std::cerr << "xmltoztpj: " << scriptPath << ": " << problem << "\n";
+        else
+            std::cerr << "xmltoztpj: " << projectPath
+                      << " could not be written: check that its directory exists and is "
+                         "writable, and that it is not a directory\n";
         return kConversionFailed;
     }
     std::cerr << "xmltoztpj: " << ProjectSummary(projectPath) << "\n";

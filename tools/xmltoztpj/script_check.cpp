@@ -716,6 +716,18 @@ std::string UnreadableReason(const std::string& path) {
     return {};
 }
 
+std::string LoadProblem(const std::string& scriptPath) {
+    TiXmlDocument document(scriptPath.c_str());
+    document.SetTabSize(1);
+    const xmltoztpj::ScriptLoad load = xmltoztpj::LoadScriptFile(document, scriptPath.c_str());
+    if (load == xmltoztpj::ScriptLoad::kNotWellFormed)
+        return "line " + std::to_string(std::max(document.ErrorRow(), 1)) + ", column " +
+               std::to_string(std::max(document.ErrorCol(), 1)) + ": " + ParseError(document);
+    if (load != xmltoztpj::ScriptLoad::kLoaded) return LoadFailure(load, scriptPath);
+    if (!document.RootElement()) return "the script holds no element: nothing is converted";
+    return {};
+}
+
 Report CheckScript(const std::string& scriptPath) {
     Report report;
     TiXmlDocument document(scriptPath.c_str());

@@ -16,6 +16,10 @@ namespace script_check {
 // file, cannot be opened), or empty when it can.
 std::string UnreadableReason(const std::string& path);
 
+// Why the converter cannot load the script at scriptPath ("line L, column
+// C: ..." for an XML error); empty when it loads.
+std::string LoadProblem(const std::string& scriptPath);
+
 // Checks the script at scriptPath (a native path), with relative script
 // paths below xmltoztpj::ModuleDirectory, which the caller has filled.
 Report CheckScript(const std::string& scriptPath);
