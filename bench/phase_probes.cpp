@@ -71,10 +71,12 @@ bool __wrap__ZN9xmltoztpj10LoadScriptER13TiXmlDocumentPKc(TiXmlDocument& documen
     return __real__ZN9xmltoztpj10LoadScriptER13TiXmlDocumentPKc(document, path);
 }
 
-xmltoztpj::ScriptScan __real__ZN9xmltoztpj10ScanScriptEPKci(const char*, int);
-xmltoztpj::ScriptScan __wrap__ZN9xmltoztpj10ScanScriptEPKci(const char* text, int depthLimit) {
+xmltoztpj::ScriptScan __real__ZN9xmltoztpj10ScanScriptEPKcRKNS_12ScriptLimitsE(
+    const char*, const xmltoztpj::ScriptLimits&);
+xmltoztpj::ScriptScan __wrap__ZN9xmltoztpj10ScanScriptEPKcRKNS_12ScriptLimitsE(
+    const char* text, const xmltoztpj::ScriptLimits& limits) {
     probes::Timed timed(probes::depthScan);
-    return __real__ZN9xmltoztpj10ScanScriptEPKci(text, depthLimit);
+    return __real__ZN9xmltoztpj10ScanScriptEPKcRKNS_12ScriptLimitsE(text, limits);
 }
 
 bool __real__ZN9xmltoztpj12ReadIniValueEPKcS1_S1_Pcm(const char*, const char*, const char*,

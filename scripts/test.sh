@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds from nothing and runs every test:
-#   1. the Linux build and its whole suite;
+#   1. the Linux build and its whole suite (the benchmark is built, not run);
 #   2. the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer;
 #   3. valgrind memcheck of the demo conversion and of the hostile scripts;
 #   4. a short run of every fuzz target (fuzz/run.sh runs them long);
@@ -9,9 +9,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 
-bash scripts/install-deps.sh librsvg2-bin
+bash scripts/install-deps.sh librsvg2-bin libpugixml-dev
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DXMLTOZTPJ_BUILD_BENCH=ON
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
