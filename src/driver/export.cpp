@@ -1,6 +1,7 @@
 // The library's one exported function.
 #include "xmltoztpj/xmltoztpj.h"
 
+#include <cstdio>
 #include <mutex>
 
 #include "driver/conversion_run.h"
@@ -17,7 +18,9 @@ int ConvertXmlToZtpj(char* scriptPath, char* projectPath) {
     if (!scriptPath || !projectPath) return xmltoztpj::kRunFailed;
     try {
         const std::lock_guard<std::mutex> hold(conversionLock);
-        return xmltoztpj::RunConversion(scriptPath, projectPath);
+        const int result = xmltoztpj::RunConversion(scriptPath, projectPath);
+        std::fflush(stdout);  // the run's trace is out when the call returns
+        return result;
     } catch (...) {
         return xmltoztpj::kRunFailed;
     }
