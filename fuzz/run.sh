@@ -17,7 +17,7 @@ fi
 target=$1
 seconds=$2
 
-bash scripts/install-deps.sh clang-14 libclang-rt-14-dev
+bash scripts/install-deps.sh clang libclang-rt-14-dev
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DXMLTOZTPJ_BUILD_FUZZERS=ON -DXMLTOZTPJ_SANITIZE=ON >/dev/null
 cmake --build build-fuzz -j8 --target $(printf 'fuzz_%s ' "${targets[@]}") >/dev/null
