@@ -5,17 +5,15 @@
 #include <new>
 #include <string_view>
 #include <utility>
-#include <nlohmann/json.hpp>
+
+#include "datamanager/project_writer.h"
 
 #include "datamanager/atomic_file.h"
 #include "datamanager/value_spelling.h"
-#include "ztdatamanager/project_file.h"
 
 namespace ztdatamanager {
 
 namespace {
-
-using Json = nlohmann::ordered_json;
 
 constexpr int kIndent = 2;
 
@@ -55,47 +53,6 @@ Json BackgroundValue(const Background& background) {
     value["green"] = background.green;
     value["blue"] = background.blue;
     value["image"] = background.imagePath.empty() ? Json(nullptr) : PathValue(background.imagePath);
-    return value;
-}
-
-Json TemplateValue(const TemplateClip& clip) {
-    Json value = Json::object();
-    value["template"] = PathValue(clip.templatePath);
-    value["settings"] = PathValue(clip.settingsPath);
-    Json slots = Json::array();
-    for (const auto& [slot, images] : clip.slots) {
-        Json paths = Json::array();
-        for (const std::string& image : images) paths.push_back(PathValue(image));
-        Json entry = Json::object();
-        entry["slot"] = slot;
-        entry["images"] = std::move(paths);
-        slots.push_back(std::move(entry));
-    }
-    value["slots"] = std::move(slots);
-    return value;
-}
-
-Json SceneValue(const Scene& scene) {
-    Json value = Json::object();
-    if (const auto* video = std::get_if<VideoScene>(&scene)) {
-        Json clip = Json::object();
-        AddMediaClip(clip, video->clip);
-        value["kind"] = "video";
-        value["clip"] = std::move(clip);
-    } else {
-        Json templates = Json::array();
-        for (const TemplateClip& clip : std::get<PhotoScene>(scene).templates)
-            templates.push_back(TemplateValue(clip));
-        value["kind"] = "photo";
-        value["templates"] = std::move(templates);
-    }
-    return value;
-}
-
-Json TrackClipValue(const TrackClip& clip) {
-    Json value = Json::object();
-    AddMediaClip(value, clip.clip);
-    value["startInTrack"] = TimeValue(clip.startInTrack);
     return value;
 }
 
@@ -155,19 +112,18 @@ void AppendKey(std::string& text, const char* key, int level) {
     text += Json(key).dump() + ": ";
 }
 
-// An array of items nested level deep, each printed as toValue makes it.
-template <typename Item, typename ToValue>
-void AppendArray(Printer& printer, const std::vector<Item>& items, ToValue toValue, int level) {
+// An array of items nested level deep.
+void AppendArray(Printer& printer, const JsonItems& items, int level) {
     std::string& text = printer.text();
-    if (items.empty()) {
+    if (items.count == 0) {
         text += "[]";
         return;
     }
     text += '[';
-    for (std::size_t i = 0; i < items.size(); ++i) {
+    for (std::size_t i = 0; i < items.count; ++i) {
         text += i == 0 ? "\n" : ",\n";
         AppendIndent(text, level + 1);
-        AppendNested(text, toValue(items[i]), level + 1);
+        AppendNested(text, items.next(), level + 1);
         printer.PassOnLargePiece();
     }
     text += '\n';
@@ -176,7 +132,7 @@ void AppendArray(Printer& printer, const std::vector<Item>& items, ToValue toVal
 }
 
 // Prints the file's text into sink; whether the sink took all of it.
-bool PrintProject(const Project& project, const ContentSink& sink) {
+bool PrintProject(const ProjectParts& project, const ContentSink& sink) {
     Printer printer(sink);
     std::string& text = printer.text();
     text += '{';
@@ -190,41 +146,104 @@ bool PrintProject(const Project& project, const ContentSink& sink) {
     AppendNested(text, BackgroundValue(project.background), 1);
     text += ',';
     AppendKey(text, "scenes", 1);
-    AppendArray(printer, project.scenes, SceneValue, 1);
+    AppendArray(printer, project.scenes, 1);
     text += ',';
     AppendKey(text, "tracks", 1);
-    const std::pair<const char*, const std::vector<TrackClip>*> tracks[] = {
-        {"effect", &project.effectTrack},
-        {"illustration", &project.illustrationTrack},
-        {"music", &project.musicTrack},
-        {"text", &project.textTrack}};
+    const char* const trackNames[] = {"effect", "illustration", "music", "text"};
     text += '{';
-    for (const auto& [name, clips] : tracks) {
-        if (name != tracks[0].first) text += ',';
-        AppendKey(text, name, 2);
-        AppendArray(printer, *clips, TrackClipValue, 2);
+    for (std::size_t track = 0; track < project.tracks.size(); ++track) {
+        if (track > 0) text += ',';
+        AppendKey(text, trackNames[track], 2);
+        AppendArray(printer, project.tracks[track], 2);
     }
     text += "\n  }\n}\n";
     return printer.Finish();
 }
 
+// The items of a vector, each made into a value by toValue.
+template <typename Item, typename ToValue>
+JsonItems ItemsOf(const std::vector<Item>& items, ToValue toValue) {
+    return {items.size(),
+            [&items, toValue, i = std::size_t{0}]() mutable { return toValue(items[i++]); }};
+}
+
+Json SceneValue(const Scene& scene) {
+    if (const auto* video = std::get_if<VideoScene>(&scene)) return VideoSceneValue(video->clip);
+    return PhotoSceneValue(std::get<PhotoScene>(scene).templates);
+}
+
+Json ProjectTrackClipValue(const TrackClip& clip) {
+    return TrackClipValue(clip.clip, clip.startInTrack);
+}
+
+// The parts of project, read from it as the writer goes.
+ProjectParts PartsOf(const Project& project) {
+    return {project.background,
+            ItemsOf(project.scenes, SceneValue),
+            {ItemsOf(project.effectTrack, ProjectTrackClipValue),
+             ItemsOf(project.illustrationTrack, ProjectTrackClipValue),
+             ItemsOf(project.musicTrack, ProjectTrackClipValue),
+             ItemsOf(project.textTrack, ProjectTrackClipValue)}};
+}
+
 }  // namespace
+
+Json VideoSceneValue(const MediaClip& clip) {
+    Json value = Json::object();
+    Json clipValue = Json::object();
+    AddMediaClip(clipValue, clip);
+    value["kind"] = "video";
+    value["clip"] = std::move(clipValue);
+    return value;
+}
+
+Json TemplateValue(const TemplateClip& clip) {
+    Json value = Json::object();
+    value["template"] = PathValue(clip.templatePath);
+    value["settings"] = PathValue(clip.settingsPath);
+    Json slots = Json::array();
+    for (const auto& [slot, images] : clip.slots) {
+        Json paths = Json::array();
+        for (const std::string& image : images) paths.push_back(PathValue(image));
+        Json entry = Json::object();
+        entry["slot"] = slot;
+        entry["images"] = std::move(paths);
+        slots.push_back(std::move(entry));
+    }
+    value["slots"] = std::move(slots);
+    return value;
+}
+
+Json TrackClipValue(const MediaClip& clip, double startInTrack) {
+    Json value = Json::object();
+    AddMediaClip(value, clip);
+    value["startInTrack"] = TimeValue(startInTrack);
+    return value;
+}
 
 std::string FormatProjectText(const Project& project) {
     std::string text;
-    PrintProject(project, [&text](std::string_view piece) {
+    PrintProject(PartsOf(project), [&text](std::string_view piece) {
         text += piece;
         return true;
     });
     return text;
 }
 
-SaveResult SaveProjectFile(const Project& project, const std::string& path) {
+SaveResult SaveProjectParts(const ProjectParts& parts, const std::string& path) {
     try {
         std::string error;
-        const auto print = [&project](const ContentSink& sink) { return PrintProject(project, sink); };
+        const auto print = [&parts](const ContentSink& sink) { return PrintProject(parts, sink); };
         if (ReplaceFileContents(path, print, error)) return {};
         return {"cannot save \"" + path + "\": " + error};
+    } catch (const std::bad_alloc&) {
+        return {"out of memory"};
+    }
+}
+
+SaveResult SaveProjectFile(const Project& project, const std::string& path) {
+    try {
+        return SaveProjectParts(PartsOf(project), path);
     } catch (const std::bad_alloc&) {
         return {"out of memory"};
     }

@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "ztdatamanager/project_file.h"
+#include "datamanager/project_writer.h"
 
 namespace ztdatamanager {
 
@@ -70,7 +70,7 @@ bool Registry::CloseProject(ProjectHandle project) {
 
 bool Registry::SaveProject(ProjectHandle project, const char* path) const {
     const ProjectState* state = FindProject(project);
-    return state && path && SaveProjectFile(Snapshot(*state), path).ok();
+    return state && path && SaveProjectParts(PartsOf(*state), path).ok();
 }
 
 bool Registry::SetBackground(ProjectHandle project, const BackgroundInfo* info) {
@@ -206,28 +206,26 @@ TrackIndex Registry::TrackIndexOf(ProjectHandle project, TrackKind kind) const {
     return FindProject(project) ? IndexOfTrack(kind) : kNoTrack;
 }
 
-TrackClip Registry::SnapshotClip(const Placement& placement) const {
-    return {clips_.at(placement.clip).media, placement.startInTrack};
-}
-
-Project Registry::Snapshot(const ProjectState& state) const {
-    Project project;
-    project.background = state.background;
-    for (const uint32_t handle : state.scenes.InOrder()) {
-        const auto photo = state.photoScenes.find(handle);
-        if (photo == state.photoScenes.end()) {
-            project.scenes.emplace_back(VideoScene{clips_.at(handle).media});
-        } else {
-            const auto& templates = photo->second.templates.InOrder();
-            project.scenes.emplace_back(PhotoScene{{templates.begin(), templates.end()}});
-        }
-    }
-    std::vector<TrackClip>* tracks[kTrackKinds] = {&project.effectTrack, &project.illustrationTrack,
-                                                   &project.musicTrack, &project.textTrack};
-    for (std::size_t kind = 0; kind < kTrackKinds; ++kind)
-        for (const Placement& placement : state.tracks[kind])
-            tracks[kind]->push_back(SnapshotClip(placement));
-    return project;
+ProjectParts Registry::PartsOf(const ProjectState& state) const {
+    const auto& scenes = state.scenes.InOrder();
+    JsonItems sceneItems{scenes.size(), [this, &state, scene = scenes.begin()]() mutable {
+                             const uint32_t handle = *scene++;
+                             const auto photo = state.photoScenes.find(handle);
+                             if (photo == state.photoScenes.end())
+                                 return VideoSceneValue(clips_.at(handle).media);
+                             return PhotoSceneValue(photo->second.templates.InOrder());
+                         }};
+    const auto trackItems = [this](const std::vector<Placement>& placements) {
+        return JsonItems{placements.size(), [this, &placements, i = std::size_t{0}]() mutable {
+                             const Placement& placement = placements[i++];
+                             return TrackClipValue(clips_.at(placement.clip).media,
+                                                   placement.startInTrack);
+                         }};
+    };
+    return {state.background,
+            std::move(sceneItems),
+            {trackItems(state.tracks[0]), trackItems(state.tracks[1]), trackItems(state.tracks[2]),
+             trackItems(state.tracks[3])}};
 }
 
 }  // namespace ztdatamanager

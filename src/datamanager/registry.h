@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "datamanager/indexed_sequence.h"
+#include "datamanager/project_writer.h"
 #include "ztdatamanager/project.h"
 #include "ztdatamanager/ztdatamanager.h"
 
@@ -82,8 +83,8 @@ private:
     ClipRecord* FindClip(ClipHandle clip);
     ClipHandle AddClip(ClipRecord record);
     TemplateClip* FindTemplateClip(ProjectHandle project, int32_t sceneIndex, int32_t clipIndex);
-    Project Snapshot(const ProjectState& state) const;
-    TrackClip SnapshotClip(const Placement& placement) const;
+    // The project's parts for the writer, read from the state as it writes.
+    ProjectParts PartsOf(const ProjectState& state) const;
 
     uint32_t lastHandle_ = 0;
     std::map<ProjectHandle, ProjectState> projects_;
