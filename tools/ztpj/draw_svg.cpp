@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "svg_writer.h"
+#include "tracks/photo_scene_layout.h"
 
 namespace ztpj {
 
@@ -54,7 +55,6 @@ struct Lane {
 
 // The default template clip that the converter gives an image beyond the
 // templates' slots.
-constexpr char kDefaultTemplateSuffix[] = "\\Themes\\default.swf";
 
 // Main track cards.
 constexpr double kVideoCardWidth = 200;
@@ -111,10 +111,12 @@ std::size_t ImageCount(const TemplateClip& clip) {
     return count;
 }
 
+// The converter's default template: its name below the host directory.
 bool IsDefaultTemplate(const TemplateClip& clip) {
     const std::string_view path = clip.templatePath;
-    const std::string_view suffix = kDefaultTemplateSuffix;
-    return path.size() >= suffix.size() && path.substr(path.size() - suffix.size()) == suffix;
+    const std::string_view name = xmltoztpj::kDefaultTemplateName;
+    return path.size() > name.size() && path.substr(path.size() - name.size()) == name &&
+           path[path.size() - name.size() - 1] == '\\';
 }
 
 void Label(SvgWriter& svg, double x, double y, const std::string& text, double size,
