@@ -31,6 +31,7 @@ long WriteSome(int fd, const char* data, std::size_t size) {
     return _write(fd, data, static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30)));
 }
 bool FlushToDisk(int fd) { return _commit(fd) == 0; }
+void StartWritingBack(int, std::size_t, std::size_t) {}
 bool Close(int fd) { return _close(fd) == 0; }
 void Remove(const std::string& path) { _unlink(path.c_str()); }
 int ProcessId() { return _getpid(); }
@@ -49,6 +50,17 @@ int OpenNew(const std::string& path) {
 }
 long WriteSome(int fd, const char* data, std::size_t size) { return write(fd, data, size); }
 bool FlushToDisk(int fd) { return fsync(fd) == 0; }
+
+// Has the disk start on the bytes just written while the next ones are
+// produced, so that the flush at the end waits for the last piece only. A
+// hint: the flush makes sure of all of them either way.
+void StartWritingBack(int fd, std::size_t offset, std::size_t size) {
+#ifdef __linux__
+    sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE);
+#else
+    (void)fd, (void)offset, (void)size;
+#endif
+}
 bool Close(int fd) { return close(fd) == 0; }
 void Remove(const std::string& path) { unlink(path.c_str()); }
 int ProcessId() { return getpid(); }
@@ -119,6 +131,8 @@ public:
             data += written;
             left -= static_cast<std::size_t>(written);
         }
+        StartWritingBack(fd_, size_, piece.size());
+        size_ += piece.size();
         return true;
     }
 
@@ -145,6 +159,7 @@ private:
     std::string path_;
     std::string reason_;
     int fd_ = -1;
+    std::size_t size_ = 0;  // written so far
     bool closed_ = false;
     bool renamed_ = false;
 };

@@ -7,12 +7,17 @@
 // the item addressed by the smallest index not below its own, or at the end
 // when there is none: numbers given in rising order append, and inserting at
 // an index in use inserts before the item there.
+//
+// The items and their addresses are allocated from the memory resource the
+// sequence is made with (its project's, which is freed as a whole).
 #ifndef ZTDATAMANAGER_INDEXED_SEQUENCE_H
 #define ZTDATAMANAGER_INDEXED_SEQUENCE_H
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <map>
+#include <memory_resource>
 #include <utility>
 
 namespace ztdatamanager {
@@ -20,17 +25,19 @@ namespace ztdatamanager {
 template <typename T>
 class IndexedSequence {
 public:
-    IndexedSequence() = default;
+    using allocator_type = std::pmr::polymorphic_allocator<std::byte>;
+
+    explicit IndexedSequence(const allocator_type& memory) : items_(memory), addresses_(memory) {}
     IndexedSequence(const IndexedSequence&) = delete;  // the addresses point into items_
     IndexedSequence& operator=(const IndexedSequence&) = delete;
-    IndexedSequence(IndexedSequence&&) = default;  // list iterators survive a move
-    IndexedSequence& operator=(IndexedSequence&&) = default;
 
-    // Inserts item at index; on an exception nothing has changed.
-    void Insert(int32_t index, T item) {
+    // Inserts at index the item made of arguments (and the sequence's
+    // memory, for items that take one); on an exception nothing has changed.
+    template <typename... Arguments>
+    void Insert(int32_t index, Arguments&&... arguments) {
         const auto next = addresses_.lower_bound(index);
         const auto place = next == addresses_.end() ? items_.end() : next->second;
-        const auto inserted = items_.insert(place, std::move(item));
+        const auto inserted = items_.emplace(place, std::forward<Arguments>(arguments)...);
         try {
             addresses_[index] = inserted;
         } catch (...) {
@@ -45,11 +52,11 @@ public:
         return found == addresses_.end() ? nullptr : &*found->second;
     }
 
-    const std::list<T>& InOrder() const { return items_; }
+    const std::pmr::list<T>& InOrder() const { return items_; }
 
 private:
-    std::list<T> items_;
-    std::map<int32_t, typename std::list<T>::iterator> addresses_;
+    std::pmr::list<T> items_;
+    std::pmr::map<int32_t, typename std::pmr::list<T>::iterator> addresses_;
 };
 
 }  // namespace ztdatamanager

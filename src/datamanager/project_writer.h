@@ -4,47 +4,68 @@
 #define ZTDATAMANAGER_PROJECT_WRITER_H
 
 #include <array>
-#include <cstddef>
 #include <functional>
 #include <string>
-#include <nlohmann/json.hpp>
+#include <string_view>
 
+#include "datamanager/json_printer.h"
 #include "ztdatamanager/project.h"
 #include "ztdatamanager/project_file.h"
 
 namespace ztdatamanager {
 
-using Json = nlohmann::ordered_json;
+void PrintPath(JsonPrinter& printer, std::string_view path);
+void PrintVideoScene(JsonPrinter& printer, const MediaClip& clip);
+void PrintTrackClip(JsonPrinter& printer, const MediaClip& clip, double startInTrack);
 
-// The items of one of the file's arrays: how many, and a function that
-// makes the value of each next item, in order (so the items are read once).
-struct JsonItems {
-    std::size_t count;
-    std::function<Json()> next;
-};
+// A template clip: anything with templatePath, settingsPath and slots, a
+// map from slot index to the slot's images in order.
+template <typename Template>
+void PrintTemplate(JsonPrinter& printer, const Template& clip) {
+    printer.BeginObject();
+    printer.Key("template");
+    PrintPath(printer, clip.templatePath);
+    printer.Key("settings");
+    PrintPath(printer, clip.settingsPath);
+    printer.Key("slots");
+    printer.BeginArray();
+    for (const auto& [slot, images] : clip.slots) {
+        printer.BeginObject();
+        printer.Key("slot");
+        printer.Integer(slot);
+        printer.Key("images");
+        printer.BeginArray();
+        for (const auto& image : images) PrintPath(printer, image);
+        printer.EndArray();
+        printer.EndObject();
+    }
+    printer.EndArray();
+    printer.EndObject();
+}
+
+// A photo scene from its template clips in order.
+template <typename Templates>
+void PrintPhotoScene(JsonPrinter& printer, const Templates& templates) {
+    printer.BeginObject();
+    printer.Key("kind");
+    printer.String("photo");
+    printer.Key("templates");
+    printer.BeginArray();
+    for (const auto& clip : templates) PrintTemplate(printer, clip);
+    printer.EndArray();
+    printer.EndObject();
+}
+
+// Prints the items of one of the file's arrays, each as an array element.
+using ItemsPrinter = std::function<void(JsonPrinter&)>;
 
 // A project's parts as the writer takes them; the tracks in the order
 // effect, illustration, music, text.
 struct ProjectParts {
     const Background& background;
-    JsonItems scenes;
-    std::array<JsonItems, 4> tracks;
+    ItemsPrinter scenes;
+    std::array<ItemsPrinter, 4> tracks;
 };
-
-Json VideoSceneValue(const MediaClip& clip);
-Json TemplateValue(const TemplateClip& clip);
-Json TrackClipValue(const MediaClip& clip, double startInTrack);
-
-// A photo scene's value from its template clips in order.
-template <typename Templates>
-Json PhotoSceneValue(const Templates& templates) {
-    Json values = Json::array();
-    for (const TemplateClip& clip : templates) values.push_back(TemplateValue(clip));
-    Json value = Json::object();
-    value["kind"] = "photo";
-    value["templates"] = std::move(values);
-    return value;
-}
 
 // Writes the project file at a native path, as SaveProjectFile does.
 SaveResult SaveProjectParts(const ProjectParts& parts, const std::string& path);

@@ -1,5 +1,6 @@
 #include "datamanager/registry.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -120,14 +121,11 @@ bool Registry::InsertTemplateClip(ProjectHandle project, int32_t sceneIndex, int
     if (!scene) return false;
     const auto photo = state->photoScenes.find(*scene);
     if (photo == state->photoScenes.end()) return false;  // a video scene
-    TemplateClip clip;
-    clip.templatePath = templatePath;
-    clip.settingsPath = settingsPath;
-    photo->second.templates.Insert(clipIndex, std::move(clip));
+    photo->second.templates.Insert(clipIndex, templatePath, settingsPath);
     return true;
 }
 
-TemplateClip* Registry::FindTemplateClip(ProjectHandle project, int32_t sceneIndex,
+Registry::TemplateRecord* Registry::FindTemplateClip(ProjectHandle project, int32_t sceneIndex,
                                          int32_t clipIndex) {
     ProjectState* state = FindProject(project);
     if (!state) return nullptr;
@@ -140,24 +138,23 @@ TemplateClip* Registry::FindTemplateClip(ProjectHandle project, int32_t sceneInd
 bool Registry::InsertImages(ProjectHandle project, int32_t sceneIndex, int32_t clipIndex,
                             int32_t slotIndex, const char* const* imagePaths,
                             int32_t imageCount) {
-    TemplateClip* clip = FindTemplateClip(project, sceneIndex, clipIndex);
+    TemplateRecord* clip = FindTemplateClip(project, sceneIndex, clipIndex);
     if (!clip || slotIndex < 0 || imageCount < 0 || (imageCount > 0 && !imagePaths))
         return false;
-    std::vector<std::string> images;
-    images.reserve(static_cast<std::size_t>(imageCount));
-    for (int32_t i = 0; i < imageCount; ++i) {
-        if (!imagePaths[i]) return false;
-        images.emplace_back(imagePaths[i]);
-    }
-    if (images.empty()) return true;
+    const auto count = static_cast<std::size_t>(imageCount);
+    if (std::find(imagePaths, imagePaths + count, nullptr) != imagePaths + count) return false;
+    if (count == 0) return true;
     const auto [slot, created] = clip->slots.try_emplace(slotIndex);
+    auto& images = slot->second;
+    const std::size_t before = images.size();
     try {
-        slot->second.reserve(slot->second.size() + images.size());
-    } catch (...) {
+        images.reserve(before + count);
+        for (std::size_t i = 0; i < count; ++i) images.emplace_back(imagePaths[i]);
+    } catch (...) {  // all of a call's images or none
+        images.resize(before);
         if (created) clip->slots.erase(slot);
         throw;
     }
-    for (std::string& image : images) slot->second.push_back(std::move(image));
     return true;
 }
 
@@ -207,25 +204,25 @@ TrackIndex Registry::TrackIndexOf(ProjectHandle project, TrackKind kind) const {
 }
 
 ProjectParts Registry::PartsOf(const ProjectState& state) const {
-    const auto& scenes = state.scenes.InOrder();
-    JsonItems sceneItems{scenes.size(), [this, &state, scene = scenes.begin()]() mutable {
-                             const uint32_t handle = *scene++;
-                             const auto photo = state.photoScenes.find(handle);
-                             if (photo == state.photoScenes.end())
-                                 return VideoSceneValue(clips_.at(handle).media);
-                             return PhotoSceneValue(photo->second.templates.InOrder());
-                         }};
-    const auto trackItems = [this](const std::vector<Placement>& placements) {
-        return JsonItems{placements.size(), [this, &placements, i = std::size_t{0}]() mutable {
-                             const Placement& placement = placements[i++];
-                             return TrackClipValue(clips_.at(placement.clip).media,
-                                                   placement.startInTrack);
-                         }};
+    const auto scenes = [this, &state](JsonPrinter& printer) {
+        for (const uint32_t handle : state.scenes.InOrder()) {
+            const auto photo = state.photoScenes.find(handle);
+            if (photo == state.photoScenes.end())
+                PrintVideoScene(printer, clips_.at(handle).media);
+            else
+                PrintPhotoScene(printer, photo->second.templates.InOrder());
+        }
+    };
+    const auto track = [this](const std::vector<Placement>& placements) {
+        return [this, &placements](JsonPrinter& printer) {
+            for (const Placement& placement : placements)
+                PrintTrackClip(printer, clips_.at(placement.clip).media, placement.startInTrack);
+        };
     };
     return {state.background,
-            std::move(sceneItems),
-            {trackItems(state.tracks[0]), trackItems(state.tracks[1]), trackItems(state.tracks[2]),
-             trackItems(state.tracks[3])}};
+            scenes,
+            {track(state.tracks[0]), track(state.tracks[1]), track(state.tracks[2]),
+             track(state.tracks[3])}};
 }
 
 }  // namespace ztdatamanager

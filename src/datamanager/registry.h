@@ -11,9 +11,13 @@
 #define ZTDATAMANAGER_REGISTRY_H
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <memory_resource>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -65,15 +69,40 @@ private:
         double startInTrack;
     };
 
+    using Memory = std::pmr::polymorphic_allocator<std::byte>;
+
+    // A template clip as TemplateClip, in its project's memory.
+    struct TemplateRecord {
+        using allocator_type = Memory;
+        TemplateRecord(const char* templateFile, const char* settingsFile, const Memory& memory)
+            : templatePath(templateFile, memory), settingsPath(settingsFile, memory), slots(memory) {}
+
+        std::pmr::string templatePath;
+        std::pmr::string settingsPath;
+        std::pmr::map<int32_t, std::pmr::vector<std::pmr::string>> slots;
+    };
+
     struct PhotoSceneState {
-        IndexedSequence<TemplateClip> templates;
+        using allocator_type = Memory;
+        explicit PhotoSceneState(const Memory& memory) : templates(memory) {}
+
+        IndexedSequence<TemplateRecord> templates;
         bool placed = false;
     };
 
+    // A project's scenes are allocated from its own memory, which goes as a
+    // whole when it closes: a project of 100,000 scenes holds over a
+    // million pieces, each allocated and freed on its own otherwise.
     struct ProjectState {
+        ProjectState()
+            : memory(std::make_unique<std::pmr::monotonic_buffer_resource>()),
+              scenes(memory.get()),
+              photoScenes(memory.get()) {}
+
+        std::unique_ptr<std::pmr::monotonic_buffer_resource> memory;  // first, so freed last
         Background background;
         IndexedSequence<uint32_t> scenes;  // photo scene or video clip handles
-        std::unordered_map<SceneHandle, PhotoSceneState> photoScenes;  // placed or not
+        std::pmr::unordered_map<SceneHandle, PhotoSceneState> photoScenes;  // placed or not
         std::array<std::vector<Placement>, kTrackKinds> tracks;
     };
 
@@ -82,7 +111,7 @@ private:
     const ProjectState* FindProject(ProjectHandle project) const;
     ClipRecord* FindClip(ClipHandle clip);
     ClipHandle AddClip(ClipRecord record);
-    TemplateClip* FindTemplateClip(ProjectHandle project, int32_t sceneIndex, int32_t clipIndex);
+    TemplateRecord* FindTemplateClip(ProjectHandle project, int32_t sceneIndex, int32_t clipIndex);
     // The project's parts for the writer, read from the state as it writes.
     ProjectParts PartsOf(const ProjectState& state) const;
 

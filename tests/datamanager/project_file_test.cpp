@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <random>
 #include <nlohmann/json.hpp>
 
 #include "project_printer.h"
@@ -121,6 +122,69 @@ TEST(ProjectFileTest, TheTextIsTheJsonLibrarysPrintOfTheWholeDocument) {
     }
 }
 
+uint64_t Bits(double value) {
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// Every ASCII character in a path is escaped as the JSON library escapes it.
+TEST(ProjectFileTest, PathsAreEscapedAsTheJsonLibraryEscapesThem) {
+    std::string everyCharacter;
+    for (char c = 1; c < 0x7F; ++c) everyCharacter += c;
+    Project project;
+    project.scenes = {VideoScene{{everyCharacter, 0.0, 1.0, std::nullopt}}};
+    const std::string text = FormatProjectText(project);
+    EXPECT_EQ(Json::parse(text).dump(2) + "\n", text);
+    EXPECT_EQ(project, Parsed(text));
+}
+
+// The times of a file's video scenes as the file spells them, in order.
+std::vector<std::string> SpelledTimes(const std::string& text) {
+    std::vector<std::string> spellings;
+    for (const std::string member : {"\"startInFile\": ", "\"endInFile\": "}) {
+        for (std::size_t at = text.find(member); at != std::string::npos; at = text.find(member, at)) {
+            at += member.size();
+            spellings.push_back(text.substr(at, text.find_first_of(",\n", at) - at));
+        }
+    }
+    return spellings;
+}
+
+// Times are spelled as the JSON library spells doubles (fixed notation from
+// 0.0001 to 15 digits before the point, an exponent of at least two digits
+// beyond), with the shortest digits that read back as the same double (of
+// those, the nearest); the library's own digits are sometimes longer or
+// another choice.
+TEST(ProjectFileTest, TimesAreSpelledInTheirShortestForm) {
+    std::vector<double> times = {1e-5, 1e-4, 0.001, 0.0012345, 1e15, 1e16, 123456789012345.6,
+                                 1234567890123456.0, 9.999999999999999e14, 5e-324, -DBL_MAX};
+    std::mt19937_64 bits(20261222);
+    while (times.size() < 20000) {
+        double time;
+        const uint64_t pattern = bits();
+        std::memcpy(&time, &pattern, sizeof time);
+        if (std::isfinite(time)) times.push_back(time);
+    }
+    Project project;
+    for (std::size_t i = 0; i < times.size(); ++i)
+        project.scenes.push_back(VideoScene{{"v.avi", times[i], times[i], std::nullopt}});
+    const std::vector<std::string> spellings = SpelledTimes(FormatProjectText(project));
+    ASSERT_EQ(2 * times.size(), spellings.size());
+    for (std::size_t i = 0; i < times.size(); ++i) {
+        const std::string& spelling = spellings[i];
+        const std::string library = Json(times[i]).dump();
+        if (spelling == library) continue;
+        EXPECT_LE(spelling.size(), library.size()) << library;
+        EXPECT_EQ(Bits(times[i]), Bits(std::strtod(spelling.c_str(), nullptr))) << spelling;
+        const auto exponent = [](const std::string& number) {
+            const std::size_t e = number.find('e');
+            return e == std::string::npos ? std::string() : number.substr(e);
+        };
+        EXPECT_EQ(exponent(library), exponent(spelling)) << spelling << " for " << library;
+    }
+}
+
 TEST(ProjectFileTest, AnEmptyProjectHasEveryMember) {
     const Json file = Json::parse(FormatProjectText(Project{}));
     EXPECT_EQ(R"({"format":"ztpj","version":1,"background":{"red":0,"green":0,"blue":0,"image":null},)"
@@ -185,11 +249,6 @@ TEST(ProjectFileTest, PathsAreTextExactlyWhenTheyAreUtf8) {
     EXPECT_EQ(project, Parsed(text));
 }
 
-uint64_t Bits(double value) {
-    uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
 
 TEST(ProjectFileTest, TimesReadBackAsTheSameDoubles) {
     const double infinity = std::numeric_limits<double>::infinity();

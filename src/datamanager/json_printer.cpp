@@ -1,0 +1,260 @@
+#include "datamanager/json_printer.h"
+
+#include <charconv>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <system_error>
+
+namespace ztdatamanager {
+
+namespace {
+
+constexpr std::size_t kIndent = 2;
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+// The escape of a byte that JSON does not take as it is, or nullptr.
+const char* ShortEscape(unsigned char byte) {
+    switch (byte) {
+        case '"': return "\\\"";
+        case '\\': return "\\\\";
+        case '\b': return "\\b";
+        case '\f': return "\\f";
+        case '\n': return "\\n";
+        case '\r': return "\\r";
+        case '\t': return "\\t";
+        default: return nullptr;
+    }
+}
+
+bool NeedsEscape(unsigned char byte) { return byte < 0x20 || byte == '"' || byte == '\\'; }
+
+// The escape of a byte for which NeedsEscape holds.
+std::string_view Escape(unsigned char byte, char (&unicode)[6]) {
+    if (const char* escape = ShortEscape(byte)) return escape;
+    const char spelled[] = {'\\', 'u', '0', '0', kHexDigits[byte >> 4], kHexDigits[byte & 0x0F]};
+    std::memcpy(unicode, spelled, sizeof unicode);
+    return {unicode, sizeof unicode};
+}
+
+constexpr char kSpaces[] = "                                                                ";
+
+// The digits of value's shortest round-trip form and the place of the
+// decimal point after the digits' start: value = 0.DIGITS x 10^point.
+struct Decimal {
+    char digits[24];
+    int count = 0;
+    int point = 0;
+};
+
+Decimal ShortestDecimal(double positive) {
+    char scientific[40];  // d[.ddd]e±xx
+    const char* end = std::to_chars(scientific, scientific + sizeof scientific, positive,
+                                    std::chars_format::scientific).ptr;
+    Decimal decimal;
+    const char* p = scientific;
+    for (; p < end && *p != 'e'; ++p)
+        if (*p != '.') decimal.digits[decimal.count++] = *p;
+    int exponent = 0;
+    const char* digits = p + 1;
+    if (digits < end && *digits == '+') ++digits;
+    std::from_chars(digits, end, exponent);
+    decimal.point = exponent + 1;
+    return decimal;
+}
+
+// Writes into a buffer that is large enough for any double's spelling.
+class Spelling {
+public:
+    explicit Spelling(char* out) : start_(out), end_(out) {}
+
+    void Put(char c) { *end_++ = c; }
+    void Put(const char* text, std::size_t count) {
+        std::memcpy(end_, text, count);
+        end_ += count;
+    }
+    void Zeros(int count) {
+        for (int i = 0; i < count; ++i) Put('0');
+    }
+    // A decimal exponent as 'e' is followed in the file: a sign and at least two digits.
+    void Exponent(int exponent) {
+        Put('e');
+        Put(exponent < 0 ? '-' : '+');
+        const int magnitude = std::abs(exponent);
+        if (magnitude < 10) Put('0');
+        end_ = std::to_chars(end_, end_ + 4, magnitude).ptr;
+    }
+    std::size_t size() const { return static_cast<std::size_t>(end_ - start_); }
+
+private:
+    char* start_;
+    char* end_;
+};
+
+}  // namespace
+
+std::size_t SpellDouble(double value, char (&out)[kDoubleSpellingSize]) {
+    Spelling text(out);
+    if (std::signbit(value)) text.Put('-');
+    const double magnitude = std::fabs(value);
+    if (magnitude == 0.0) {
+        text.Put("0.0", 3);
+        return text.size();
+    }
+    // Fixed notation for points from -3 to 15, scientific beyond.
+    constexpr int kLowestFixedPoint = -3;
+    constexpr int kHighestFixedPoint = 15;
+    const Decimal d = ShortestDecimal(magnitude);
+    const auto digits = [&d](int from, int to) { return std::string_view(d.digits + from, static_cast<std::size_t>(to - from)); };
+    const auto put = [&text](std::string_view part) { text.Put(part.data(), part.size()); };
+    if (d.count <= d.point && d.point <= kHighestFixedPoint) {  // 1234000.0
+        put(digits(0, d.count));
+        text.Zeros(d.point - d.count);
+        text.Put(".0", 2);
+    } else if (0 < d.point && d.point <= kHighestFixedPoint) {  // 12.34
+        put(digits(0, d.point));
+        text.Put('.');
+        put(digits(d.point, d.count));
+    } else if (kLowestFixedPoint <= d.point && d.point <= 0) {  // 0.001234
+        text.Put("0.", 2);
+        text.Zeros(-d.point);
+        put(digits(0, d.count));
+    } else {  // 1.234e+21
+        text.Put(d.digits[0]);
+        if (d.count > 1) {
+            text.Put('.');
+            put(digits(1, d.count));
+        }
+        text.Exponent(d.point - 1);
+    }
+    return text.size();
+}
+
+JsonPrinter::JsonPrinter(const ContentSink& sink)
+    : sink_(sink), text_(std::make_unique<char[]>(kCapacity)) {}
+
+void JsonPrinter::BeginObject() { Begin('{'); }
+void JsonPrinter::EndObject() { End('}'); }
+void JsonPrinter::BeginArray() { Begin('['); }
+void JsonPrinter::EndArray() { End(']'); }
+
+void JsonPrinter::Key(std::string_view key) {
+    NextItem();
+    AppendQuoted(key);
+    Append(": ", 2);
+    afterKey_ = true;
+}
+
+void JsonPrinter::String(std::string_view value) {
+    BeforeValue();
+    AppendQuoted(value);
+}
+
+void JsonPrinter::AppendQuoted(std::string_view value) {
+    Append('"');
+    // Escaped in stretches that fit the capacity however many bytes grow
+    // into an escape: each byte is written straight into the text.
+    constexpr std::size_t kLongestEscape = 6;
+    constexpr std::size_t kStretch = kCapacity / (2 * kLongestEscape);
+    for (std::size_t from = 0; from < value.size(); from += kStretch) {
+        const std::string_view stretch = value.substr(from, kStretch);
+        if (kLongestEscape * stretch.size() > kCapacity - size_) PassOn();
+        char* out = text_.get() + size_;
+        for (const char c : stretch) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (!NeedsEscape(byte)) {
+                *out++ = c;
+                continue;
+            }
+            char unicode[kLongestEscape];
+            const std::string_view escape = Escape(byte, unicode);
+            std::memcpy(out, escape.data(), escape.size());
+            out += escape.size();
+        }
+        size_ = static_cast<std::size_t>(out - text_.get());
+    }
+    Append('"');
+}
+
+void JsonPrinter::Integer(int64_t value) {
+    BeforeValue();
+    char digits[24];
+    Append(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits));
+}
+
+void JsonPrinter::Double(double value) {
+    BeforeValue();
+    char spelled[kDoubleSpellingSize];
+    Append(spelled, SpellDouble(value, spelled));
+}
+
+void JsonPrinter::Null() {
+    BeforeValue();
+    Append("null", 4);
+}
+
+bool JsonPrinter::Finish() {
+    Append('\n');
+    PassOn();
+    return taken_;
+}
+
+// Values in an array start a line of their own; a member's value follows its key.
+void JsonPrinter::BeforeValue() {
+    if (afterKey_)
+        afterKey_ = false;
+    else if (!itemCounts_.empty())
+        NextItem();
+}
+
+void JsonPrinter::NextItem() {
+    if (itemCounts_.back()++ == 0)
+        Append('\n');
+    else
+        Append(",\n", 2);
+    Indent(itemCounts_.size());
+}
+
+void JsonPrinter::Begin(char open) {
+    BeforeValue();
+    Append(open);
+    itemCounts_.push_back(0);
+}
+
+void JsonPrinter::End(char close) {
+    const bool empty = itemCounts_.back() == 0;
+    itemCounts_.pop_back();
+    if (!empty) {
+        Append('\n');
+        Indent(itemCounts_.size());
+    }
+    Append(close);
+    if (size_ >= kPieceSize) PassOn();
+}
+
+void JsonPrinter::Indent(std::size_t level) {
+    for (std::size_t spaces = level * kIndent; spaces > 0;) {
+        const std::size_t count = std::min(spaces, sizeof kSpaces - 1);
+        Append(kSpaces, count);
+        spaces -= count;
+    }
+}
+
+void JsonPrinter::PassOn() {
+    if (taken_) taken_ = sink_(std::string_view(text_.get(), size_));
+    size_ = 0;
+}
+
+// A piece that does not fit the rest of the capacity: what is held is handed
+// on first, and a piece larger than the capacity itself goes on at once.
+void JsonPrinter::AppendBeyondCapacity(const char* bytes, std::size_t count) {
+    PassOn();
+    if (count >= kCapacity) {
+        if (taken_) taken_ = sink_(std::string_view(bytes, count));
+        return;
+    }
+    std::memcpy(text_.get(), bytes, count);
+    size_ = count;
+}
+
+}  // namespace ztdatamanager
