@@ -39,24 +39,35 @@ public:
         const auto place = next == addresses_.end() ? items_.end() : next->second;
         const auto inserted = items_.emplace(place, std::forward<Arguments>(arguments)...);
         try {
-            addresses_[index] = inserted;
+            addresses_.insert_or_assign(next, index, inserted);
         } catch (...) {
             items_.erase(inserted);
             throw;
         }
+        lastFound_ = {index, inserted};
     }
 
-    // The item addressed by index, or nullptr.
+    // The item addressed by index, or nullptr. Callers mostly ask for the
+    // item they inserted or found last, which is found without a search.
     T* Find(int32_t index) {
+        if (lastFound_.item != items_.end() && lastFound_.index == index) return &*lastFound_.item;
         const auto found = addresses_.find(index);
-        return found == addresses_.end() ? nullptr : &*found->second;
+        if (found == addresses_.end()) return nullptr;
+        lastFound_ = {index, found->second};
+        return &*found->second;
     }
 
     const std::pmr::list<T>& InOrder() const { return items_; }
 
 private:
+    using Item = typename std::pmr::list<T>::iterator;
+
     std::pmr::list<T> items_;
-    std::pmr::map<int32_t, typename std::pmr::list<T>::iterator> addresses_;
+    std::pmr::map<int32_t, Item> addresses_;
+    struct {
+        int32_t index;
+        Item item;
+    } lastFound_{0, items_.end()};
 };
 
 }  // namespace ztdatamanager

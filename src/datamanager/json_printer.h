@@ -3,6 +3,9 @@
 // empty arrays and objects as [] and {}. That is the layout nlohmann-json
 // gives with dump(2), without building the document as a value first: a
 // project of 100,000 scenes prints in a fraction of the time and memory.
+// (nlohmann-json prints only whole values; RapidJSON's streaming writer
+// takes about twice as long over the bytes of paths. The tests hold this
+// printer to nlohmann-json's print of the whole document.)
 //
 // The text is handed on to a sink in pieces of about kPieceSize bytes.
 #ifndef ZTDATAMANAGER_JSON_PRINTER_H

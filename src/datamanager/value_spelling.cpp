@@ -1,5 +1,8 @@
 #include "datamanager/value_spelling.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace ztdatamanager {
 
 namespace {
@@ -28,6 +31,14 @@ SequenceRule RuleFor(unsigned char lead) {
 
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
+// Whether the 8 bytes from at are all ASCII.
+bool IsAsciiRun(std::string_view text, std::size_t at) {
+    uint64_t bytes;
+    if (text.size() - at < sizeof bytes) return false;
+    std::memcpy(&bytes, text.data() + at, sizeof bytes);
+    return (bytes & 0x8080808080808080u) == 0;
+}
+
 int HexValue(char digit) {
     if (digit >= '0' && digit <= '9') return digit - '0';
     if (digit >= 'a' && digit <= 'f') return digit - 'a' + 10;
@@ -40,6 +51,10 @@ int HexValue(char digit) {
 bool IsUtf8(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
+        if (IsAsciiRun(text, i)) {  // most paths are ASCII: 8 bytes at a time
+            i += sizeof(uint64_t);
+            continue;
+        }
         const SequenceRule rule = RuleFor(static_cast<unsigned char>(text[i]));
         if (rule.length == 0 || text.size() - i < rule.length) return false;
         if (rule.length > 1) {
