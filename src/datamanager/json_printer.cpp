@@ -37,7 +37,18 @@ std::string_view Escape(unsigned char byte, char (&unicode)[6]) {
     return {unicode, sizeof unicode};
 }
 
-constexpr char kSpaces[] = "                                                                ";
+// A line's start after an item, then the indent of up to kMaxSpaces.
+constexpr char kLineStart[] = ",\n                                                                ";
+constexpr std::size_t kMaxSpaces = sizeof kLineStart - 3;
+
+// Whether any of the 8 bytes in word is below 0x20, a quote or a backslash.
+bool AnyNeedsEscape(uint64_t word) {
+    constexpr uint64_t kOnes = 0x0101010101010101u;
+    constexpr uint64_t kHighBits = 0x8080808080808080u;
+    const auto anyZero = [](uint64_t x) { return ((x - kOnes) & ~x & kHighBits) != 0; };
+    const bool anyControl = ((word - 0x20 * kOnes) & ~word & kHighBits) != 0;
+    return anyControl || anyZero(word ^ ('"' * kOnes)) || anyZero(word ^ ('\\' * kOnes));
+}
 
 // The digits of value's shortest round-trip form and the place of the
 // decimal point after the digits' start: value = 0.DIGITS x 10^point.
@@ -160,10 +171,21 @@ void JsonPrinter::AppendQuoted(std::string_view value) {
         const std::string_view stretch = value.substr(from, kStretch);
         if (kLongestEscape * stretch.size() > kCapacity - size_) PassOn();
         char* out = text_.get() + size_;
-        for (const char c : stretch) {
-            const auto byte = static_cast<unsigned char>(c);
+        std::size_t i = 0;
+        while (i < stretch.size()) {
+            uint64_t word;
+            if (stretch.size() - i >= sizeof word) {  // 8 bytes at a time while none is escaped
+                std::memcpy(&word, stretch.data() + i, sizeof word);
+                if (!AnyNeedsEscape(word)) {
+                    std::memcpy(out, &word, sizeof word);
+                    out += sizeof word;
+                    i += sizeof word;
+                    continue;
+                }
+            }
+            const auto byte = static_cast<unsigned char>(stretch[i++]);
             if (!NeedsEscape(byte)) {
-                *out++ = c;
+                *out++ = static_cast<char>(byte);
                 continue;
             }
             char unicode[kLongestEscape];
@@ -208,11 +230,8 @@ void JsonPrinter::BeforeValue() {
 }
 
 void JsonPrinter::NextItem() {
-    if (itemCounts_.back()++ == 0)
-        Append('\n');
-    else
-        Append(",\n", 2);
-    Indent(itemCounts_.size());
+    const bool afterItem = itemCounts_.back()++ > 0;
+    StartLine(afterItem, itemCounts_.size());
 }
 
 void JsonPrinter::Begin(char open) {
@@ -224,18 +243,21 @@ void JsonPrinter::Begin(char open) {
 void JsonPrinter::End(char close) {
     const bool empty = itemCounts_.back() == 0;
     itemCounts_.pop_back();
-    if (!empty) {
-        Append('\n');
-        Indent(itemCounts_.size());
-    }
+    if (!empty) StartLine(false, itemCounts_.size());
     Append(close);
     if (size_ >= kPieceSize) PassOn();
 }
 
-void JsonPrinter::Indent(std::size_t level) {
-    for (std::size_t spaces = level * kIndent; spaces > 0;) {
-        const std::size_t count = std::min(spaces, sizeof kSpaces - 1);
-        Append(kSpaces, count);
+// ",\n" after an item (else "\n") and the indent of level.
+void JsonPrinter::StartLine(bool afterItem, std::size_t level) {
+    const char* start = afterItem ? kLineStart : kLineStart + 1;
+    const std::size_t ending = afterItem ? 2 : 1;
+    std::size_t spaces = level * kIndent;
+    const std::size_t first = std::min(spaces, kMaxSpaces);
+    Append(start, ending + first);
+    for (spaces -= first; spaces > 0;) {  // deeper than any project goes
+        const std::size_t count = std::min(spaces, kMaxSpaces);
+        Append(kLineStart + 2, count);
         spaces -= count;
     }
 }

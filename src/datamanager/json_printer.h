@@ -55,7 +55,7 @@ private:
     void NextItem();
     void Begin(char open);
     void End(char close);
-    void Indent(std::size_t level);
+    void StartLine(bool afterItem, std::size_t level);
     void PassOn();
 
     // The text not yet handed on; appended to without a function call per

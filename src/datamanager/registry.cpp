@@ -63,7 +63,8 @@ bool Registry::CloseProject(ProjectHandle project) {
     if (!state) return false;
     for (const auto& track : state->tracks)
         for (const Placement& placement : track) clips_.erase(placement.clip);
-    for (const uint32_t scene : state->scenes.InOrder()) clips_.erase(scene);
+    for (const SceneEntry& scene : state->scenes.InOrder())
+        if (scene.clip) clips_.erase(scene.handle);
     projects_.erase(project);
     if (projects_.empty()) clips_.clear();  // the clips that were never placed
     return true;
@@ -102,13 +103,13 @@ bool Registry::InsertScene(ProjectHandle project, int32_t sceneIndex, uint32_t s
     const auto photo = state->photoScenes.find(sceneOrClip);
     if (photo != state->photoScenes.end()) {
         if (photo->second.placed) return false;
-        state->scenes.Insert(sceneIndex, sceneOrClip);
+        state->scenes.Insert(sceneIndex, SceneEntry{sceneOrClip, &photo->second, nullptr});
         photo->second.placed = true;
         return true;
     }
     ClipRecord* clip = FindClip(sceneOrClip);
     if (!clip || clip->kind != ClipKind::kVideo || clip->owner != 0) return false;
-    state->scenes.Insert(sceneIndex, sceneOrClip);
+    state->scenes.Insert(sceneIndex, SceneEntry{sceneOrClip, nullptr, clip});
     clip->owner = project;
     return true;
 }
@@ -117,11 +118,9 @@ bool Registry::InsertTemplateClip(ProjectHandle project, int32_t sceneIndex, int
                                   const char* templatePath, const char* settingsPath) {
     ProjectState* state = FindProject(project);
     if (!state || sceneIndex < 0 || clipIndex < 0 || !templatePath || !settingsPath) return false;
-    const uint32_t* scene = state->scenes.Find(sceneIndex);
-    if (!scene) return false;
-    const auto photo = state->photoScenes.find(*scene);
-    if (photo == state->photoScenes.end()) return false;  // a video scene
-    photo->second.templates.Insert(clipIndex, templatePath, settingsPath);
+    const SceneEntry* scene = state->scenes.Find(sceneIndex);
+    if (!scene || !scene->photo) return false;  // none, or a video scene
+    scene->photo->templates.Insert(clipIndex, templatePath, settingsPath);
     return true;
 }
 
@@ -129,10 +128,8 @@ Registry::TemplateRecord* Registry::FindTemplateClip(ProjectHandle project, int3
                                          int32_t clipIndex) {
     ProjectState* state = FindProject(project);
     if (!state) return nullptr;
-    const uint32_t* scene = state->scenes.Find(sceneIndex);
-    if (!scene) return nullptr;
-    const auto photo = state->photoScenes.find(*scene);
-    return photo == state->photoScenes.end() ? nullptr : photo->second.templates.Find(clipIndex);
+    const SceneEntry* scene = state->scenes.Find(sceneIndex);
+    return scene && scene->photo ? scene->photo->templates.Find(clipIndex) : nullptr;
 }
 
 bool Registry::InsertImages(ProjectHandle project, int32_t sceneIndex, int32_t clipIndex,
@@ -194,7 +191,7 @@ bool Registry::InsertClipItem(ProjectHandle project, TrackIndex track, int32_t p
     if (record->kind == ClipKind::kAudio && record->madeFor != track) return false;
     auto& clips = state->tracks[static_cast<std::size_t>(kind)];
     if (position < 0 || static_cast<std::size_t>(position) > clips.size()) return false;
-    clips.insert(clips.begin() + position, Placement{clip, startInTrack});
+    clips.insert(clips.begin() + position, Placement{clip, record, startInTrack});
     record->owner = project;
     return true;
 }
@@ -203,20 +200,19 @@ TrackIndex Registry::TrackIndexOf(ProjectHandle project, TrackKind kind) const {
     return FindProject(project) ? IndexOfTrack(kind) : kNoTrack;
 }
 
-ProjectParts Registry::PartsOf(const ProjectState& state) const {
-    const auto scenes = [this, &state](JsonPrinter& printer) {
-        for (const uint32_t handle : state.scenes.InOrder()) {
-            const auto photo = state.photoScenes.find(handle);
-            if (photo == state.photoScenes.end())
-                PrintVideoScene(printer, clips_.at(handle).media);
+ProjectParts Registry::PartsOf(const ProjectState& state) {
+    const auto scenes = [&state](JsonPrinter& printer) {
+        for (const SceneEntry& scene : state.scenes.InOrder()) {
+            if (scene.photo)
+                PrintPhotoScene(printer, scene.photo->templates.InOrder());
             else
-                PrintPhotoScene(printer, photo->second.templates.InOrder());
+                PrintVideoScene(printer, scene.clip->media);
         }
     };
-    const auto track = [this](const std::vector<Placement>& placements) {
-        return [this, &placements](JsonPrinter& printer) {
+    const auto track = [](const std::vector<Placement>& placements) {
+        return [&placements](JsonPrinter& printer) {
             for (const Placement& placement : placements)
-                PrintTrackClip(printer, clips_.at(placement.clip).media, placement.startInTrack);
+                PrintTrackClip(printer, placement.record->media, placement.startInTrack);
         };
     };
     return {state.background,

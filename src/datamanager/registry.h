@@ -66,6 +66,7 @@ private:
 
     struct Placement {
         ClipHandle clip;
+        const ClipRecord* record;  // the clip's (elements of a node-based map keep their address)
         double startInTrack;
     };
 
@@ -90,6 +91,14 @@ private:
         bool placed = false;
     };
 
+    // A scene of the main track: a photo scene or a video clip, with what
+    // it names.
+    struct SceneEntry {
+        uint32_t handle;
+        PhotoSceneState* photo;  // nullptr for a video clip
+        const ClipRecord* clip;  // nullptr for a photo scene
+    };
+
     // A project's scenes are allocated from its own memory, which goes as a
     // whole when it closes: a project of 100,000 scenes holds over a
     // million pieces, each allocated and freed on its own otherwise.
@@ -101,7 +110,7 @@ private:
 
         std::unique_ptr<std::pmr::monotonic_buffer_resource> memory;  // first, so freed last
         Background background;
-        IndexedSequence<uint32_t> scenes;  // photo scene or video clip handles
+        IndexedSequence<SceneEntry> scenes;
         std::pmr::unordered_map<SceneHandle, PhotoSceneState> photoScenes;  // placed or not
         std::array<std::vector<Placement>, kTrackKinds> tracks;
     };
@@ -113,7 +122,7 @@ private:
     ClipHandle AddClip(ClipRecord record);
     TemplateRecord* FindTemplateClip(ProjectHandle project, int32_t sceneIndex, int32_t clipIndex);
     // The project's parts for the writer, read from the state as it writes.
-    ProjectParts PartsOf(const ProjectState& state) const;
+    static ProjectParts PartsOf(const ProjectState& state);
 
     uint32_t lastHandle_ = 0;
     std::map<ProjectHandle, ProjectState> projects_;
