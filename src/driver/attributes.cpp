@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <tinyxml.h>
 
 #include "driver/bounded_copy.h"
@@ -48,15 +49,47 @@ double OutOfRange(const char* number, const char* integerEnd, const char* end) {
     return order > 0 ? HUGE_VAL : 0.0;
 }
 
-void WriteTrace(const char* text) { std::fputs(text, stdout); }
+// One lookup's trace text, gathered in a fixed buffer and handed to standard
+// output as one write when it fits (a longer text goes in buffer-sized
+// writes, a piece longer than the buffer on its own). Everything appended is
+// handed to stdout by the time the TraceLine goes out of scope, so the trace
+// keeps its place among whatever else writes to stdout between lookups.
+class TraceLine {
+public:
+    TraceLine() = default;
+    TraceLine(const TraceLine&) = delete;
+    TraceLine& operator=(const TraceLine&) = delete;
+    ~TraceLine() { Flush(); }
 
-void WriteTraceEntry(const char* indent, const TiXmlAttribute& attribute) {
-    WriteTrace(indent);
-    WriteTrace(attribute.Name());
-    WriteTrace(": value=[");
-    WriteTrace(attribute.Value());
-    WriteTrace("]");
-}
+    void Append(std::string_view text) {
+        if (text.size() > sizeof buffer_ - used_) {
+            Flush();
+            if (text.size() > sizeof buffer_) {
+                std::fwrite(text.data(), 1, text.size(), stdout);
+                return;
+            }
+        }
+        std::memcpy(buffer_ + used_, text.data(), text.size());
+        used_ += text.size();
+    }
+
+    void AppendEntry(std::string_view indent, std::string_view name, std::string_view value) {
+        Append(indent);
+        Append(name);
+        Append(": value=[");
+        Append(value);
+        Append("]");
+    }
+
+private:
+    void Flush() {
+        if (used_ != 0) std::fwrite(buffer_, 1, used_, stdout);
+        used_ = 0;
+    }
+
+    char buffer_[kTraceBufferCapacity];
+    std::size_t used_ = 0;
+};
 
 }  // namespace
 
@@ -70,13 +103,18 @@ const char* TraceIndent(int depth) {
 bool FindAttribute(const TiXmlElement* element, const char* name, char* value,
                    std::size_t capacity, int depth) {
     if (!element) return false;
-    const char* indent = TraceIndent(depth);
-    WriteTrace("\n");
+    const std::string_view indent(TraceIndent(depth));
+    const std::string_view wanted = name ? name : std::string_view();
+    TraceLine trace;
+    trace.Append("\n");
     for (const TiXmlAttribute* attribute = element->FirstAttribute(); attribute;
          attribute = attribute->Next()) {
-        WriteTraceEntry(indent, *attribute);
-        if (name && std::strcmp(attribute->Name(), name) == 0)
-            return CopyBounded(value, capacity, attribute->Value());
+        // A value ends at its first NUL (a "&#0;" reference puts one in); a
+        // name holds name characters only, so its stored length is its length.
+        const std::string& attributeName = attribute->NameTStr();
+        const std::string_view attributeValue(attribute->Value());
+        trace.AppendEntry(indent, attributeName, attributeValue);
+        if (name && attributeName == wanted) return CopyBounded(value, capacity, attributeValue);
     }
     return false;
 }
