@@ -49,6 +49,23 @@ double OutOfRange(const char* number, const char* integerEnd, const char* end) {
     return order > 0 ? HUGE_VAL : 0.0;
 }
 
+// The value of a number digits[.digits] without exponent, by one division,
+// when it has at most 15 digits: the digits' integer and the power of ten are
+// then both exact doubles and the division rounds once, to the same value
+// from_chars gives. False, value untouched, for a longer number.
+bool ShortDecimal(const char* number, const char* integerEnd, const char* end, double& value) {
+    static constexpr double kExactPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    constexpr std::ptrdiff_t kMaxDigits = 15;  // 10^15 < 2^53
+    const std::ptrdiff_t fractionDigits = end == integerEnd ? 0 : end - integerEnd - 1;
+    if ((integerEnd - number) + fractionDigits > kMaxDigits) return false;
+    uint64_t digits = 0;
+    for (const char* p = number; p < end; ++p)
+        if (*p != '.') digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+    value = static_cast<double>(digits) / kExactPowersOfTen[fractionDigits];
+    return true;
+}
+
 // One lookup's trace text, gathered in a fixed buffer and handed to standard
 // output as one write when it fits (a longer text goes in buffer-sized
 // writes, a piece longer than the buffer on its own). Everything appended is
@@ -146,14 +163,16 @@ double ConvertReal(const char* text, const char** numberEnd) {
     if (*end == '.') end = SkipDigits(end + 1);
     if (numberEnd) *numberEnd = text;
     if (end - number == (*integerEnd == '.' ? 1 : 0)) return 0.0;  // no digits
+    const char* fractionEnd = end;
     if (*end == 'e' || *end == 'E') {
         const char* exponent = end + 1;
         if (*exponent == '+' || *exponent == '-') ++exponent;
         if (IsDigit(*exponent)) end = SkipDigits(exponent);
     }
     double value = 0.0;
-    if (std::from_chars(number, end, value, std::chars_format::general).ec ==
-        std::errc::result_out_of_range)
+    const bool converted = end == fractionEnd && ShortDecimal(number, integerEnd, end, value);
+    if (!converted && std::from_chars(number, end, value, std::chars_format::general).ec ==
+                          std::errc::result_out_of_range)
         value = OutOfRange(number, integerEnd, end);
     if (numberEnd) *numberEnd = end;
     return negative ? -value : value;

@@ -1,6 +1,7 @@
 // Attribute lookup with its trace, and the number conversions.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -183,6 +184,21 @@ TEST(NumberConversionTest, Reals) {
         xmltoztpj::ConvertReal(c.text, &end);
         EXPECT_EQ(end - c.text, c.consumed) << c.text;
     }
+}
+
+TEST(NumberConversionTest, RealsRoundAsFromChars) {
+    // Numbers of 1 to 18 digits with the point at every place, around the
+    // 15 digits a double holds exactly, against the library's conversion.
+    const std::string digits = "987654321234567891";
+    for (std::size_t length = 1; length <= digits.size(); ++length)
+        for (std::size_t point = 0; point <= length; ++point) {
+            std::string text = digits.substr(digits.size() - length);
+            text.insert(point, ".");
+            double expected = 0.0;
+            std::from_chars(text.data(), text.data() + text.size(), expected);
+            EXPECT_EQ(xmltoztpj::ConvertReal(text.c_str()), expected) << text;
+            EXPECT_EQ(xmltoztpj::ConvertReal(("-" + text).c_str()), -expected) << text;
+        }
 }
 
 }  // namespace
