@@ -90,15 +90,33 @@ public:
         used_ += text.size();
     }
 
+    // "<indent><name>: value=[<value>]", checked for room once when it fits.
     void AppendEntry(std::string_view indent, std::string_view name, std::string_view value) {
-        Append(indent);
-        Append(name);
-        Append(": value=[");
-        Append(value);
-        Append("]");
+        constexpr std::string_view kOpen = ": value=[";
+        const std::size_t size = indent.size() + name.size() + kOpen.size() + value.size() + 1;
+        if (size > sizeof buffer_ - used_) {
+            Append(indent);
+            Append(name);
+            Append(kOpen);
+            Append(value);
+            Append("]");
+            return;
+        }
+        char* out = buffer_ + used_;
+        out = Put(out, indent);
+        out = Put(out, name);
+        out = Put(out, kOpen);
+        out = Put(out, value);
+        *out = ']';
+        used_ += size;
     }
 
 private:
+    static char* Put(char* out, std::string_view text) {
+        std::memcpy(out, text.data(), text.size());
+        return out + text.size();
+    }
+
     void Flush() {
         if (used_ != 0) std::fwrite(buffer_, 1, used_, stdout);
         used_ = 0;
