@@ -105,14 +105,15 @@ TEST_F(AttributeLookupTest, ValueMustFitTheBufferWithItsTerminator) {
 }
 
 TEST_F(AttributeLookupTest, LongTraceLinesComeOutWhole) {
-    // Lines around and beyond the trace buffer: one long value, or many
+    // Lines around and beyond the trace buffer: one long value (a line of
+    // 14 + value size characters: exactly the buffer, one more, ...), or many
     // attributes whose entries together overrun it.
     constexpr std::size_t kBuffer = xmltoztpj::kTraceBufferCapacity;
     const struct {
         int attributes;
         std::size_t valueSize;
     } cases[] = {
-        {1, kBuffer - 16}, {1, kBuffer - 15}, {1, kBuffer}, {1, kBuffer + 1}, {1, 3 * kBuffer},
+        {1, kBuffer - 14}, {1, kBuffer - 13}, {1, kBuffer}, {1, kBuffer + 1}, {1, 3 * kBuffer},
         {2, kBuffer - 10}, {3, kBuffer + 7},  {300, 5},     {120, 25},
     };
     for (const auto& c : cases) {
