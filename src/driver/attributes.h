@@ -10,6 +10,10 @@ class TiXmlElement;
 
 namespace xmltoztpj {
 
+// The size of the buffer a lookup's trace line is gathered in: a line that
+// fits goes to standard output in one write.
+constexpr std::size_t kTraceBufferCapacity = 1024;
+
 // The indent of a trace line at depth: the last min(2 * depth, length)
 // characters of the indent text "+".
 const char* TraceIndent(int depth);

@@ -43,8 +43,13 @@ constexpr TopLevelHandler kTopLevelHandlers[kElementNameCount] = {
 }  // namespace
 
 ElementKind LookupElementKind(const char* value) {
-    for (int kind = 0; kind < kElementNameCount; ++kind)
-        if (std::strcmp(ElementNameTable[kind], value) == 0) return static_cast<ElementKind>(kind);
+    // Every node of a script is looked up, so the first characters are
+    // compared in line: most entries are passed over without a call.
+    for (int kind = 0; kind < kElementNameCount; ++kind) {
+        const char* entry = ElementNameTable[kind];
+        if (entry[0] == value[0] && std::strcmp(entry, value) == 0)
+            return static_cast<ElementKind>(kind);
+    }
     return kUnknownElement;
 }
 

@@ -135,10 +135,12 @@ private:
         return Node(p);
     }
 
+    // Most nodes are elements: the second character rules out the other
+    // kinds before their prefixes are compared.
     const char* Node(const char* p) {
-        if (StartsWith(p, "<?xml", true)) return Declaration(p);
-        if (StartsWith(p, "<!--")) return After(std::strstr(p + 4, "-->"), 3);
-        if (StartsWith(p, "<![CDATA[")) return After(std::strstr(p + 9, "]]>"), 3);
+        if (p[1] == '?' && StartsWith(p, "<?xml", true)) return Declaration(p);
+        if (p[1] == '!' && StartsWith(p, "<!--")) return After(std::strstr(p + 4, "-->"), 3);
+        if (p[1] == '!' && StartsWith(p, "<![CDATA[")) return After(std::strstr(p + 9, "]]>"), 3);
         if (classes_.NameStart(p[1])) return StartTag(p);
         return After(std::strchr(p + 1, '>'), 1);  // anything else up to '>'
     }

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <tinyxml.h>
@@ -35,17 +36,22 @@ std::unique_ptr<char[]> ReadWholeFile(const char* path) {
 }
 
 // LoadFile's line-end normalisation, in place: CR LF and a lone CR become
-// LF. Like LoadFile it stops at the first NUL, which ends the text.
+// LF. Like LoadFile it stops at the first NUL, which ends the text. Most
+// scripts have no CR, or one per line: the text between CRs moves in blocks.
 void NormaliseLineEnds(char* text) {
-    const char* in = text;
-    char* out = text;
-    while (*in) {
-        if (*in == '\r') {
-            *out++ = '\n';
-            if (*++in == '\n') ++in;
-        } else {
-            *out++ = *in++;
-        }
+    char* const end = text + std::strlen(text);
+    char* out = static_cast<char*>(std::memchr(text, '\r', static_cast<std::size_t>(end - text)));
+    if (!out) return;
+    const char* in = out;
+    while (in != end) {  // in is at a CR
+        *out++ = '\n';
+        if (*++in == '\n') ++in;  // *end is the NUL, so this stays within the text
+        const void* cr = std::memchr(in, '\r', static_cast<std::size_t>(end - in));
+        const char* next = cr ? static_cast<const char*>(cr) : end;
+        const auto length = static_cast<std::size_t>(next - in);
+        std::memmove(out, in, length);
+        out += length;
+        in = next;
     }
     *out = '\0';
 }

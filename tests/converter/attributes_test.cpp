@@ -1,6 +1,7 @@
 // Attribute lookup with its trace, and the number conversions.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -103,6 +104,45 @@ TEST_F(AttributeLookupTest, ValueMustFitTheBufferWithItsTerminator) {
     }
 }
 
+TEST_F(AttributeLookupTest, LongTraceLinesComeOutWhole) {
+    // Lines around and beyond the trace buffer: one long value (a line of
+    // 14 + value size characters: exactly the buffer, one more, ...), or many
+    // attributes whose entries together overrun it.
+    constexpr std::size_t kBuffer = xmltoztpj::kTraceBufferCapacity;
+    const struct {
+        int attributes;
+        std::size_t valueSize;
+    } cases[] = {
+        {1, kBuffer - 14}, {1, kBuffer - 13}, {1, kBuffer}, {1, kBuffer + 1}, {1, 3 * kBuffer},
+        {2, kBuffer - 10}, {3, kBuffer + 7},  {300, 5},     {120, 25},
+    };
+    for (const auto& c : cases) {
+        TiXmlElement element("c");
+        std::string expected = "\n";
+        std::string last;
+        for (int i = 0; i < c.attributes; ++i) {
+            const std::string name = "a" + std::to_string(i);
+            last.assign(c.valueSize, static_cast<char>('a' + i % 26));
+            element.SetAttribute(name, last);
+            expected += "+" + name + ": value=[" + last + "]";
+        }
+        std::string value(4 * kBuffer, 'x');
+        const std::string wanted = "a" + std::to_string(c.attributes - 1);
+        EXPECT_TRUE(Lookup(&element, wanted.c_str(), value.data(), value.size()));
+        EXPECT_EQ(value.c_str(), last);
+        EXPECT_EQ(trace, expected) << c.attributes << " x " << c.valueSize;
+    }
+}
+
+TEST_F(AttributeLookupTest, ValueEndsAtAnEncodedNul) {
+    const TiXmlElement* element = Parse("<c A=\"x&#0;y\" B=\"2\"/>");
+    char value[255];
+    EXPECT_TRUE(Lookup(element, "A", value, sizeof value));
+    EXPECT_STREQ(value, "x");
+    EXPECT_TRUE(Lookup(element, "B", value, sizeof value));
+    EXPECT_EQ(trace, std::string("\n+A: value=[x]+B: value=[2]"));
+}
+
 TEST(NumberConversionTest, Integers) {
     // consumed: the length of the number's text, as the end position tells.
     const struct {
@@ -145,6 +185,21 @@ TEST(NumberConversionTest, Reals) {
         xmltoztpj::ConvertReal(c.text, &end);
         EXPECT_EQ(end - c.text, c.consumed) << c.text;
     }
+}
+
+TEST(NumberConversionTest, RealsRoundAsFromChars) {
+    // Numbers of 1 to 18 digits with the point at every place, around the
+    // 15 digits a double holds exactly, against the library's conversion.
+    const std::string digits = "987654321234567891";
+    for (std::size_t length = 1; length <= digits.size(); ++length)
+        for (std::size_t point = 0; point <= length; ++point) {
+            std::string text = digits.substr(digits.size() - length);
+            text.insert(point, ".");
+            double expected = 0.0;
+            std::from_chars(text.data(), text.data() + text.size(), expected);
+            EXPECT_EQ(xmltoztpj::ConvertReal(text.c_str()), expected) << text;
+            EXPECT_EQ(xmltoztpj::ConvertReal(("-" + text).c_str()), -expected) << text;
+        }
 }
 
 }  // namespace

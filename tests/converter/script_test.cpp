@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tinyxml.h>
 #include <vector>
 
 #include "converter_fixture.h"
 #include "driver/script.h"
+#include "driver/script_loader.h"
 #include "recording_datamanager.h"
 
 namespace {
@@ -116,6 +118,30 @@ TEST_F(ScriptTest, CommentNamedLikeAnElementIsDispatched) {
 TEST_F(ScriptTest, RootWithoutChildrenConvertsNothing) {
     EXPECT_EQ(Convert("<Slideshow/>"), 0);
     EXPECT_EQ(HandlerCalls(), std::vector<std::string>{});
+}
+
+TEST_F(ScriptTest, LineEndsAreReadAsLoadFileReadsThem) {
+    // CRs in values, text and between nodes, alone, doubled, before and
+    // after LF, at the very end, and a NUL that ends the text early.
+    const std::string scripts[] = {
+        "<a x=\"1\r\n2\">t\r\nu</a>\r\n",
+        "<a x=\"\r\r\n\n\r\">\r</a>\r",
+        "\r\n\r<a>\n\rt\r\r\r</a>",
+        "<a x=\"no CR\">plain\ntext</a>",
+        std::string("<a x=\"1\r\"/>\0<b>\r</b>", 21),
+    };
+    for (const std::string& text : scripts) {
+        const std::string path = WriteFile("lines.xml", text);
+        TiXmlDocument loaded;
+        ASSERT_EQ(xmltoztpj::LoadScriptFile(loaded, path.c_str()), xmltoztpj::ScriptLoad::kLoaded);
+        TiXmlDocument reference;
+        ASSERT_TRUE(reference.LoadFile(path.c_str()));
+        TiXmlPrinter loadedText;
+        TiXmlPrinter referenceText;
+        loaded.Accept(&loadedText);
+        reference.Accept(&referenceText);
+        EXPECT_EQ(loadedText.Str(), referenceText.Str());
+    }
 }
 
 }  // namespace
