@@ -37,6 +37,19 @@ std::string_view Escape(unsigned char byte, char (&unicode)[6]) {
     return {unicode, sizeof unicode};
 }
 
+// Writes byte to out as a string's text has it, escaped where it must be;
+// the end of what was written.
+char* AppendByte(char* out, unsigned char byte) {
+    if (!NeedsEscape(byte)) {
+        *out = static_cast<char>(byte);
+        return out + 1;
+    }
+    char unicode[6];
+    const std::string_view escape = Escape(byte, unicode);
+    std::memcpy(out, escape.data(), escape.size());
+    return out + escape.size();
+}
+
 // A line's start after an item, then the indent of up to kMaxSpaces.
 constexpr char kLineStart[] = ",\n                                                                ";
 constexpr std::size_t kMaxSpaces = sizeof kLineStart - 3;
@@ -173,8 +186,10 @@ void JsonPrinter::AppendQuoted(std::string_view value) {
         char* out = text_.get() + size_;
         std::size_t i = 0;
         while (i < stretch.size()) {
-            uint64_t word;
-            if (stretch.size() - i >= sizeof word) {  // 8 bytes at a time while none is escaped
+            // 8 bytes at a time; 8 with an escape among them byte by byte.
+            std::size_t bytes = std::min(sizeof(uint64_t), stretch.size() - i);
+            if (bytes == sizeof(uint64_t)) {
+                uint64_t word;
                 std::memcpy(&word, stretch.data() + i, sizeof word);
                 if (!AnyNeedsEscape(word)) {
                     std::memcpy(out, &word, sizeof word);
@@ -183,15 +198,7 @@ void JsonPrinter::AppendQuoted(std::string_view value) {
                     continue;
                 }
             }
-            const auto byte = static_cast<unsigned char>(stretch[i++]);
-            if (!NeedsEscape(byte)) {
-                *out++ = static_cast<char>(byte);
-                continue;
-            }
-            char unicode[kLongestEscape];
-            const std::string_view escape = Escape(byte, unicode);
-            std::memcpy(out, escape.data(), escape.size());
-            out += escape.size();
+            for (; bytes > 0; --bytes) out = AppendByte(out, static_cast<unsigned char>(stretch[i++]));
         }
         size_ = static_cast<std::size_t>(out - text_.get());
     }
