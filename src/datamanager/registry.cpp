@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <utility>
 #include <string>
 
 #include "datamanager/project_writer.h"
@@ -38,13 +39,26 @@ uint32_t Registry::NextHandle() {
 }
 
 Registry::ProjectState* Registry::FindProject(ProjectHandle project) {
-    const auto found = projects_.find(project);
-    return found == projects_.end() ? nullptr : &found->second;
+    return const_cast<ProjectState*>(std::as_const(*this).FindProject(project));
 }
 
+// Every operation finds its project: the one found last is kept at hand.
 const Registry::ProjectState* Registry::FindProject(ProjectHandle project) const {
+    if (project != 0 && project == lastFound_.project) return lastFound_.state;
     const auto found = projects_.find(project);
-    return found == projects_.end() ? nullptr : &found->second;
+    if (found == projects_.end()) return nullptr;
+    lastFound_ = {project, const_cast<ProjectState*>(&found->second)};
+    return lastFound_.state;
+}
+
+// The scene just made is the one most often asked for.
+Registry::PhotoSceneState* Registry::FindPhotoScene(ProjectState& state, SceneHandle scene) {
+    const auto& handles = state.photoSceneHandles;
+    if (handles.empty() || scene > handles.back()) return nullptr;
+    const auto found = scene == handles.back() ? handles.end() - 1
+                                                : std::lower_bound(handles.begin(), handles.end(), scene);
+    if (*found != scene) return nullptr;
+    return &state.photoScenes[static_cast<std::size_t>(found - handles.begin())];
 }
 
 Registry::ClipRecord* Registry::FindClip(ClipHandle clip) {
@@ -66,6 +80,7 @@ bool Registry::CloseProject(ProjectHandle project) {
     for (const SceneEntry& scene : state->scenes.InOrder())
         if (scene.clip) clips_.erase(scene.handle);
     projects_.erase(project);
+    if (lastFound_.project == project) lastFound_ = {};
     if (projects_.empty()) clips_.clear();  // the clips that were never placed
     return true;
 }
@@ -93,18 +108,24 @@ SceneHandle Registry::NewScene(ProjectHandle project) {
     ProjectState* state = FindProject(project);
     if (!state) return 0;
     const SceneHandle handle = NextHandle();
-    if (handle != 0) state->photoScenes.try_emplace(handle);
+    if (handle == 0) return 0;
+    state->photoSceneHandles.push_back(handle);
+    try {
+        state->photoScenes.emplace_back();
+    } catch (...) {  // both or neither
+        state->photoSceneHandles.pop_back();
+        throw;
+    }
     return handle;
 }
 
 bool Registry::InsertScene(ProjectHandle project, int32_t sceneIndex, uint32_t sceneOrClip) {
     ProjectState* state = FindProject(project);
     if (!state || sceneIndex < 0) return false;
-    const auto photo = state->photoScenes.find(sceneOrClip);
-    if (photo != state->photoScenes.end()) {
-        if (photo->second.placed) return false;
-        state->scenes.Insert(sceneIndex, SceneEntry{sceneOrClip, &photo->second, nullptr});
-        photo->second.placed = true;
+    if (PhotoSceneState* photo = FindPhotoScene(*state, sceneOrClip)) {
+        if (photo->placed) return false;
+        state->scenes.Insert(sceneIndex, SceneEntry{sceneOrClip, photo, nullptr});
+        photo->placed = true;
         return true;
     }
     ClipRecord* clip = FindClip(sceneOrClip);

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <memory_resource>
@@ -106,18 +107,23 @@ private:
         ProjectState()
             : memory(std::make_unique<std::pmr::monotonic_buffer_resource>()),
               scenes(memory.get()),
-              photoScenes(memory.get()) {}
+              photoScenes(memory.get()),
+              photoSceneHandles(memory.get()) {}
 
         std::unique_ptr<std::pmr::monotonic_buffer_resource> memory;  // first, so freed last
         Background background;
         IndexedSequence<SceneEntry> scenes;
-        std::pmr::unordered_map<SceneHandle, PhotoSceneState> photoScenes;  // placed or not
+        // The photo scenes made for the project, placed or not, in the order
+        // made, and their handles, which therefore rise.
+        std::pmr::deque<PhotoSceneState> photoScenes;
+        std::pmr::vector<SceneHandle> photoSceneHandles;
         std::array<std::vector<Placement>, kTrackKinds> tracks;
     };
 
     uint32_t NextHandle();
     ProjectState* FindProject(ProjectHandle project);
     const ProjectState* FindProject(ProjectHandle project) const;
+    static PhotoSceneState* FindPhotoScene(ProjectState& state, SceneHandle scene);
     ClipRecord* FindClip(ClipHandle clip);
     ClipHandle AddClip(ClipRecord record);
     TemplateRecord* FindTemplateClip(ProjectHandle project, int32_t sceneIndex, int32_t clipIndex);
@@ -126,6 +132,10 @@ private:
 
     uint32_t lastHandle_ = 0;
     std::map<ProjectHandle, ProjectState> projects_;
+    mutable struct {
+        ProjectHandle project = 0;
+        ProjectState* state = nullptr;
+    } lastFound_;
     std::unordered_map<ClipHandle, ClipRecord> clips_;
 };
 
