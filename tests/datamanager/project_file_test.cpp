@@ -139,6 +139,17 @@ TEST(ProjectFileTest, PathsAreEscapedAsTheJsonLibraryEscapesThem) {
     EXPECT_EQ(project, Parsed(text));
 }
 
+// A path longer than the printer's pieces, all of it to be escaped, comes
+// out whole.
+TEST(ProjectFileTest, APathLongerThanAPieceIsWrittenWhole) {
+    std::string path;
+    while (path.size() < (3u << 20)) path += "Z:\\\x01\"x";
+    const Project project = WithImages({path, "after.jpg"});
+    const std::string text = FormatProjectText(project);
+    EXPECT_TRUE(Json::parse(text).dump(2) + "\n" == text);
+    EXPECT_TRUE(project == Parsed(text));
+}
+
 // The times of a file's video scenes as the file spells them, in order.
 std::vector<std::string> SpelledTimes(const std::string& text) {
     std::vector<std::string> spellings;
