@@ -1,10 +1,9 @@
 #include "datamanager/json_printer.h"
 
-#include <charconv>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <system_error>
 
 namespace ztdatamanager {
 
@@ -12,6 +11,7 @@ namespace {
 
 constexpr std::size_t kIndent = 2;
 constexpr char kHexDigits[] = "0123456789abcdef";
+constexpr std::size_t kLongestEscape = 6;  // \u001f
 
 // The escape of a byte that JSON does not take as it is, or nullptr.
 const char* ShortEscape(unsigned char byte) {
@@ -30,7 +30,7 @@ const char* ShortEscape(unsigned char byte) {
 bool NeedsEscape(unsigned char byte) { return byte < 0x20 || byte == '"' || byte == '\\'; }
 
 // The escape of a byte for which NeedsEscape holds.
-std::string_view Escape(unsigned char byte, char (&unicode)[6]) {
+std::string_view Escape(unsigned char byte, char (&unicode)[kLongestEscape]) {
     if (const char* escape = ShortEscape(byte)) return escape;
     const char spelled[] = {'\\', 'u', '0', '0', kHexDigits[byte >> 4], kHexDigits[byte & 0x0F]};
     std::memcpy(unicode, spelled, sizeof unicode);
@@ -44,7 +44,7 @@ char* AppendByte(char* out, unsigned char byte) {
         *out = static_cast<char>(byte);
         return out + 1;
     }
-    char unicode[6];
+    char unicode[kLongestEscape];
     const std::string_view escape = Escape(byte, unicode);
     std::memcpy(out, escape.data(), escape.size());
     return out + escape.size();
@@ -115,8 +115,9 @@ private:
     char* end_;
 };
 
-}  // namespace
+constexpr std::size_t kDoubleSpellingSize = 32;
 
+// The spelling of a finite double in the file, written to out; its length.
 std::size_t SpellDouble(double value, char (&out)[kDoubleSpellingSize]) {
     Spelling text(out);
     if (std::signbit(value)) text.Put('-');
@@ -129,7 +130,9 @@ std::size_t SpellDouble(double value, char (&out)[kDoubleSpellingSize]) {
     constexpr int kLowestFixedPoint = -3;
     constexpr int kHighestFixedPoint = 15;
     const Decimal d = ShortestDecimal(magnitude);
-    const auto digits = [&d](int from, int to) { return std::string_view(d.digits + from, static_cast<std::size_t>(to - from)); };
+    const auto digits = [&d](int from, int to) {
+        return std::string_view(d.digits + from, static_cast<std::size_t>(to - from));
+    };
     const auto put = [&text](std::string_view part) { text.Put(part.data(), part.size()); };
     if (d.count <= d.point && d.point <= kHighestFixedPoint) {  // 1234000.0
         put(digits(0, d.count));
@@ -153,6 +156,8 @@ std::size_t SpellDouble(double value, char (&out)[kDoubleSpellingSize]) {
     }
     return text.size();
 }
+
+}  // namespace
 
 JsonPrinter::JsonPrinter(const ContentSink& sink)
     : sink_(sink), text_(std::make_unique<char[]>(kCapacity)) {}
@@ -178,7 +183,6 @@ void JsonPrinter::AppendQuoted(std::string_view value) {
     Append('"');
     // Escaped in stretches that fit the capacity however many bytes grow
     // into an escape: each byte is written straight into the text.
-    constexpr std::size_t kLongestEscape = 6;
     constexpr std::size_t kStretch = kCapacity / (2 * kLongestEscape);
     for (std::size_t from = 0; from < value.size(); from += kStretch) {
         const std::string_view stretch = value.substr(from, kStretch);

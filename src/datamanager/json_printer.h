@@ -82,11 +82,6 @@ private:
     bool taken_ = true;
 };
 
-// The shortest decimal spelling of a finite double as JsonPrinter writes it,
-// written to out; its length.
-constexpr std::size_t kDoubleSpellingSize = 32;
-std::size_t SpellDouble(double value, char (&out)[kDoubleSpellingSize]);
-
 }  // namespace ztdatamanager
 
 #endif
