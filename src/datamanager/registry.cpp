@@ -75,13 +75,16 @@ ProjectHandle Registry::CreateProject() {
 bool Registry::CloseProject(ProjectHandle project) {
     ProjectState* state = FindProject(project);
     if (!state) return false;
-    for (const auto& track : state->tracks)
-        for (const Placement& placement : track) clips_.erase(placement.clip);
-    for (const SceneEntry& scene : state->scenes.InOrder())
-        if (scene.clip) clips_.erase(scene.handle);
+    if (projects_.size() == 1) {
+        clips_.clear();  // the last project's clips, and those never placed
+    } else {
+        for (const auto& track : state->tracks)
+            for (const Placement& placement : track) clips_.erase(placement.clip);
+        for (const SceneEntry& scene : state->scenes.InOrder())
+            if (scene.clip) clips_.erase(scene.handle);
+    }
     projects_.erase(project);
     if (lastFound_.project == project) lastFound_ = {};
-    if (projects_.empty()) clips_.clear();  // the clips that were never placed
     return true;
 }
 
