@@ -105,7 +105,8 @@ private:
     // million pieces, each allocated and freed on its own otherwise.
     struct ProjectState {
         ProjectState()
-            : memory(std::make_unique<std::pmr::monotonic_buffer_resource>()),
+            : memory(std::make_unique<std::pmr::monotonic_buffer_resource>(
+                  std::pmr::new_delete_resource())),  // not the host's default resource
               scenes(memory.get()),
               photoScenes(memory.get()),
               photoSceneHandles(memory.get()) {}
