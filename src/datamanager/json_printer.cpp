@@ -160,7 +160,7 @@ std::size_t SpellDouble(double value, char (&out)[kDoubleSpellingSize]) {
 }  // namespace
 
 JsonPrinter::JsonPrinter(const ContentSink& sink)
-    : sink_(sink), text_(std::make_unique<char[]>(kCapacity)) {}
+    : sink_(sink), text_(new char[kCapacity]) {}  // not zeroed: only what is written is read
 
 void JsonPrinter::BeginObject() { Begin('{'); }
 void JsonPrinter::EndObject() { End('}'); }
