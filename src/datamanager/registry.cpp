@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "datamanager/project_writer.h"
 
@@ -55,8 +55,9 @@ const Registry::ProjectState* Registry::FindProject(ProjectHandle project) const
 Registry::PhotoSceneState* Registry::FindPhotoScene(ProjectState& state, SceneHandle scene) {
     const auto& handles = state.photoSceneHandles;
     if (handles.empty() || scene > handles.back()) return nullptr;
-    const auto found = scene == handles.back() ? handles.end() - 1
-                                                : std::lower_bound(handles.begin(), handles.end(), scene);
+    const auto found = scene == handles.back()
+                           ? handles.end() - 1
+                           : std::lower_bound(handles.begin(), handles.end(), scene);
     if (*found != scene) return nullptr;
     return &state.photoScenes[static_cast<std::size_t>(found - handles.begin())];
 }
