@@ -56,7 +56,8 @@ bool FlushToDisk(int fd) { return fsync(fd) == 0; }
 // hint: the flush makes sure of all of them either way.
 void StartWritingBack(int fd, std::size_t offset, std::size_t size) {
 #ifdef __linux__
-    sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE);
+    sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(size),
+                    SYNC_FILE_RANGE_WRITE);
 #else
     (void)fd, (void)offset, (void)size;
 #endif

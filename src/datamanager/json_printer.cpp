@@ -202,7 +202,8 @@ void JsonPrinter::AppendQuoted(std::string_view value) {
                     continue;
                 }
             }
-            for (; bytes > 0; --bytes) out = AppendByte(out, static_cast<unsigned char>(stretch[i++]));
+            for (; bytes > 0; --bytes)
+                out = AppendByte(out, static_cast<unsigned char>(stretch[i++]));
         }
         size_ = static_cast<std::size_t>(out - text_.get());
     }
@@ -212,7 +213,8 @@ void JsonPrinter::AppendQuoted(std::string_view value) {
 void JsonPrinter::Integer(int64_t value) {
     BeforeValue();
     char digits[24];
-    Append(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits));
+    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    Append(digits, static_cast<std::size_t>(end - digits));
 }
 
 void JsonPrinter::Double(double value) {

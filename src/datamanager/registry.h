@@ -77,7 +77,9 @@ private:
     struct TemplateRecord {
         using allocator_type = Memory;
         TemplateRecord(const char* templateFile, const char* settingsFile, const Memory& memory)
-            : templatePath(templateFile, memory), settingsPath(settingsFile, memory), slots(memory) {}
+            : templatePath(templateFile, memory),
+              settingsPath(settingsFile, memory),
+              slots(memory) {}
 
         std::pmr::string templatePath;
         std::pmr::string settingsPath;
