@@ -64,7 +64,6 @@ private:
         std::memcpy(text_.get() + size_, bytes, count);
         size_ += count;
     }
-    void Append(std::string_view bytes) { Append(bytes.data(), bytes.size()); }
     void Append(char byte) {
         if (size_ == kCapacity) PassOn();
         text_[size_++] = byte;

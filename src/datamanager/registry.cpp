@@ -51,13 +51,12 @@ const Registry::ProjectState* Registry::FindProject(ProjectHandle project) const
     return lastFound_.state;
 }
 
-// The scene just made is the one most often asked for.
+// A handle made after the project's last photo scene names none of them:
+// the video clips, made just before they are placed, are told apart at once.
 Registry::PhotoSceneState* Registry::FindPhotoScene(ProjectState& state, SceneHandle scene) {
     const auto& handles = state.photoSceneHandles;
     if (handles.empty() || scene > handles.back()) return nullptr;
-    const auto found = scene == handles.back()
-                           ? handles.end() - 1
-                           : std::lower_bound(handles.begin(), handles.end(), scene);
+    const auto found = std::lower_bound(handles.begin(), handles.end(), scene);
     if (*found != scene) return nullptr;
     return &state.photoScenes[static_cast<std::size_t>(found - handles.begin())];
 }
