@@ -9,7 +9,9 @@
 #include <array>
 #include <cctype>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <utility>
 #include <tinyxml.h>
 
 namespace xmltoztpj {
@@ -105,6 +107,7 @@ public:
     }
 
     ScriptScan Run(const char* text) {
+        text_ = text;
         if (StartsWith(text, "\xEF\xBB\xBF")) SetEncoding(Encoding::kUtf8);
         for (const char* p = SkipSpace(text); p && *p;) {
             p = depth_ == 0 ? TopLevelNode(p) : ContentNode(p);
@@ -130,6 +133,7 @@ private:
 
     // A node in an element's content: text, an end tag, or markup.
     const char* ContentNode(const char* p) {
+        if (content_ && depth_ == 2) NoteContentNode(p);
         if (*p != '<') return Text(p);
         if (StartsWith(p, "</")) return EndTag(p);
         return Node(p);
@@ -152,6 +156,9 @@ private:
     const char* StartTag(const char* p) {
         if (++depth_ > result_.depth) result_.depth = depth_;
         if (depth_ > limits_.depth) return nullptr;
+        if (depth_ == 1 && ++rootElements_ == 1) result_.utf8 = encoding_ == Encoding::kUtf8;
+        const bool rootChild = depth_ == 2 && rootElements_ == 1;
+        const std::size_t element = rootChild ? rootChildElements_++ : 0;
         p = SkipSpace(p + 1);
         if (!classes_.NameStart(*p)) return nullptr;
         while (classes_.NameChar(*p)) ++p;
@@ -163,13 +170,32 @@ private:
                 --depth_;
                 return p + 2;
             }
-            if (*p == '>') return p + 1;  // the content follows
+            if (*p == '>') {  // the content follows
+                if (rootChild) content_ = MarkupContent{element, Offset(p + 1), 0, {}};
+                return p + 1;
+            }
             if (!*p) break;
             if (++attributes > result_.attributes) result_.attributes = attributes;
             if (attributes > limits_.attributes) return nullptr;
             p = Attribute(p, nullptr);
         }
         return nullptr;
+    }
+
+    std::size_t Offset(const char* p) const { return static_cast<std::size_t>(p - text_); }
+
+    // Where the nodes of a root element's child start, and where its end tag
+    // does; text among them means the content is not markup only.
+    void NoteContentNode(const char* p) {
+        if (*p != '<') {
+            content_.reset();
+        } else if (StartsWith(p, "</")) {
+            content_->end = Offset(p);
+            if (!content_->nodes.empty()) result_.markupContents.push_back(std::move(*content_));
+            content_.reset();
+        } else {
+            content_->nodes.push_back(Offset(p));
+        }
     }
 
     // An end tag that TinyXML accepts holds only its name and white space.
@@ -312,6 +338,10 @@ private:
     Encoding encoding_ = Encoding::kUnknown;
     std::array<bool, 256> special_{};  // see PlainRun
     int depth_ = 0;
+    const char* text_ = nullptr;
+    int rootElements_ = 0;
+    std::size_t rootChildElements_ = 0;
+    std::optional<MarkupContent> content_;  // the root element's child being read, while markup only
     ScriptScan result_;
 };
 

@@ -5,9 +5,13 @@
 // UTF-8 mode it steps over whole multi-byte characters without looking for
 // the end of the text. The scan reads the text the way TinyXML reads it, in
 // one pass, and tells how deep its elements go, how many attributes an
-// element carries, and whether TinyXML would read past the text's end.
+// element carries, whether TinyXML would read past the text's end, and
+// where the content of the root element's children can be cut apart.
 #ifndef XMLTOZTPJ_DRIVER_SCRIPT_DEPTH_H
 #define XMLTOZTPJ_DRIVER_SCRIPT_DEPTH_H
+
+#include <cstddef>
+#include <vector>
 
 namespace xmltoztpj {
 
@@ -22,10 +26,24 @@ struct ScriptLimits {
     int attributes = kMaxElementAttributes;
 };
 
+// The content of one of the root element's child elements that holds
+// markup only (elements, comments, declarations, CDATA sections), no text.
+// TinyXML reads each node of such content the same way whether it stands
+// there or in a document of its own. Places are offsets into the text.
+struct MarkupContent {
+    std::size_t element = 0;         // its place among the root element's child elements
+    std::size_t begin = 0;           // just after the start tag
+    std::size_t end = 0;             // where the end tag starts
+    std::vector<std::size_t> nodes;  // where each node starts
+};
+
 struct ScriptScan {
     int depth = 0;         // deepest element level reached (the root element is 1)
     int attributes = 0;    // most attributes on one element
     bool overrun = false;  // TinyXML would read past the text's terminator
+    bool utf8 = false;     // TinyXML reads the root element in UTF-8 mode
+    // Of the root element's children that TinyXML reads to their end tag, in order.
+    std::vector<MarkupContent> markupContents;
 };
 
 // Scans text (NUL-terminated, line ends already turned into line feeds, as

@@ -9,6 +9,7 @@
 #include <tinyxml.h>
 
 #include "driver/script_depth.h"
+#include "driver/script_parse.h"
 
 namespace xmltoztpj {
 
@@ -69,7 +70,7 @@ ScriptLoad LoadScriptFile(TiXmlDocument& document, const char* path) {
     if (scan.overrun) return ScriptLoad::kOverrun;
     if (scan.depth > kMaxScriptDepth) return ScriptLoad::kTooDeep;
     if (scan.attributes > kMaxElementAttributes) return ScriptLoad::kTooManyAttributes;
-    document.Parse(text.get(), nullptr, TIXML_DEFAULT_ENCODING);
+    ParseScript(document, text.get(), scan);
     return document.Error() ? ScriptLoad::kNotWellFormed : ScriptLoad::kLoaded;
 }
 

@@ -1,0 +1,198 @@
+#include "driver/script_parse.h"
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <tinyxml.h>
+#include <vector>
+
+namespace xmltoztpj {
+
+namespace {
+
+// TinyXML moves no node from one document to another without copying it,
+// and the links between its nodes are protected members, which a class
+// derived from TiXmlNode may name.
+class NodeLinks : private TiXmlNode {
+public:
+    // Moves every node of from to the end of to's children.
+    static void MoveChildren(TiXmlNode& from, TiXmlNode& to) {
+        TiXmlNode* node = from.*(&NodeLinks::firstChild);
+        from.*(&NodeLinks::firstChild) = nullptr;
+        from.*(&NodeLinks::lastChild) = nullptr;
+        while (node) {
+            TiXmlNode* const next = node->NextSibling();
+            node->*(&NodeLinks::parent) = nullptr;
+            to.LinkEndChild(node);
+            node = next;
+        }
+    }
+};
+
+// A run of nodes from the content of one of the root element's children.
+struct Piece {
+    std::size_t element;  // the child's place among the root element's child elements
+    std::size_t begin;    // offsets into the text
+    std::size_t end;
+    std::unique_ptr<TiXmlDocument> nodes;
+};
+
+std::vector<const MarkupContent*> ContentsToCut(const ScriptScan& scan,
+                                                const PieceParsing& sizes) {
+    std::vector<const MarkupContent*> contents;
+    for (const MarkupContent& content : scan.markupContents)
+        if (content.end - content.begin >= sizes.smallestContent) contents.push_back(&content);
+    return contents;
+}
+
+std::vector<Piece> CutIntoPieces(const std::vector<const MarkupContent*>& contents,
+                                 const PieceParsing& sizes) {
+    std::vector<Piece> pieces;
+    for (const MarkupContent* content : contents) {
+        std::size_t begin = content->nodes.front();
+        for (const std::size_t node : content->nodes) {
+            if (node - begin < sizes.smallestPiece) continue;
+            pieces.push_back({content->element, begin, node, nullptr});
+            begin = node;
+        }
+        pieces.push_back({content->element, begin, content->end, nullptr});
+    }
+    return pieces;
+}
+
+// The text with the contents taken out, their elements left empty.
+std::string WithoutContents(const char* text, const std::vector<const MarkupContent*>& contents) {
+    std::string rest;
+    std::size_t from = 0;
+    for (const MarkupContent* content : contents) {
+        rest.append(text + from, content->begin - from);
+        from = content->end;
+    }
+    rest.append(text + from);
+    return rest;
+}
+
+// Parses the pieces, each as a document of its own, on every thread that
+// calls Work, until none is left or one has failed.
+class PieceParser {
+public:
+    PieceParser(const char* text, std::vector<Piece>& pieces, TiXmlEncoding encoding, int tabSize)
+        : text_(text), pieces_(pieces), encoding_(encoding), tabSize_(tabSize) {}
+
+    void Work() noexcept {
+        for (std::size_t i; !failed_ && (i = next_++) < pieces_.size();)
+            if (!Parse(pieces_[i])) failed_ = true;
+    }
+    void Stop() noexcept { failed_ = true; }
+    bool Failed() const noexcept { return failed_; }
+
+private:
+    // Whether the piece parsed to its end without an error.
+    bool Parse(Piece& piece) noexcept {
+        try {
+            const std::string copy(text_ + piece.begin, piece.end - piece.begin);  // terminated
+            piece.nodes = std::make_unique<TiXmlDocument>();
+            piece.nodes->SetTabSize(tabSize_);
+            const char* const stop = piece.nodes->Parse(copy.c_str(), nullptr, encoding_);
+            // Null or the terminator at the text's end; where a document
+            // stops before it, at text, TinyXML returns that place.
+            return !piece.nodes->Error() && (!stop || *stop == '\0');
+        } catch (...) {  // out of memory: the whole text is parsed again, as one
+            return false;
+        }
+    }
+
+    const char* const text_;
+    std::vector<Piece>& pieces_;
+    const TiXmlEncoding encoding_;
+    const int tabSize_;
+    std::atomic<std::size_t> next_{0};
+    std::atomic<bool> failed_{false};
+};
+
+// Threads that help the parser until there is no piece left; joined however
+// the scope that holds them ends.
+class Helpers {
+public:
+    Helpers(PieceParser& parser, unsigned count) {
+        threads_.reserve(count);
+        for (unsigned i = 0; i < count; ++i) {
+            try {
+                threads_.emplace_back([&parser] { parser.Work(); });
+            } catch (const std::system_error&) {  // no more threads: fewer helpers
+                break;
+            }
+        }
+    }
+    Helpers(const Helpers&) = delete;
+    Helpers& operator=(const Helpers&) = delete;
+    ~Helpers() {
+        for (std::thread& thread : threads_) thread.join();
+    }
+
+private:
+    std::vector<std::thread> threads_;
+};
+
+unsigned ThreadCount(const PieceParsing& sizes, std::size_t pieces) {
+    unsigned threads = sizes.threads;
+    if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxParseThreads);
+    return static_cast<unsigned>(std::min<std::size_t>(threads, pieces));
+}
+
+// Moves each piece's nodes into its element, which the document holds empty.
+bool MovePieces(TiXmlDocument& document, std::vector<Piece>& pieces) {
+    TiXmlElement* const root = document.RootElement();
+    TiXmlElement* element = root ? root->FirstChildElement() : nullptr;
+    std::size_t place = 0;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        for (; element && place < pieces[i].element; ++place) element = element->NextSiblingElement();
+        const bool firstOfElement = i == 0 || pieces[i - 1].element != pieces[i].element;
+        if (!element || (firstOfElement && !element->NoChildren())) return false;
+        NodeLinks::MoveChildren(*pieces[i].nodes, *element);
+    }
+    return true;
+}
+
+// Whether the document holds the text's tree, parsed in pieces.
+bool ParsedInPieces(TiXmlDocument& document, const char* text, const ScriptScan& scan,
+                    const PieceParsing& sizes) {
+    if (document.TabSize() != 0) return false;
+    const std::vector<const MarkupContent*> contents = ContentsToCut(scan, sizes);
+    if (contents.empty()) return false;
+    std::vector<Piece> pieces = CutIntoPieces(contents, sizes);
+    const std::string rest = WithoutContents(text, contents);
+    // Within the root element TinyXML reads UTF-8 or not: an encoding not
+    // yet known is read as legacy.
+    PieceParser parser(text, pieces, scan.utf8 ? TIXML_ENCODING_UTF8 : TIXML_ENCODING_LEGACY,
+                       document.TabSize());
+    {
+        const Helpers helpers(parser, ThreadCount(sizes, pieces.size()) - 1);
+        try {
+            document.Parse(rest.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+        } catch (...) {
+            parser.Stop();
+            throw;
+        }
+        if (document.Error())
+            parser.Stop();
+        else
+            parser.Work();
+    }
+    return !document.Error() && !parser.Failed() && MovePieces(document, pieces);
+}
+
+}  // namespace
+
+bool ParseScript(TiXmlDocument& document, const char* text, const ScriptScan& scan,
+                 const PieceParsing& sizes) {
+    if (ParsedInPieces(document, text, scan, sizes)) return true;
+    document.Clear();
+    document.Parse(text, nullptr, TIXML_DEFAULT_ENCODING);
+    return false;
+}
+
+}  // namespace xmltoztpj

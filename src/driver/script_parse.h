@@ -1,0 +1,46 @@
+// TinyXML's parse of a script, on several threads when the script is big.
+//
+// TinyXML parses one document on one thread, and a big script's parse is
+// most of its conversion. The content of the root element's children (the
+// tracks) is mostly scenes and clips, markup without text between them:
+// such content is cut between two of its nodes into pieces, each parsed as
+// a document of its own on a thread of its own, while the rest of the
+// script, with that content taken out, is parsed as the document. The
+// pieces' nodes then move into their elements. Each piece is read by the
+// same TinyXML code as it would be in place, so the tree is the one
+// TinyXML's parse of the whole text gives. Where anything does not parse,
+// the whole text is parsed again as one, so that what fails and the error
+// TinyXML reports are its own.
+#ifndef XMLTOZTPJ_DRIVER_SCRIPT_PARSE_H
+#define XMLTOZTPJ_DRIVER_SCRIPT_PARSE_H
+
+#include <cstddef>
+
+#include "driver/script_depth.h"
+
+class TiXmlDocument;
+
+namespace xmltoztpj {
+
+// More threads gain little: they wait on one another to grow the memory
+// that TinyXML's nodes take.
+constexpr unsigned kMaxParseThreads = 6;
+
+// Which contents are cut, into pieces of what size, parsed by how many threads.
+struct PieceParsing {
+    std::size_t smallestContent = 512 * 1024;  // bytes; smaller contents stay in place
+    std::size_t smallestPiece = 128 * 1024;    // bytes, but for a content's last piece
+    unsigned threads = 0;                      // 0: as many as run at once, up to kMaxParseThreads
+};
+
+// Parses text (NUL-terminated) into the empty document as
+// document.Parse(text, nullptr, TIXML_DEFAULT_ENCODING) does, where scan is
+// ScanScript's scan of text; whether it was parsed in pieces. Only a
+// document with a tab size of 0 is parsed in pieces: a node's row and
+// column would count from the start of its piece.
+bool ParseScript(TiXmlDocument& document, const char* text, const ScriptScan& scan,
+                 const PieceParsing& parsing = PieceParsing());
+
+}  // namespace xmltoztpj
+
+#endif

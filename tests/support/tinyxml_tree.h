@@ -1,0 +1,43 @@
+// A text parsed by TinyXML as one document and by ParseScript in pieces,
+// each described as the tree it gave and the error TinyXML reported, which
+// must be the same. Shared by the piece parse's tests and the scan's fuzz
+// target.
+#ifndef XMLTOZTPJ_TESTS_SUPPORT_TINYXML_TREE_H
+#define XMLTOZTPJ_TESTS_SUPPORT_TINYXML_TREE_H
+
+#include <string>
+#include <tinyxml.h>
+
+#include "driver/script_depth.h"
+#include "driver/script_parse.h"
+
+namespace tinyxml_tree {
+
+inline std::string Described(const TiXmlDocument& document) {
+    TiXmlPrinter printer;
+    document.Accept(&printer);
+    return printer.Str() + "\nerror " + std::to_string(document.ErrorId()) + " \"" +
+           document.ErrorDesc() + "\" at " + std::to_string(document.ErrorRow()) + ":" +
+           std::to_string(document.ErrorCol());
+}
+
+struct Parses {
+    std::string whole;
+    std::string inPieces;
+    bool cut = false;  // ParseScript parsed the text in pieces
+};
+
+// text must be one that the scan finds TinyXML can read without overrun.
+inline Parses ParseBothWays(const char* text, const xmltoztpj::PieceParsing& parsing) {
+    TiXmlDocument whole;
+    whole.SetTabSize(0);  // as the converter parses
+    whole.Parse(text, nullptr, TIXML_DEFAULT_ENCODING);
+    TiXmlDocument inPieces;
+    inPieces.SetTabSize(0);
+    const bool cut = xmltoztpj::ParseScript(inPieces, text, xmltoztpj::ScanScript(text), parsing);
+    return {Described(whole), Described(inPieces), cut};
+}
+
+}  // namespace tinyxml_tree
+
+#endif
