@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -38,6 +39,11 @@ uint32_t Registry::NextHandle() {
     return ++lastHandle_;
 }
 
+Registry::ProjectState::ProjectState()
+    : memory(std::make_unique<std::pmr::monotonic_buffer_resource>(
+          std::pmr::new_delete_resource())),  // not the host's default resource
+      scenes(*new (memory->allocate(sizeof(Scenes), alignof(Scenes))) Scenes(memory.get())) {}
+
 Registry::ProjectState* Registry::FindProject(ProjectHandle project) {
     return const_cast<ProjectState*>(std::as_const(*this).FindProject(project));
 }
@@ -54,11 +60,11 @@ const Registry::ProjectState* Registry::FindProject(ProjectHandle project) const
 // A handle made after the project's last photo scene names none of them:
 // the video clips, made just before they are placed, are told apart at once.
 Registry::PhotoSceneState* Registry::FindPhotoScene(ProjectState& state, SceneHandle scene) {
-    const auto& handles = state.photoSceneHandles;
+    const auto& handles = state.scenes.photoSceneHandles;
     if (handles.empty() || scene > handles.back()) return nullptr;
     const auto found = std::lower_bound(handles.begin(), handles.end(), scene);
     if (*found != scene) return nullptr;
-    return &state.photoScenes[static_cast<std::size_t>(found - handles.begin())];
+    return &state.scenes.photoScenes[static_cast<std::size_t>(found - handles.begin())];
 }
 
 Registry::ClipRecord* Registry::FindClip(ClipHandle clip) {
@@ -80,7 +86,7 @@ bool Registry::CloseProject(ProjectHandle project) {
     } else {
         for (const auto& track : state->tracks)
             for (const Placement& placement : track) clips_.erase(placement.clip);
-        for (const SceneEntry& scene : state->scenes.InOrder())
+        for (const SceneEntry& scene : state->scenes.inOrder.InOrder())
             if (scene.clip) clips_.erase(scene.handle);
     }
     projects_.erase(project);
@@ -112,11 +118,11 @@ SceneHandle Registry::NewScene(ProjectHandle project) {
     if (!state) return 0;
     const SceneHandle handle = NextHandle();
     if (handle == 0) return 0;
-    state->photoSceneHandles.push_back(handle);
+    state->scenes.photoSceneHandles.push_back(handle);
     try {
-        state->photoScenes.emplace_back();
+        state->scenes.photoScenes.emplace_back();
     } catch (...) {  // both or neither
-        state->photoSceneHandles.pop_back();
+        state->scenes.photoSceneHandles.pop_back();
         throw;
     }
     return handle;
@@ -127,13 +133,13 @@ bool Registry::InsertScene(ProjectHandle project, int32_t sceneIndex, uint32_t s
     if (!state || sceneIndex < 0) return false;
     if (PhotoSceneState* photo = FindPhotoScene(*state, sceneOrClip)) {
         if (photo->placed) return false;
-        state->scenes.Insert(sceneIndex, SceneEntry{sceneOrClip, photo, nullptr});
+        state->scenes.inOrder.Insert(sceneIndex, SceneEntry{sceneOrClip, photo, nullptr});
         photo->placed = true;
         return true;
     }
     ClipRecord* clip = FindClip(sceneOrClip);
     if (!clip || clip->kind != ClipKind::kVideo || clip->owner != 0) return false;
-    state->scenes.Insert(sceneIndex, SceneEntry{sceneOrClip, nullptr, clip});
+    state->scenes.inOrder.Insert(sceneIndex, SceneEntry{sceneOrClip, nullptr, clip});
     clip->owner = project;
     return true;
 }
@@ -142,7 +148,7 @@ bool Registry::InsertTemplateClip(ProjectHandle project, int32_t sceneIndex, int
                                   const char* templatePath, const char* settingsPath) {
     ProjectState* state = FindProject(project);
     if (!state || sceneIndex < 0 || clipIndex < 0 || !templatePath || !settingsPath) return false;
-    const SceneEntry* scene = state->scenes.Find(sceneIndex);
+    const SceneEntry* scene = state->scenes.inOrder.Find(sceneIndex);
     if (!scene || !scene->photo) return false;  // none, or a video scene
     scene->photo->templates.Insert(clipIndex, templatePath, settingsPath);
     return true;
@@ -152,7 +158,7 @@ Registry::TemplateRecord* Registry::FindTemplateClip(ProjectHandle project, int3
                                          int32_t clipIndex) {
     ProjectState* state = FindProject(project);
     if (!state) return nullptr;
-    const SceneEntry* scene = state->scenes.Find(sceneIndex);
+    const SceneEntry* scene = state->scenes.inOrder.Find(sceneIndex);
     return scene && scene->photo ? scene->photo->templates.Find(clipIndex) : nullptr;
 }
 
@@ -226,7 +232,7 @@ TrackIndex Registry::TrackIndexOf(ProjectHandle project, TrackKind kind) const {
 
 ProjectParts Registry::PartsOf(const ProjectState& state) {
     const auto scenes = [&state](JsonPrinter& printer) {
-        for (const SceneEntry& scene : state.scenes.InOrder()) {
+        for (const SceneEntry& scene : state.scenes.inOrder.InOrder()) {
             if (scene.photo)
                 PrintPhotoScene(printer, scene.photo->templates.InOrder());
             else

@@ -102,24 +102,27 @@ private:
         const ClipRecord* clip;  // nullptr for a photo scene
     };
 
-    // A project's scenes are allocated from its own memory, which goes as a
-    // whole when it closes: a project of 100,000 scenes holds over a
-    // million pieces, each allocated and freed on its own otherwise.
-    struct ProjectState {
-        ProjectState()
-            : memory(std::make_unique<std::pmr::monotonic_buffer_resource>(
-                  std::pmr::new_delete_resource())),  // not the host's default resource
-              scenes(memory.get()),
-              photoScenes(memory.get()),
-              photoSceneHandles(memory.get()) {}
+    struct Scenes {
+        explicit Scenes(const Memory& memory)
+            : inOrder(memory), photoScenes(memory), photoSceneHandles(memory) {}
 
-        std::unique_ptr<std::pmr::monotonic_buffer_resource> memory;  // first, so freed last
-        Background background;
-        IndexedSequence<SceneEntry> scenes;
+        IndexedSequence<SceneEntry> inOrder;
         // The photo scenes made for the project, placed or not, in the order
         // made, and their handles, which therefore rise.
         std::pmr::deque<PhotoSceneState> photoScenes;
         std::pmr::vector<SceneHandle> photoSceneHandles;
+    };
+
+    // A project's scenes are allocated from its own memory, which goes as a
+    // whole when it closes: a project of 100,000 scenes holds over a
+    // million pieces, each allocated and freed on its own otherwise. They
+    // are made in that memory and never destroyed: all they hold is in it.
+    struct ProjectState {
+        ProjectState();
+
+        std::unique_ptr<std::pmr::monotonic_buffer_resource> memory;
+        Scenes& scenes;
+        Background background;
         std::array<std::vector<Placement>, kTrackKinds> tracks;
     };
 
