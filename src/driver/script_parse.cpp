@@ -137,10 +137,14 @@ private:
     std::vector<std::thread> threads_;
 };
 
-unsigned ThreadCount(const PieceParsing& sizes, std::size_t pieces) {
-    unsigned threads = sizes.threads;
-    if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxParseThreads);
-    return static_cast<unsigned>(std::min<std::size_t>(threads, pieces));
+// How many threads parse the pieces, the caller's among them; 0 when the
+// whole text is better parsed as one: a machine that runs one thread at a
+// time parses pieces more slowly than the whole (the copies, a thread's
+// heap of its own).
+unsigned ThreadCount(const PieceParsing& sizes) {
+    if (sizes.threads != 0) return sizes.threads;
+    const unsigned machine = std::thread::hardware_concurrency();
+    return machine < 2 ? 0 : std::min(machine, kMaxParseThreads);
 }
 
 // Moves each piece's nodes into its element, which the document holds empty.
@@ -160,7 +164,8 @@ bool MovePieces(TiXmlDocument& document, std::vector<Piece>& pieces) {
 // Whether the document holds the text's tree, parsed in pieces.
 bool ParsedInPieces(TiXmlDocument& document, const char* text, const ScriptScan& scan,
                     const PieceParsing& sizes) {
-    if (document.TabSize() != 0) return false;
+    const unsigned threads = ThreadCount(sizes);
+    if (document.TabSize() != 0 || threads == 0) return false;
     const std::vector<const MarkupContent*> contents = ContentsToCut(scan, sizes);
     if (contents.empty()) return false;
     std::vector<Piece> pieces = CutIntoPieces(contents, sizes);
@@ -170,7 +175,8 @@ bool ParsedInPieces(TiXmlDocument& document, const char* text, const ScriptScan&
     PieceParser parser(text, pieces, scan.utf8 ? TIXML_ENCODING_UTF8 : TIXML_ENCODING_LEGACY,
                        document.TabSize());
     {
-        const Helpers helpers(parser, ThreadCount(sizes, pieces.size()) - 1);
+        const auto helpers = static_cast<unsigned>(std::min<std::size_t>(threads, pieces.size())) - 1;
+        const Helpers helping(parser, helpers);
         try {
             document.Parse(rest.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
         } catch (...) {

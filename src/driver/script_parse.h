@@ -30,7 +30,9 @@ constexpr unsigned kMaxParseThreads = 6;
 struct PieceParsing {
     std::size_t smallestContent = 512 * 1024;  // bytes; smaller contents stay in place
     std::size_t smallestPiece = 128 * 1024;    // bytes, but for a content's last piece
-    unsigned threads = 0;                      // 0: as many as run at once, up to kMaxParseThreads
+    // 0: as many as the machine runs at once, up to kMaxParseThreads, and
+    // none (the whole text parsed as one) on a machine that runs one.
+    unsigned threads = 0;
 };
 
 // Parses text (NUL-terminated) into the empty document as
