@@ -27,9 +27,10 @@ struct ScriptLimits {
 };
 
 // The content of one of the root element's child elements that holds
-// markup only (elements, comments, declarations, CDATA sections), no text.
-// TinyXML reads each node of such content the same way whether it stands
-// there or in a document of its own. Places are offsets into the text.
+// markup only (elements, comments, declarations, CDATA sections and other
+// "<...>" nodes), no text. TinyXML reads each node of such content the same
+// way whether it stands there or in a document of its own. Places are
+// offsets into the text.
 struct MarkupContent {
     std::size_t element = 0;         // its place among the root element's child elements
     std::size_t begin = 0;           // just after the start tag
