@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "tinyxml_tree.h"
 
@@ -66,6 +67,18 @@ TEST(ScriptParseTest, PiecesOfTheDemoScriptOnOneThreadAndOnSeveral) {
         EXPECT_TRUE(parses.cut);
         EXPECT_EQ(parses.inPieces, parses.whole);
     }
+}
+
+TEST(ScriptParseTest, ABigScriptIsParsedInPiecesOnThreads) {
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Slideshow>\n <MainTrack>\n";
+    for (int scene = 0; text.size() < 2 * PieceParsing().smallestContent; ++scene)
+        text += "  <PhotoScene><SwfAction FileName=\"t" + std::to_string(scene % 20) +
+                ".swf\"/><image name=\"p" + std::to_string(scene) + ".jpg\"/></PhotoScene>\n"
+                "  <VideoScene FileName=\"v.avi\" StartTimeInFile=\"1.5\"/>\n";
+    text += " </MainTrack>\n</Slideshow>\n";
+    const auto parses = ParseBothWays(text.c_str(), PieceParsing());
+    EXPECT_EQ(parses.cut, std::thread::hardware_concurrency() > 1);
+    EXPECT_EQ(parses.inPieces, parses.whole);
 }
 
 TEST(ScriptParseTest, SmallContentsStayWhole) {
