@@ -4,7 +4,6 @@
 #include <atomic>
 #include <memory>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <tinyxml.h>
 #include <vector>
@@ -122,7 +121,7 @@ public:
         for (unsigned i = 0; i < count; ++i) {
             try {
                 threads_.emplace_back([&parser] { parser.Work(); });
-            } catch (const std::system_error&) {  // no more threads: fewer helpers
+            } catch (...) {  // no thread or no memory for one: fewer helpers
                 break;
             }
         }
