@@ -40,20 +40,20 @@ struct Piece {
 };
 
 std::vector<const MarkupContent*> ContentsToCut(const ScriptScan& scan,
-                                                const PieceParsing& sizes) {
+                                                const PieceParsing& parsing) {
     std::vector<const MarkupContent*> contents;
     for (const MarkupContent& content : scan.markupContents)
-        if (content.end - content.begin >= sizes.smallestContent) contents.push_back(&content);
+        if (content.end - content.begin >= parsing.smallestContent) contents.push_back(&content);
     return contents;
 }
 
 std::vector<Piece> CutIntoPieces(const std::vector<const MarkupContent*>& contents,
-                                 const PieceParsing& sizes) {
+                                 const PieceParsing& parsing) {
     std::vector<Piece> pieces;
     for (const MarkupContent* content : contents) {
         std::size_t begin = content->nodes.front();
         for (const std::size_t node : content->nodes) {
-            if (node - begin < sizes.smallestPiece) continue;
+            if (node - begin < parsing.smallestPiece) continue;
             pieces.push_back({content->element, begin, node, nullptr});
             begin = node;
         }
@@ -78,8 +78,8 @@ std::string WithoutContents(const char* text, const std::vector<const MarkupCont
 // calls Work, until none is left or one has failed.
 class PieceParser {
 public:
-    PieceParser(const char* text, std::vector<Piece>& pieces, TiXmlEncoding encoding, int tabSize)
-        : text_(text), pieces_(pieces), encoding_(encoding), tabSize_(tabSize) {}
+    PieceParser(const char* text, std::vector<Piece>& pieces, TiXmlEncoding encoding)
+        : text_(text), pieces_(pieces), encoding_(encoding) {}
 
     void Work() noexcept {
         for (std::size_t i; !failed_ && (i = next_++) < pieces_.size();)
@@ -94,7 +94,7 @@ private:
         try {
             const std::string copy(text_ + piece.begin, piece.end - piece.begin);  // terminated
             piece.nodes = std::make_unique<TiXmlDocument>();
-            piece.nodes->SetTabSize(tabSize_);
+            piece.nodes->SetTabSize(0);  // as the document's
             const char* const stop = piece.nodes->Parse(copy.c_str(), nullptr, encoding_);
             // Null or the terminator at the text's end; where a document
             // stops before it, at text, TinyXML returns that place.
@@ -107,7 +107,6 @@ private:
     const char* const text_;
     std::vector<Piece>& pieces_;
     const TiXmlEncoding encoding_;
-    const int tabSize_;
     std::atomic<std::size_t> next_{0};
     std::atomic<bool> failed_{false};
 };
@@ -140,8 +139,8 @@ private:
 // whole text is better parsed as one: a machine that runs one thread at a
 // time parses pieces more slowly than the whole (the copies, a thread's
 // heap of its own).
-unsigned ThreadCount(const PieceParsing& sizes) {
-    if (sizes.threads != 0) return sizes.threads;
+unsigned ThreadCount(const PieceParsing& parsing) {
+    if (parsing.threads != 0) return parsing.threads;
     const unsigned machine = std::thread::hardware_concurrency();
     return machine < 2 ? 0 : std::min(machine, kMaxParseThreads);
 }
@@ -162,17 +161,16 @@ bool MovePieces(TiXmlDocument& document, std::vector<Piece>& pieces) {
 
 // Whether the document holds the text's tree, parsed in pieces.
 bool ParsedInPieces(TiXmlDocument& document, const char* text, const ScriptScan& scan,
-                    const PieceParsing& sizes) {
-    const unsigned threads = ThreadCount(sizes);
+                    const PieceParsing& parsing) {
+    const unsigned threads = ThreadCount(parsing);
     if (document.TabSize() != 0 || threads == 0) return false;
-    const std::vector<const MarkupContent*> contents = ContentsToCut(scan, sizes);
+    const std::vector<const MarkupContent*> contents = ContentsToCut(scan, parsing);
     if (contents.empty()) return false;
-    std::vector<Piece> pieces = CutIntoPieces(contents, sizes);
+    std::vector<Piece> pieces = CutIntoPieces(contents, parsing);
     const std::string rest = WithoutContents(text, contents);
     // Within the root element TinyXML reads UTF-8 or not: an encoding not
     // yet known is read as legacy.
-    PieceParser parser(text, pieces, scan.utf8 ? TIXML_ENCODING_UTF8 : TIXML_ENCODING_LEGACY,
-                       document.TabSize());
+    PieceParser parser(text, pieces, scan.utf8 ? TIXML_ENCODING_UTF8 : TIXML_ENCODING_LEGACY);
     {
         const auto helpers = static_cast<unsigned>(std::min<std::size_t>(threads, pieces.size())) - 1;
         const Helpers helping(parser, helpers);
@@ -193,8 +191,8 @@ bool ParsedInPieces(TiXmlDocument& document, const char* text, const ScriptScan&
 }  // namespace
 
 bool ParseScript(TiXmlDocument& document, const char* text, const ScriptScan& scan,
-                 const PieceParsing& sizes) {
-    if (ParsedInPieces(document, text, scan, sizes)) return true;
+                 const PieceParsing& parsing) {
+    if (ParsedInPieces(document, text, scan, parsing)) return true;
     document.Clear();
     document.Parse(text, nullptr, TIXML_DEFAULT_ENCODING);
     return false;
