@@ -68,9 +68,9 @@ TEST_F(ScriptSchemaTest, TheDemoIsValid) {
     EXPECT_EQ(result.status, 0) << result.err;
 }
 
-// The faulty example's misspelt element and its time with a unit are
-// flagged; its template without settings and its image beyond the
-// templates' slots are not a matter of names and values.
+// The faulty example's misspelt element, its scene without a file and its
+// time with a unit are flagged; its template without settings and its image
+// beyond the templates' slots are not a matter of names and values.
 TEST_F(ScriptSchemaTest, TheFaultyExampleIsInvalidAtItsMisspellings) {
     const std::string faulty = kSourceDir + "/examples/faulty/faulty.xml";
     const CommandResult result = ValidateScript(faulty);
@@ -81,6 +81,16 @@ TEST_F(ScriptSchemaTest, TheFaultyExampleIsInvalidAtItsMisspellings) {
         << result.err;
     EXPECT_NE(result.err.find("'StartTimeInTrack': '2s' is not a valid value"), std::string::npos)
         << result.err;
+
+    // xmllint passes over the rest of MainTrack after the misspelt element:
+    // mended, the scene without its file is flagged in its place.
+    const std::string mended = scratch.Write(
+        "mended.xml", std::regex_replace(ReadBytes(faulty), std::regex("VidoeScene"), "VideoScene"));
+    const CommandResult mendedResult = ValidateScript(mended);
+    EXPECT_EQ(ErrorLines(mendedResult.err, mended), (std::set<int>{8, 18})) << mendedResult.err;
+    EXPECT_NE(mendedResult.err.find("The attribute 'FileName' is required but missing"),
+              std::string::npos)
+        << mendedResult.err;
 }
 
 TEST_F(ScriptSchemaTest, AcceptsWhatTheConverterReadsAsIntended) {
