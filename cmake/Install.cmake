@@ -1,5 +1,7 @@
 # Installation: versioned libraries, headers, a CMake package with namespaced
-# targets, pkg-config files, the two commands and the default theme.
+# targets, relocatable pkg-config files, the two commands and the default
+# theme, their man pages, and the documentation with the schemas and the
+# examples.
 #
 # The converter anchors script paths at its host program's directory, where
 # it also finds Themes/. On Windows that is bin/, beside the DLLs. Elsewhere
@@ -35,15 +37,73 @@ if(NOT WIN32)
 endif()
 
 set(XMLTOZTPJ_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/xmltoztpj)
+set(XMLTOZTPJ_THEME_DIR ${XMLTOZTPJ_HOST_DIR}/Themes)
 install(EXPORT xmltoztpjTargets NAMESPACE xmltoztpj:: DESTINATION ${XMLTOZTPJ_CMAKE_DIR})
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/xmltoztpjConfig.cmake.in
-  ${PROJECT_BINARY_DIR}/xmltoztpjConfig.cmake INSTALL_DESTINATION ${XMLTOZTPJ_CMAKE_DIR})
+  ${PROJECT_BINARY_DIR}/xmltoztpjConfig.cmake INSTALL_DESTINATION ${XMLTOZTPJ_CMAKE_DIR}
+  PATH_VARS XMLTOZTPJ_THEME_DIR)
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/xmltoztpjConfigVersion.cmake
   COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/xmltoztpjConfig.cmake
   ${PROJECT_BINARY_DIR}/xmltoztpjConfigVersion.cmake DESTINATION ${XMLTOZTPJ_CMAKE_DIR})
 
+# The pkg-config files find the prefix from their own place, so that an
+# install moved or made with --prefix at install time still compiles.
+set(XMLTOZTPJ_PKGCONFIG_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+file(RELATIVE_PATH pkgconfig_to_prefix /${XMLTOZTPJ_PKGCONFIG_DIR} /)
+string(REGEX REPLACE "/$" "" pkgconfig_to_prefix "${pkgconfig_to_prefix}")
 foreach(package xmltoztpj ztdatamanager)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/${package}.pc.in ${PROJECT_BINARY_DIR}/${package}.pc @ONLY)
-  install(FILES ${PROJECT_BINARY_DIR}/${package}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+  install(FILES ${PROJECT_BINARY_DIR}/${package}.pc DESTINATION ${XMLTOZTPJ_PKGCONFIG_DIR})
 endforeach()
+
+# The documentation, the schemas for editors and the examples. The examples'
+# scripts name their files below the converting program's directory, so on
+# POSIX that directory holds links to them, as the build tree holds copies.
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs
+  PATTERN man EXCLUDE)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/schemas/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/schemas)
+set(XMLTOZTPJ_EXAMPLES_DIR ${CMAKE_INSTALL_DOCDIR}/examples)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${XMLTOZTPJ_EXAMPLES_DIR})
+foreach(example demo faulty)
+  if(WIN32)
+    install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/${example} DESTINATION ${XMLTOZTPJ_HOST_DIR})
+  else()
+    file(RELATIVE_PATH host_to_example /${XMLTOZTPJ_HOST_DIR} /${XMLTOZTPJ_EXAMPLES_DIR}/${example})
+    install(CODE "file(CREATE_LINK ${host_to_example}
+      \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${XMLTOZTPJ_HOST_DIR}/${example} SYMBOLIC)")
+  endif()
+endforeach()
+
+# Man pages, made from the commands' --help and --version by help2man when
+# it is there (scripts/install-deps.sh installs it); a build without it has
+# none. A cross build cannot run its commands.
+find_program(XMLTOZTPJ_HELP2MAN help2man)
+if(XMLTOZTPJ_HELP2MAN AND NOT CMAKE_CROSSCOMPILING AND NOT WIN32)
+  set(man_pages)
+  foreach(command xmltoztpj ztpj)
+    set(target ${command})
+    if(command STREQUAL xmltoztpj)
+      set(target xmltoztpj_command)
+    endif()
+    set(include_file ${PROJECT_BINARY_DIR}/man/${command}.h2m)
+    set(page ${PROJECT_BINARY_DIR}/man/${command}.1)
+    configure_file(${PROJECT_SOURCE_DIR}/docs/man/${command}.h2m.in ${include_file} @ONLY)
+    add_custom_command(OUTPUT ${page}
+      COMMAND ${XMLTOZTPJ_HELP2MAN} --no-info --include=${include_file} --output=${page}
+              $<TARGET_FILE:${target}>
+      DEPENDS ${target} ${include_file}
+      COMMENT "Making the man page of ${command}"
+      VERBATIM)
+    list(APPEND man_pages ${page})
+  endforeach()
+  add_custom_target(man_pages ALL DEPENDS ${man_pages})
+  install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  set(XMLTOZTPJ_MAN_PAGES ON)
+else()
+  if(NOT XMLTOZTPJ_HELP2MAN)
+    message(STATUS "help2man not found: the commands' man pages are not made")
+  endif()
+  set(XMLTOZTPJ_MAN_PAGES OFF)
+endif()

@@ -1,28 +1,71 @@
 #!/usr/bin/env bash
-# Installs the build into a scratch prefix, builds a tiny consumer project
-# against the installed CMake package and pkg-config file, and converts the
-# demo with it and with the installed command.
+# Installs the build into a scratch prefix and moves the install elsewhere,
+# then builds a tiny consumer against it twice, through the CMake package
+# and through pkg-config, each with the installed theme beside it, and
+# converts with both and with the installed command; checks the installed
+# documentation, examples and, when the build made them, the man pages.
+# Usage: install_test.sh BUILD_DIR SOURCE_DIR [man]
 set -euo pipefail
 build_dir=$1
 source_dir=$2
+man_pages=${3:-}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+
+# Installed in one place, used in another: nothing may depend on the prefix
+# given at install time.
+cmake --install "$build_dir" --prefix "$scratch/staged" >/dev/null
+mv "$scratch/staged" "$scratch/prefix"
 prefix=$scratch/prefix
+export PKG_CONFIG_PATH
+PKG_CONFIG_PATH=$(dirname "$(find "$prefix" -name xmltoztpj.pc)")
+doc=$prefix/share/doc/xmltoztpj
 
-cmake --install "$build_dir" --prefix "$prefix" >/dev/null
-cmake -S "$source_dir/tests/install/consumer" -B "$scratch/consumer" \
+pkg-config --exists --print-errors "xmltoztpj = $(pkg-config --modversion ztdatamanager)"
+
+# A photo scene whose image goes to the default template, so the project
+# names the theme's files beside the program that converts.
+mkdir "$scratch/media"
+: >"$scratch/media/a.png"
+printf '<Slideshow><MainTrack><PhotoScene><image name="Z:%s"/></PhotoScene></MainTrack></Slideshow>' \
+  "$(printf '%s' "$scratch/media/a.png" | tr / '\\')" >"$scratch/s.xml"
+
+# Converts with a consumer program and checks that every file the project
+# names exists, the default theme's among them.
+convert_with() {
+  "$1" "$scratch/s.xml" "$scratch/consumer.ztpj" >/dev/null
+  "$prefix/bin/ztpj" check "$scratch/consumer.ztpj" >/dev/null
+  grep -q 'Themes\\\\default.swf' "$scratch/consumer.ztpj"
+}
+
+cmake -S "$source_dir/tests/install/consumer" -B "$scratch/cmake-consumer" \
   -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
-cmake --build "$scratch/consumer" >/dev/null
+cmake --build "$scratch/cmake-consumer" >/dev/null
+convert_with "$scratch/cmake-consumer/consumer"
 
-PKG_CONFIG_PATH=$prefix/lib/pkgconfig pkg-config --exists --print-errors "xmltoztpj = $(
-  PKG_CONFIG_PATH=$prefix/lib/pkgconfig pkg-config --modversion ztdatamanager)"
+mkdir "$scratch/pc-consumer"
+# shellcheck disable=SC2046  # pkg-config's flags are words
+"${CXX:-c++}" -std=c++17 "$source_dir/tests/install/consumer/consumer.cpp" \
+  $(pkg-config --cflags --libs xmltoztpj) -Wl,-rpath,"$(pkg-config --variable=libdir xmltoztpj)" \
+  -o "$scratch/pc-consumer/consumer"
+cp -r "$(pkg-config --variable=themedir xmltoztpj)" "$scratch/pc-consumer/Themes"
+convert_with "$scratch/pc-consumer/consumer"
 
-printf '<Slideshow><BackgroundColor R="1"/></Slideshow>' >"$scratch/s.xml"
-"$scratch/consumer/consumer" "$scratch/s.xml" "$scratch/consumer.ztpj" >/dev/null
-"$prefix/bin/ztpj" show "$scratch/consumer.ztpj" >/dev/null
-
-# The installed command finds its theme and the libraries from its own directory.
-cp -r "$source_dir/examples/demo" "$prefix/libexec/xmltoztpj/demo"
-"$prefix/bin/xmltoztpj" --quiet "$source_dir/examples/demo/demo.xml" "$scratch/demo.ztpj"
+# The installed command finds its theme, its libraries and the examples
+# from its own directory.
+"$prefix/bin/xmltoztpj" --quiet "$doc/examples/demo/demo.xml" "$scratch/demo.ztpj"
 "$prefix/bin/ztpj" check "$scratch/demo.ztpj"
-echo "installed package, pkg-config files and commands work"
+for file in README.md docs/script-format.md docs/ztpj-format.md docs/embedding.md \
+    docs/demo-timeline.svg schemas/script.xsd schemas/ztpj.schema.json examples/faulty/faulty.xml; do
+  test -f "$doc/$file" || { echo "not installed: $doc/$file" >&2; exit 1; }
+done
+
+if [[ $man_pages == man ]]; then
+  for command in xmltoztpj ztpj; do
+    MANPATH=$prefix/share/man man -P cat "$command" 2>/dev/null | grep -q "^NAME" ||
+      { echo "man $command: no page in $prefix/share/man" >&2; exit 1; }
+  done
+  MANPATH=$prefix/share/man man -P cat xmltoztpj 2>/dev/null | grep -q -- "--check"
+  echo "man pages installed"
+fi
+echo "installed package, pkg-config files, documentation and commands work"
