@@ -26,9 +26,10 @@ pkg-config --exists --print-errors "xmltoztpj = $(pkg-config --modversion ztdata
 # A photo scene whose image goes to the default template, so the project
 # names the theme's files beside the program that converts.
 mkdir "$scratch/media"
-: >"$scratch/media/a.png"
+image=$scratch/media/a.png
+: >"$image"
 printf '<Slideshow><MainTrack><PhotoScene><image name="Z:%s"/></PhotoScene></MainTrack></Slideshow>' \
-  "$(printf '%s' "$scratch/media/a.png" | tr / '\\')" >"$scratch/s.xml"
+  "${image//\//\\}" >"$scratch/s.xml"
 
 # Converts with a consumer program and checks that every file the project
 # names exists, the default theme's among them.
