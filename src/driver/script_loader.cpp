@@ -1,7 +1,5 @@
 #include "driver/script_loader.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -10,6 +8,8 @@
 
 #include "driver/script_depth.h"
 #include "driver/script_parse.h"
+#include "driver/script_stack.h"
+#include "platform/platform.h"
 
 namespace xmltoztpj {
 
@@ -20,18 +20,20 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-// The whole file with a terminator after it, sized as LoadFile sizes it;
-// null when it cannot be read.
-std::unique_ptr<char[]> ReadWholeFile(const char* path) {
-    const File file(std::fopen(path, "rb"));
-    if (!file) return nullptr;
-    std::fseek(file.get(), 0, SEEK_END);
-    const long length = std::ftell(file.get());
-    std::fseek(file.get(), 0, SEEK_SET);
+// The file's length in bytes; -1 when it cannot be had.
+long FileLength(std::FILE* file) {
+    if (std::fseek(file, 0, SEEK_END) != 0) return -1;
+    const long length = std::ftell(file);
+    return std::fseek(file, 0, SEEK_SET) == 0 ? length : -1;
+}
+
+// The whole file, length bytes, with a terminator after it, sized as
+// LoadFile sizes it; null when it cannot be read.
+std::unique_ptr<char[]> ReadWholeFile(std::FILE* file, long length) {
     if (length <= 0) return nullptr;
     const auto size = static_cast<std::size_t>(length);
     std::unique_ptr<char[]> text(new (std::nothrow) char[size + 1]);
-    if (!text || std::fread(text.get(), size, 1, file.get()) != 1) return nullptr;
+    if (!text || std::fread(text.get(), size, 1, file) != 1) return nullptr;
     text[size] = '\0';
     return text;
 }
@@ -57,18 +59,29 @@ void NormaliseLineEnds(char* text) {
     *out = '\0';
 }
 
+// Reads the regular file at path whole into text: kLoaded when it did.
+ScriptLoad ReadScriptText(const char* path, std::unique_ptr<char[]>& text) {
+    const File file(platform::OpenRegularFile(path));
+    if (!file) return ScriptLoad::kNotRegularFile;
+    const long length = FileLength(file.get());
+    if (length == 0) return ScriptLoad::kEmpty;
+    text = ReadWholeFile(file.get(), length);
+    return text ? ScriptLoad::kLoaded : ScriptLoad::kUnreadable;
+}
+
 }  // namespace
 
 ScriptLoad LoadScriptFile(TiXmlDocument& document, const char* path) {
-    struct stat info;
-    if (stat(path, &info) != 0 || !S_ISREG(info.st_mode)) return ScriptLoad::kNotRegularFile;
-    if (info.st_size == 0) return ScriptLoad::kEmpty;
-    const std::unique_ptr<char[]> text = ReadWholeFile(path);
-    if (!text) return ScriptLoad::kUnreadable;
+    std::unique_ptr<char[]> text;
+    const ScriptLoad read = ReadScriptText(path, text);
+    if (read != ScriptLoad::kLoaded) return read;
     NormaliseLineEnds(text.get());
-    const ScriptScan scan = ScanScript(text.get());
+    // The depth this thread's stack allows is taken here, on the caller's
+    // stack, a few frames above TinyXML's recursion.
+    const ScriptLimits limits{ScriptDepthAllowed(), kMaxElementAttributes};
+    const ScriptScan scan = ScanScript(text.get(), limits);
     if (scan.overrun) return ScriptLoad::kOverrun;
-    if (scan.depth > kMaxScriptDepth) return ScriptLoad::kTooDeep;
+    if (scan.depth > limits.depth) return ScriptLoad::kTooDeep;
     if (scan.attributes > kMaxElementAttributes) return ScriptLoad::kTooManyAttributes;
     ParseScript(document, text.get(), scan);
     return document.Error() ? ScriptLoad::kNotWellFormed : ScriptLoad::kLoaded;

@@ -9,10 +9,10 @@ namespace xmltoztpj {
 // How loading a script went.
 enum class ScriptLoad {
     kLoaded,
-    kNotRegularFile,     // missing, or a directory, a device, a pipe: reading one could hang
+    kNotRegularFile,     // missing or not readable, or a directory, a device, a pipe
     kEmpty,
-    kUnreadable,
-    kTooDeep,            // its elements nest deeper than kMaxScriptDepth
+    kUnreadable,         // reading it failed
+    kTooDeep,            // its elements nest deeper than kMaxScriptDepth, or than the stack allows
     kTooManyAttributes,  // an element carries more than kMaxElementAttributes
     kOverrun,            // TinyXML would read past the end of its text
     kNotWellFormed,      // TinyXML's error, with its place, is in the document

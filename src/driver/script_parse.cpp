@@ -8,6 +8,8 @@
 #include <tinyxml.h>
 #include <vector>
 
+#include "driver/script_stack.h"
+
 namespace xmltoztpj {
 
 namespace {
@@ -112,14 +114,18 @@ private:
 };
 
 // Threads that help the parser until there is no piece left; joined however
-// the scope that holds them ends.
+// the scope that holds them ends. A helper whose stack is too small for the
+// script's depth leaves the pieces to the others and to the caller, whose
+// stack was found big enough.
 class Helpers {
 public:
-    Helpers(PieceParser& parser, unsigned count) {
+    Helpers(PieceParser& parser, unsigned count, int depth) {
         threads_.reserve(count);
         for (unsigned i = 0; i < count; ++i) {
             try {
-                threads_.emplace_back([&parser] { parser.Work(); });
+                threads_.emplace_back([&parser, depth] {
+                    if (depth <= ScriptDepthAllowed()) parser.Work();
+                });
             } catch (...) {  // no thread or no memory for one: fewer helpers
                 break;
             }
@@ -173,7 +179,7 @@ bool ParsedInPieces(TiXmlDocument& document, const char* text, const ScriptScan&
     PieceParser parser(text, pieces, scan.utf8 ? TIXML_ENCODING_UTF8 : TIXML_ENCODING_LEGACY);
     {
         const auto helpers = static_cast<unsigned>(std::min<std::size_t>(threads, pieces.size())) - 1;
-        const Helpers helping(parser, helpers);
+        const Helpers helping(parser, helpers, scan.depth);
         try {
             document.Parse(rest.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
         } catch (...) {

@@ -1,10 +1,12 @@
 // The only code that differs between Windows and POSIX: where the host
-// executable is, and reading a settings file in text mode.
+// executable is, opening files for reading, reading a settings file in text
+// mode, and how much stack the calling thread has left.
 #ifndef XMLTOZTPJ_PLATFORM_PLATFORM_H
 #define XMLTOZTPJ_PLATFORM_PLATFORM_H
 
 #include <cstddef>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -21,11 +23,25 @@ bool GetHostExecutablePath(char* buffer, std::size_t capacity);
 // form (false).
 bool NativePath(const char* path, std::string& native);
 
+// Opens the file at path (a native path) for reading in binary mode when it
+// is a regular file; null otherwise (missing, not readable, a directory, a
+// device, a pipe), since reading anything else could fail late, never end
+// (/dev/zero) or wait for a writer for ever (a FIFO). The open itself does
+// not wait for a FIFO's writer, and the kind of file is judged on the file
+// opened, not on an earlier look at its path, which another process could
+// have swapped since.
+std::FILE* OpenRegularFile(const char* path);
+
+// The bytes of stack the calling thread has below its current frame, where
+// the system tells (Linux and Windows); nullopt where it does not.
+std::optional<std::size_t> StackLeft();
+
 // A file opened for reading in text mode: a carriage return directly before
 // a line feed belongs to the line end, and a Ctrl-Z byte ends the file.
 class TextFile {
 public:
-    // Opens a file named by a converter path (see NativePath).
+    // Opens a file named by a converter path (see NativePath) when it is a
+    // regular file (see OpenRegularFile).
     explicit TextFile(const char* path);
     ~TextFile();
     TextFile(const TextFile&) = delete;

@@ -1,15 +1,37 @@
 // Windows text files: paths are the platform's own, and the C runtime's text
 // mode turns CR LF into LF and ends the file at a Ctrl-Z byte.
+#include <windows.h>
+
+#include <io.h>
+
 #include "platform/platform.h"
 
 namespace platform {
+
+namespace {
+
+// Opens path in mode when it is a file on a disk: a console (CON), a pipe,
+// a serial line or the null device (NUL) opens too, and is closed again.
+// Opening a directory fails, and opening a named pipe does not wait.
+std::FILE* OpenDiskFile(const char* path, const char* mode) {
+    std::FILE* file = std::fopen(path, mode);
+    if (!file) return nullptr;
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+    if (handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_DISK) return file;
+    std::fclose(file);
+    return nullptr;
+}
+
+}  // namespace
+
+std::FILE* OpenRegularFile(const char* path) { return OpenDiskFile(path, "rb"); }
 
 bool NativePath(const char* path, std::string& native) {
     native = path;
     return true;
 }
 
-TextFile::TextFile(const char* path) : file_(std::fopen(path, "rt")) {}
+TextFile::TextFile(const char* path) : file_(OpenDiskFile(path, "rt")) {}
 
 TextFile::~TextFile() {
     if (file_) std::fclose(file_);

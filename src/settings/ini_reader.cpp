@@ -11,13 +11,30 @@ namespace {
 
 enum class LineRead { kLine, kTooLong, kEndOfFile };
 
+// A settings file's text, up to kMaxSettingsText characters.
+class SettingsText {
+public:
+    explicit SettingsText(const char* path) : file_(path) {}
+
+    bool IsOpen() const { return file_.IsOpen(); }
+    int ReadChar() {
+        if (left_ == 0) return EOF;
+        --left_;
+        return file_.ReadChar();
+    }
+
+private:
+    platform::TextFile file_;
+    std::size_t left_ = kMaxSettingsText;
+};
+
 // Reads the next line up to its line feed into line (kMaxSettingsLine + 1
-// characters). A line without a line feed before the end of the file is not
+// characters). A line without a line feed before the end of the text is not
 // a line; an overlong one is consumed whole.
-LineRead ReadLine(platform::TextFile& file, char* line) {
+LineRead ReadLine(SettingsText& text, char* line) {
     std::size_t length = 0;
     for (;;) {
-        const int c = file.ReadChar();
+        const int c = text.ReadChar();
         if (c == EOF) return LineRead::kEndOfFile;
         if (c == '\n') break;
         if (length < kMaxSettingsLine) line[length] = static_cast<char>(c);
@@ -43,7 +60,7 @@ bool NotFound(char* value, std::size_t capacity) {
 
 bool ReadIniValue(const char* path, const char* section, const char* key, char* value,
                   std::size_t capacity) {
-    platform::TextFile file(path);
+    SettingsText file(path);
     if (!file.IsOpen()) return false;
     char line[kMaxSettingsLine + 1];
     bool sectionFound = false;

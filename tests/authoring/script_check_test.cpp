@@ -3,6 +3,8 @@
 // own (the build's bin directory, with Themes/ and demo/ beside it).
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <filesystem>
 #include <ostream>
@@ -16,6 +18,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// Runs a command and kills it if it has not ended in the seconds given.
+constexpr char kTimeout[] = "/usr/bin/timeout";
 
 // Where the command lives, and the scratch directory as scripts and
 // findings name it.
@@ -359,6 +364,37 @@ TEST(ScriptCheckCommandTest, TakesNoProjectAndWritesNone) {
     EXPECT_EQ(RunCommand(XMLTOZTPJ_COMMAND, {"--check", script, project}).status, 2);  // usage error
     EXPECT_FALSE(fs::exists(project));
     EXPECT_EQ(RunCommand(XMLTOZTPJ_COMMAND, {script}).status, 2);  // a conversion needs PROJECT
+}
+
+// Settings files that are a FIFO, a link to /dev/zero or a directory are
+// not read (reading them would wait or never end): each template counts as
+// showing no images. The command is given far more time than it needs.
+TEST(ScriptCheckCommandTest, SettingsFilesThatAreNoRegularFiles) {
+    const ScratchDirectory scratch;
+    const Places places = PlacesFor(scratch);
+    ASSERT_EQ(mkfifo((scratch / "fifo.ini").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", scratch / "zero.ini");
+    fs::create_directory(scratch / "folder.ini");
+    std::string scenes;
+    std::vector<std::string> expected;
+    int line = 3;
+    for (const char* name : {"fifo", "zero", "folder"}) {
+        scratch.Write(std::string(name) + ".swf", "swf");
+        scenes += "  <PhotoScene><SwfAction FileName=\"{T}" + std::string(name) +
+                  ".swf\"/></PhotoScene>\n";
+        expected.push_back("{F}:" + std::to_string(line++) +
+                           ":26: warning: the template settings file {TN}" + name +
+                           ".ini is not a regular file: it is not read, and the template counts "
+                           "as showing no images (capacity 0)");
+    }
+    const std::string script = scratch / "s.xml";
+    const std::string text = "<Slideshow>\n<MainTrack>\n" + scenes + "</MainTrack>\n</Slideshow>\n";
+    scratch.Write("s.xml", Expanded(text, places, script));
+    const CommandResult result =
+        RunCommand(kTimeout, {"10", XMLTOZTPJ_COMMAND, "--check", script});
+    for (std::string& finding : expected) finding = Expanded(finding, places, script);
+    EXPECT_EQ(Lines(result.out), expected);
+    EXPECT_EQ(result.status, 1);
 }
 
 // The examples the README shows.

@@ -9,14 +9,32 @@
 
 namespace {
 
-using IniReaderTest = ConverterTest;
-
 struct IniCase {
     const char* what;
     std::string content;
     bool found;
     std::string value;  // what the buffer holds afterwards
 };
+
+class IniReaderTest : public ConverterTest {
+protected:
+    // Reads nNumImages in section SWFINOF of a file holding c's content.
+    void ExpectRead(const IniCase& c) {
+        const std::string path = WriteFile("t.ini", c.content);
+        char value[255] = "untouched";
+        EXPECT_EQ(xmltoztpj::ReadIniValue(path.c_str(), "SWFINOF", "nNumImages", value,
+                                          sizeof value),
+                  c.found)
+            << c.what;
+        EXPECT_EQ(std::string(value), c.value) << c.what;
+    }
+};
+
+std::string Repeated(const std::string& piece, std::size_t times) {
+    std::string text;
+    for (std::size_t i = 0; i < times; ++i) text += piece;
+    return text;
+}
 
 TEST_F(IniReaderTest, FindsTheFirstEntryWithTheKeyAfterTheSectionHeader) {
     const IniCase cases[] = {
@@ -44,15 +62,24 @@ TEST_F(IniReaderTest, FindsTheFirstEntryWithTheKeyAfterTheSectionHeader) {
         {"key without equals", "[SWFINOF]\nnNumImages\nnNumImages=5\n", true, "5"},
         {"empty value", "[SWFINOF]\nnNumImages=\n", true, ""},
     };
-    for (const IniCase& c : cases) {
-        const std::string path = WriteFile("t.ini", c.content);
-        char value[255] = "untouched";
-        EXPECT_EQ(xmltoztpj::ReadIniValue(path.c_str(), "SWFINOF", "nNumImages", value,
-                                          sizeof value),
-                  c.found)
-            << c.what;
-        EXPECT_EQ(std::string(value), c.value) << c.what;
-    }
+    for (const IniCase& c : cases) ExpectRead(c);
+}
+
+// A settings file holds a few short lines; one that goes on for ever (a file
+// still being written, a huge sparse file) is read up to the limit only.
+TEST_F(IniReaderTest, TextBeyondTheReadLimitIsNotRead) {
+    const std::string header = "[SWFINOF]\r\n";  // the CR is not counted
+    const std::string entry = "nNumImages=4\n";
+    const std::size_t room = xmltoztpj::kMaxSettingsText - (header.size() - 1) - entry.size();
+    const std::string overlong(xmltoztpj::kMaxSettingsLine + 1, 'x');
+    const IniCase cases[] = {
+        {"entry ends at the limit", header + std::string(room - 1, 'x') + "\n" + entry, true, "4"},
+        {"entry's line feed beyond", header + std::string(room, 'x') + "\n" + entry, false, ""},
+        {"short lines up to the limit", header + Repeated("\n", room) + entry, true, "4"},
+        {"overlong lines, then the entry", header + Repeated(overlong + "\n", 900) + entry, true,
+         "4"},
+    };
+    for (const IniCase& c : cases) ExpectRead(c);
 }
 
 TEST_F(IniReaderTest, EmptyKeyMatchesTheFirstEntryAfterTheHeader) {

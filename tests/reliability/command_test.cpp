@@ -3,6 +3,8 @@
 // overwritten. And what it says when a conversion fails.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,6 +18,10 @@ using CommandTest = HostTest;
 
 constexpr int kConversionFailed = 1;
 constexpr int kUsageError = 2;
+constexpr int kCheckErrors = 2;
+
+// Runs a command and kills it if it has not ended in the seconds given.
+constexpr char kTimeout[] = "/usr/bin/timeout";
 
 TEST_F(CommandTest, ProjectPathNamingTheScriptIsRefused) {
     const std::string content = "<Slideshow><BackgroundColor R=\"1\"/></Slideshow>\n";
@@ -68,6 +74,28 @@ TEST_F(CommandTest, FailedConversionSaysWhy) {
                               : "xmltoztpj: " + c.script + c.message + "\n";
         EXPECT_EQ(result.err, expected) << c.script;
     }
+}
+
+// A script path that names a FIFO, a link to /dev/zero or a directory: the
+// conversion and the check say so at once, where reading would wait for a
+// writer or never end. The command is given far more time than it needs.
+TEST_F(CommandTest, ScriptThatIsNoRegularFileIsRefusedAtOnce) {
+    const std::string fifo = scratch / "fifo.xml";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", scratch / "zero.xml");
+    std::filesystem::create_directory(scratch / "folder.xml");
+    for (const std::string& script : {fifo, scratch / "zero.xml", scratch / "folder.xml"}) {
+        const CommandResult converted = RunCommand(
+            kTimeout, {"10", XMLTOZTPJ_COMMAND, "--quiet", script, scratch / "p.ztpj"});
+        EXPECT_EQ(converted.status, kConversionFailed) << script;
+        EXPECT_EQ(converted.err, "xmltoztpj: " + script + ": not a regular file\n");
+        const CommandResult checked =
+            RunCommand(kTimeout, {"10", XMLTOZTPJ_COMMAND, "--check", script});
+        EXPECT_EQ(checked.status, kCheckErrors) << script;
+        EXPECT_EQ(checked.out,
+                  script + ":1:1: error: the script cannot be read: not a regular file\n");
+    }
+    EXPECT_FALSE(std::filesystem::exists(scratch / "p.ztpj"));
 }
 
 }  // namespace

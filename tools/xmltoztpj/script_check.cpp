@@ -20,6 +20,7 @@
 #include "driver/script.h"
 #include "driver/script_depth.h"
 #include "driver/script_loader.h"
+#include "driver/script_stack.h"
 #include "near_name.h"
 #include "platform/platform.h"
 #include "tracks/photo_scene_layout.h"
@@ -414,9 +415,14 @@ std::optional<TemplateUse> ScriptChecker::CheckTemplate(const TiXmlElement& elem
 void ScriptChecker::CheckTemplateCapacity(Position at, const char* settingsPath) {
     const std::string shown = Shown(settingsPath);
     std::error_code error;
-    if (!fs::exists(shown, error))
+    const fs::file_status status = fs::status(shown, error);
+    if (!fs::exists(status))
         report_.Warn(at, "template settings file not found: " + shown +
                              ": the template counts as showing no images (capacity 0)");
+    else if (!fs::is_regular_file(status))
+        report_.Warn(at, "the template settings file " + shown +
+                             " is not a regular file: it is not read, and the template counts "
+                             "as showing no images (capacity 0)");
     else
         report_.Warn(at, "the settings file " + shown +
                              " gives no \"nNumImages\" in section [SWFINOF] (a last line "
@@ -687,7 +693,7 @@ std::string LoadFailure(xmltoztpj::ScriptLoad load, const std::string& path) {
             return "the script is empty: nothing is converted";
         case xmltoztpj::ScriptLoad::kTooDeep:
             return "the script's elements nest more than " +
-                   std::to_string(xmltoztpj::kMaxScriptDepth) +
+                   std::to_string(xmltoztpj::ScriptDepthAllowed()) +
                    " levels deep: it is not loaded, nothing is converted";
         case xmltoztpj::ScriptLoad::kTooManyAttributes:
             return "an element of the script carries more than " +
@@ -710,8 +716,8 @@ std::string UnreadableReason(const std::string& path) {
     const fs::file_status status = fs::status(path, error);
     if (error) return error.message();
     if (!fs::is_regular_file(status)) return "not a regular file";
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return "cannot be opened for reading";
+    std::FILE* file = platform::OpenRegularFile(path.c_str());
+    if (!file) return "cannot be opened for reading, or is no longer a regular file";
     std::fclose(file);
     return {};
 }
