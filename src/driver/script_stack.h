@@ -12,12 +12,18 @@
 namespace xmltoztpj {
 
 // The stack a level of nesting takes in the deepest of those recursions,
-// TinyXML's parse: 224 bytes on x86-64 (the tree's destruction takes 96),
-// with room for builds whose frames are bigger.
-constexpr std::size_t kStackPerScriptLevel = 320;
+// TinyXML's parse, with room for builds whose frames are bigger. Measured on
+// x86-64: 224 bytes with Debian's TinyXML (the tree's destruction takes 96),
+// 351 with TinyXML built by MinGW-w64 for Windows.
+#ifdef _WIN32
+constexpr std::size_t kStackPerScriptLevel = 384;
+#else
+constexpr std::size_t kStackPerScriptLevel = 256;
+#endif
 
 // The stack that loading, converting and saving a script take besides its
-// levels (under 10 KiB), with room for a signal handler of the host's.
+// levels (under 15 KiB, the guard pages of a Windows stack included), with
+// room for a signal handler of the host's.
 constexpr std::size_t kStackBesideScriptLevels = 32 * 1024;
 
 // The deepest nesting a script may have when stackLeft bytes of stack are
