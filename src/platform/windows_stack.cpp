@@ -1,5 +1,6 @@
-// The calling thread's stack on Windows: its reserved range, whose lowest
-// pages are the guard that turns an overflow into an exception.
+// The calling thread's stack on Windows: its reserved range. What is left
+// counts the few guard pages at its bottom, which turn an overflow into an
+// exception; the converter's allowance for what is not nesting covers them.
 #include <windows.h>
 
 #include <cstdint>

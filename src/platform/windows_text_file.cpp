@@ -10,9 +10,9 @@ namespace platform {
 
 namespace {
 
-// Opens path in mode when it is a file on a disk: a console (CON), a pipe,
-// a serial line or the null device (NUL) opens too, and is closed again.
-// Opening a directory fails, and opening a named pipe does not wait.
+// Opens path in mode when it is a file on a disk. fopen also opens a console
+// (CON), the null device (NUL), a serial line or a named pipe, without
+// waiting; such a file is closed again. Opening a directory fails.
 std::FILE* OpenDiskFile(const char* path, const char* mode) {
     std::FILE* file = std::fopen(path, mode);
     if (!file) return nullptr;
