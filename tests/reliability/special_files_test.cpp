@@ -192,11 +192,12 @@ TEST_F(SpecialFilesTest, ScriptTooDeepForTheThreadsStackIsRefused) {
     OnThreadWithStack(kSmallStack, [&] { allowed = xmltoztpj::ScriptDepthAllowed(); });
     ASSERT_LT(allowed, xmltoztpj::kMaxScriptDepth);
     ASSERT_GT(allowed, 100) << "scripts nest 4 levels; a small stack still converts them";
-    // The depth is taken a few frames further down, where the script is loaded.
+    // The depth is taken further down, where the script is loaded, by as
+    // much less as the frames between take (more with sanitizers).
     OnThreadWithStack(kSmallStack, [&] {
         EXPECT_TRUE(NotLoaded(WriteFile("limit.xml", NestedScript(xmltoztpj::kMaxScriptDepth))));
         EXPECT_TRUE(NotLoaded(WriteFile("beyond.xml", NestedScript(allowed + 1))));
-        EXPECT_TRUE(ConvertsToColourOnly(NestedScript(allowed - 10)));
+        EXPECT_TRUE(ConvertsToColourOnly(NestedScript(allowed / 2)));
         EXPECT_TRUE(ConvertsToColourOnly(NestedScript(4)));
     });
 }
