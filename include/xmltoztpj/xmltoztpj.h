@@ -17,6 +17,9 @@
 // directory of the host executable; the attribute trace goes to standard
 // output. Returns 0 when the project was written, -1 otherwise (no project
 // could be created, the script could not be loaded, or the save failed).
+// A script that is not a regular file, or that nests deeper than 1,000
+// levels or than the calling thread's remaining stack allows (about 256
+// bytes a level, 384 on Windows, and 32 KiB besides), is not loaded.
 // Calls from several threads are serialised.
 XMLTOZTPJ_API int ConvertXmlToZtpj(char* scriptPath, char* projectPath);
 
