@@ -100,11 +100,12 @@ TEST_F(MemoryLimitTest, TheConverterCommandNeverEndsByASignal) {
         {{XMLTOZTPJ_COMMAND, "--check", script}, 2, {0, 1, 2}},
     };
     constexpr rlim_t kMostMegabytes = 96;
+    constexpr rlim_t kStepMegabytes = 4;
     int runs = 0;
     int signalled = 0;
     for (const auto& c : commands) {
         int status = -1;
-        for (rlim_t megabytes = 4; megabytes <= kMostMegabytes; megabytes += 4, ++runs) {
+        for (rlim_t megabytes = 4; megabytes <= kMostMegabytes; megabytes += kStepMegabytes, ++runs) {
             const LimitedRun run = RunLimited(c.command, megabytes << 20);
             const std::string what = c.command[0] + " " + c.command[1] + " under " +
                                      std::to_string(megabytes) + " MB";
