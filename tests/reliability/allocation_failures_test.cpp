@@ -14,24 +14,6 @@
 #include "host_fixture.h"
 #include "xmltoztpj/xmltoztpj.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define XMLTOZTPJ_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define XMLTOZTPJ_ADDRESS_SANITIZER 1
-#endif
-#endif
-
-#ifdef XMLTOZTPJ_ADDRESS_SANITIZER
-// TinyXML links a node to its parent only once the node has parsed: when an
-// allocation fails inside it, the node and what it holds are lost. That is
-// TinyXML's own, and costs only runs that ran out of memory; every other
-// test of the suite still finds any leak of the converter's documents.
-extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
-    return "leak:libtinyxml.so\n";
-}
-#endif
-
 namespace {
 
 using AllocationFailuresTest = HostTest;
