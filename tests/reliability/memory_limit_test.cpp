@@ -104,6 +104,7 @@ TEST_F(MemoryLimitTest, TheConverterCommandNeverEndsByASignal) {
     int runs = 0;
     int signalled = 0;
     for (const auto& c : commands) {
+        const std::string program = c.command[0].substr(c.command[0].rfind('/') + 1);
         int status = -1;
         for (rlim_t megabytes = 4; megabytes <= kMostMegabytes; megabytes += kStepMegabytes, ++runs) {
             const LimitedRun run = RunLimited(c.command, megabytes << 20);
@@ -119,9 +120,9 @@ TEST_F(MemoryLimitTest, TheConverterCommandNeverEndsByASignal) {
             EXPECT_NE(std::find(c.statuses.begin(), c.statuses.end(), run.status),
                       c.statuses.end())
                 << what << ": exit status " << run.status << "\n" << run.err;
-            if (run.status != c.done) {
-                EXPECT_FALSE(run.err.empty()) << what << ": exit status " << run.status
-                                              << " without a message";
+            if (run.status != c.done) {  // the command's own message, not the runtime's
+                EXPECT_EQ(run.err.rfind(program + ": ", 0), 0u)
+                    << what << ": exit status " << run.status << "\n" << run.err;
             }
         }
         EXPECT_EQ(status, c.done) << c.command[0] << " " << c.command[1] << " under "

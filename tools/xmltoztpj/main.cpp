@@ -59,12 +59,21 @@ int ConvertQuietly(std::string& scriptPath, std::string& projectPath) {
     return result;
 }
 
-// What the command is doing, for the message that out of memory gives.
+// What the command is doing, for the message that out of memory gives. The
+// paths are the command's arguments, which outlive every stage.
 struct Stage {
-    const char* script = nullptr;  // its argument, once the command line is read
+    const char* script = nullptr;  // once the command line is read
+    const char* project = nullptr;
     bool check = false;
     bool written = false;  // the project is in place: what is left is the report
 };
+
+// The argument that holds value, or null.
+const char* ArgumentHolding(const std::string& value, int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (value == argv[i]) return argv[i];
+    return nullptr;
+}
 
 int ConvertOrCheck(int argc, char** argv, Stage& stage) {
     CLI::App app{"Converts a slideshow script (XML) into a .ztpj project.\n"
@@ -93,8 +102,8 @@ int ConvertOrCheck(int argc, char** argv, Stage& stage) {
         return code == 0 ? 0 : kUsageError;
     }
 
-    for (int i = 1; i < argc && !stage.script; ++i)  // outlives this function, as the message must
-        if (scriptPath == argv[i]) stage.script = argv[i];
+    stage.script = ArgumentHolding(scriptPath, argc, argv);
+    stage.project = ArgumentHolding(projectPath, argc, argv);
     stage.check = check;
     if (check) return script_check::RunScriptCheck(scriptPath, std::cout);
 
@@ -131,9 +140,10 @@ int ConvertOrCheck(int argc, char** argv, Stage& stage) {
 int ReportOutOfMemory(const Stage& stage) {
     constexpr char kTry[] = "free some memory or raise the memory limit, and try again";
     if (stage.written) {
-        std::fputs("xmltoztpj: the project was written, but there is not enough memory to read "
-                   "it back for its summary\n",
-                   stderr);
+        std::fprintf(stderr,
+                     "xmltoztpj: wrote %s; out of memory: it could not be read back for its "
+                     "summary\n",
+                     stage.project);
         return kWritten;
     }
     if (!stage.script)

@@ -36,8 +36,7 @@ void PrintHelp() {
                  "programs under Wine see them: drive Z: is the root directory.\n"
                  "\n"
                  "Exit status: 0 done; 1 files are missing (check), the output failed or\n"
-                 "memory ran out; "
-                 "2 wrong command line;\n3 the project cannot be read.\n";
+                 "memory ran out; 2 wrong command line; 3 the project cannot be read.\n";
 }
 
 void PrintVersion() {
