@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <string_view>
 #include <system_error>
@@ -67,14 +68,18 @@ void Remove(const std::string& path) { unlink(path.c_str()); }
 int ProcessId() { return getpid(); }
 
 // Makes a rename that has happened last on the disk too. The file is in
-// place whatever this gives, so its failure is not a failure of the save.
-void FlushDirectoryOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    const std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    fsync(fd);
-    close(fd);
+// place whatever this gives, so its failure (out of memory included) is
+// not a failure of the save.
+void FlushDirectoryOf(const std::string& path) noexcept {
+    try {
+        const std::size_t slash = path.rfind('/');
+        const std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+        const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return;
+        fsync(fd);
+        close(fd);
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 bool MoveFileOver(const std::string& from, const std::string& to, std::string& reason) {

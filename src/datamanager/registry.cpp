@@ -96,7 +96,15 @@ bool Registry::CloseProject(ProjectHandle project) {
 
 bool Registry::SaveProject(ProjectHandle project, const char* path) const {
     const ProjectState* state = FindProject(project);
-    return state && path && SaveProjectParts(PartsOf(*state), path).ok();
+    return state && !state->incomplete && path && SaveProjectParts(PartsOf(*state), path).ok();
+}
+
+void Registry::MarkIncomplete(ProjectHandle project) noexcept {
+    if (ProjectState* state = FindProject(project)) state->incomplete = true;
+}
+
+void Registry::MarkAllIncomplete() noexcept {
+    for (auto& [handle, state] : projects_) state.incomplete = true;
 }
 
 bool Registry::SetBackground(ProjectHandle project, const BackgroundInfo* info) {

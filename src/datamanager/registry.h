@@ -7,6 +7,10 @@
 // until it is placed (in a track or as a video scene); a project's clips and
 // scenes go when it closes, and clips never placed go when the last open
 // project closes, so that no clip is held while no project is open.
+//
+// A project whose build met a fault (an operation that ran out of memory
+// part way, rather than refusing its arguments) lacks what that operation
+// was to add: it is marked incomplete, and saving it is refused.
 #ifndef ZTDATAMANAGER_REGISTRY_H
 #define ZTDATAMANAGER_REGISTRY_H
 
@@ -54,6 +58,11 @@ public:
     bool InsertClipItem(ProjectHandle project, TrackIndex track, int32_t position,
                         ClipHandle clip, double startInTrack);
     TrackIndex TrackIndexOf(ProjectHandle project, TrackKind kind) const;
+
+    // Marks a project, or every open project, as lacking what a failed
+    // operation was to add to it. Neither allocates nor throws.
+    void MarkIncomplete(ProjectHandle project) noexcept;
+    void MarkAllIncomplete() noexcept;
 
 private:
     enum class ClipKind { kVideo, kAudio };
@@ -124,6 +133,7 @@ private:
         Scenes& scenes;
         Background background;
         std::array<std::vector<Placement>, kTrackKinds> tracks;
+        bool incomplete = false;  // an operation on it failed part way: never saved
     };
 
     uint32_t NextHandle();

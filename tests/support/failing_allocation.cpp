@@ -33,6 +33,24 @@ void* AllocateOrThrow(std::size_t size, std::size_t alignment) {
 
 }  // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+#define XMLTOZTPJ_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define XMLTOZTPJ_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#ifdef XMLTOZTPJ_ADDRESS_SANITIZER
+// TinyXML links a node to its parent only once the node has parsed: when an
+// allocation fails inside it, the node and what it holds are lost. That is
+// TinyXML's own, and only programs that fail allocations on purpose see it;
+// the rest of the suite still finds any leak of the converter's documents.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
+    return "leak:libtinyxml.so\n";
+}
+#endif
+
 FailingAllocation::FailingAllocation(std::size_t failAt) {
     allocations = 0;
     failAtAllocation = failAt;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <new>
 #include <string>
 #include <system_error>
 
@@ -58,9 +59,23 @@ int ConvertQuietly(std::string& scriptPath, std::string& projectPath) {
     return result;
 }
 
-}  // namespace
+// What the command is doing, for the message that out of memory gives. The
+// paths are the command's arguments, which outlive every stage.
+struct Stage {
+    const char* script = nullptr;  // once the command line is read
+    const char* project = nullptr;
+    bool check = false;
+    bool written = false;  // the project is in place: what is left is the report
+};
 
-int main(int argc, char** argv) {
+// The argument that holds value, or null.
+const char* ArgumentHolding(const std::string& value, int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (value == argv[i]) return argv[i];
+    return nullptr;
+}
+
+int ConvertOrCheck(int argc, char** argv, Stage& stage) {
     CLI::App app{"Converts a slideshow script (XML) into a .ztpj project.\n"
                  "The attribute trace goes to standard output; relative media paths are\n"
                  "taken below the directory of this program.",
@@ -87,6 +102,9 @@ int main(int argc, char** argv) {
         return code == 0 ? 0 : kUsageError;
     }
 
+    stage.script = ArgumentHolding(scriptPath, argc, argv);
+    stage.project = ArgumentHolding(projectPath, argc, argv);
+    stage.check = check;
     if (check) return script_check::RunScriptCheck(scriptPath, std::cout);
 
     if (const std::string reason = script_check::UnreadableReason(scriptPath); !reason.empty()) {
@@ -112,6 +130,46 @@ int main(int argc, char** argv) {
                          "writable, and that it is not a directory\n";
         return kConversionFailed;
     }
+    stage.written = true;
     std::cerr << "xmltoztpj: " << ProjectSummary(projectPath) << "\n";
     return kWritten;
+}
+
+// Out of memory in any stage: a message that allocates nothing, and the
+// exit status of what was done.
+int ReportOutOfMemory(const Stage& stage) {
+    constexpr char kTry[] = "free some memory or raise the memory limit, and try again";
+    if (stage.written) {
+        std::fprintf(stderr,
+                     "xmltoztpj: wrote %s; out of memory: it could not be read back for its "
+                     "summary\n",
+                     stage.project);
+        return kWritten;
+    }
+    if (!stage.script)
+        std::fprintf(stderr, "xmltoztpj: out of memory: cannot read the command line; %s\n", kTry);
+    else if (stage.check)
+        std::fprintf(stderr, "xmltoztpj: out of memory: %s could not be checked; %s\n",
+                     stage.script, kTry);
+    else
+        std::fprintf(stderr,
+                     "xmltoztpj: out of memory: %s was not converted, and no project was "
+                     "written; %s\n",
+                     stage.script, kTry);
+    return kConversionFailed;
+}
+
+}  // namespace
+
+// No exception ends the command: running out of memory anywhere is a message.
+int main(int argc, char** argv) {
+    Stage stage;
+    try {
+        return ConvertOrCheck(argc, argv, stage);
+    } catch (const std::bad_alloc&) {
+        return ReportOutOfMemory(stage);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "xmltoztpj: %s\n", error.what());
+        return kConversionFailed;
+    }
 }

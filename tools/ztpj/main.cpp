@@ -1,6 +1,9 @@
 // ztpj: inspects .ztpj projects. "ztpj COMMAND ARGUMENTS"; each command is
 // one entry of kCommands, with its code in a file of its own.
+#include <cstdio>
+#include <exception>
 #include <iostream>
+#include <new>
 
 #include "command.h"
 #include "ztdatamanager/project_file.h"
@@ -32,8 +35,8 @@ void PrintHelp() {
                  "Project paths (drive letters and backslashes) name files as Windows\n"
                  "programs under Wine see them: drive Z: is the root directory.\n"
                  "\n"
-                 "Exit status: 0 done; 1 files are missing (check) or the output failed;\n"
-                 "2 wrong command line; 3 the project cannot be read.\n";
+                 "Exit status: 0 done; 1 files are missing (check), the output failed or\n"
+                 "memory ran out; 2 wrong command line; 3 the project cannot be read.\n";
 }
 
 void PrintVersion() {
@@ -67,9 +70,7 @@ int RunCommand(const Command& command, const ztpj::Arguments& arguments) {
     return command.run(command, arguments);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int RunZtpj(int argc, char** argv) {
     if (argc < 2) return UsageError("no command given");
     const std::string first = argv[1];
     if (IsHelp(first)) {
@@ -83,4 +84,25 @@ int main(int argc, char** argv) {
     const Command* command = FindCommand(first);
     if (!command) return UsageError("unknown command \"" + first + "\"");
     return RunCommand(*command, ztpj::Arguments(argv + 2, argv + argc));
+}
+
+}  // namespace
+
+// No exception ends the command: running out of memory anywhere is a
+// message, written without allocating.
+int main(int argc, char** argv) {
+    try {
+        return RunZtpj(argc, argv);
+    } catch (const std::bad_alloc&) {
+        const char* const command = argc > 1 ? argv[1] : "";
+        const char* const project = argc > 2 ? argv[2] : "the project";
+        std::fprintf(stderr,
+                     "ztpj %s: out of memory: %s could not be finished; free some memory or raise "
+                     "the memory limit, and try again\n",
+                     command, project);
+        return ztpj::kExitFailure;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "ztpj: %s\n", error.what());
+        return ztpj::kExitFailure;
+    }
 }

@@ -1,0 +1,137 @@
+// The xmltoztpj command under an address-space limit (RLIMIT_AS, set in the
+// child before it runs the program), at a sweep of limits from too little
+// to load the program to enough for the whole job, on a big script: each
+// run ends by exiting with a status the command documents, with a message
+// unless the job was done, never by a signal such as the abort of an
+// uncaught exception.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "host_fixture.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define XMLTOZTPJ_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define XMLTOZTPJ_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+namespace {
+
+using MemoryLimitTest = HostTest;
+
+struct LimitedRun {
+    bool exited = false;
+    int status = -1;   // the exit status, or the signal that ended it
+    std::string err;   // its standard error
+};
+
+// Runs argv[0] with argv under an address-space limit of limit bytes,
+// standard output to /dev/null.
+LimitedRun RunLimited(std::vector<std::string> words, rlim_t limit) {
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    int err[2];
+    if (pipe(err) != 0) return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        const rlimit limited{limit, limit};
+        if (null < 0 || dup2(null, STDOUT_FILENO) < 0 || dup2(err[1], STDERR_FILENO) < 0 ||
+            setrlimit(RLIMIT_AS, &limited) != 0)
+            _exit(126);
+        close(err[0]);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(err[1]);
+    LimitedRun run;
+    char buffer[4096];
+    for (ssize_t n; (n = read(err[0], buffer, sizeof buffer)) != 0;)
+        if (n > 0) run.err.append(buffer, static_cast<std::size_t>(n));
+        else if (errno != EINTR) break;
+    close(err[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    run.exited = WIFEXITED(status);
+    run.status = run.exited ? WEXITSTATUS(status) : WTERMSIG(status);
+    return run;
+}
+
+// 4,000 scenes, half of them photo scenes, and 1,000 track clips: a
+// project file of about 1.5 MB.
+std::string BigScript() {
+    std::string script = "<Slideshow><MainTrack>";
+    for (int i = 0; i < 2000; ++i)
+        script += "<VideoScene FileName=\"v" + std::to_string(i) +
+                  ".avi\"/><PhotoScene><SwfAction FileName=\"Themes\\default.swf\"/><image name=\"p" +
+                  std::to_string(i) + ".png\"/></PhotoScene>";
+    script += "</MainTrack><EffectTrack>";
+    for (int i = 0; i < 1000; ++i) script += "<c FileName=\"e" + std::to_string(i) + ".avi\"/>";
+    return script + "</EffectTrack></Slideshow>";
+}
+
+TEST_F(MemoryLimitTest, TheConverterCommandNeverEndsByASignal) {
+#ifdef XMLTOZTPJ_ADDRESS_SANITIZER
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit leaves";
+#endif
+    const std::string script = scratch.Write("big.xml", BigScript());
+    const std::string converted = scratch / "converted.ztpj";
+    // The media the script names do not exist: --check reports them as
+    // errors (2).
+    const struct {
+        std::vector<std::string> command;
+        int done;                   // the exit status of the whole job done
+        std::vector<int> statuses;  // every exit status it documents
+    } commands[] = {
+        {{XMLTOZTPJ_COMMAND, "--quiet", script, converted}, 0, {0, 1}},
+        {{XMLTOZTPJ_COMMAND, "--check", script}, 2, {0, 1, 2}},
+    };
+    constexpr rlim_t kMostMegabytes = 96;
+    constexpr rlim_t kStepMegabytes = 4;
+    int runs = 0;
+    int signalled = 0;
+    for (const auto& c : commands) {
+        const std::string program = c.command[0].substr(c.command[0].rfind('/') + 1);
+        int status = -1;
+        for (rlim_t megabytes = 4; megabytes <= kMostMegabytes; megabytes += kStepMegabytes, ++runs) {
+            const LimitedRun run = RunLimited(c.command, megabytes << 20);
+            const std::string what = c.command[0] + " " + c.command[1] + " under " +
+                                     std::to_string(megabytes) + " MB";
+            status = run.status;
+            if (!run.exited) {
+                ++signalled;
+                ADD_FAILURE() << what << ": ended by signal " << run.status << "\n" << run.err;
+                continue;
+            }
+            if (run.status == 127) continue;  // the loader could not map the program's libraries
+            EXPECT_NE(std::find(c.statuses.begin(), c.statuses.end(), run.status),
+                      c.statuses.end())
+                << what << ": exit status " << run.status << "\n" << run.err;
+            if (run.status != c.done) {  // the command's own message, not the runtime's
+                EXPECT_EQ(run.err.rfind(program + ": ", 0), 0u)
+                    << what << ": exit status " << run.status << "\n" << run.err;
+            }
+        }
+        EXPECT_EQ(status, c.done) << c.command[0] << " " << c.command[1] << " under "
+                                  << kMostMegabytes << " MB";
+    }
+    RecordProperty("runs", std::to_string(runs));
+    RecordProperty("ended_by_signal", std::to_string(signalled));
+    std::printf("%d runs under address-space limits of 4 to %d MB, %d ended by a signal\n", runs,
+                static_cast<int>(kMostMegabytes), signalled);
+}
+
+}  // namespace
