@@ -1,4 +1,4 @@
-# Third-party libraries: TinyXML 2.6, nlohmann-json, GoogleTest, and CLI11
+# Third-party libraries: TinyXML 2.6, nlohmann-json, RapidJSON, GoogleTest, and CLI11
 # (found by the command that uses it). TinyXML is reached as TinyXML::TinyXML
 # on every platform.
 if(WIN32)
@@ -19,7 +19,7 @@ if(WIN32)
   # files are copied, as installed, into a private root that the cross
   # build's searches see.
   set(_header_root ${CMAKE_BINARY_DIR}/_deps/header-packages)
-  foreach(_package IN ITEMS "nlohmann;nlohmann_json" "CLI;CLI11")
+  foreach(_package IN ITEMS "nlohmann;nlohmann_json" "CLI;CLI11" "rapidjson;RapidJSON")
     list(GET _package 0 _headers)
     list(GET _package 1 _config)
     if(EXISTS /usr/include/${_headers} AND EXISTS /usr/share/cmake/${_config})
@@ -39,3 +39,13 @@ else()
 endif()
 
 find_package(nlohmann_json 3.2 REQUIRED)
+
+# RapidJSON (header-only) as RapidJSON::RapidJSON; its own package file
+# names the build machine's /usr/include, which the cross build must not see.
+find_path(RAPIDJSON_INCLUDE_DIR rapidjson/reader.h)
+if(NOT RAPIDJSON_INCLUDE_DIR)
+  message(FATAL_ERROR "RapidJSON's headers are needed: apt-get install rapidjson-dev")
+endif()
+add_library(RapidJSON::RapidJSON INTERFACE IMPORTED)
+set_target_properties(RapidJSON::RapidJSON PROPERTIES
+  INTERFACE_INCLUDE_DIRECTORIES ${RAPIDJSON_INCLUDE_DIR})

@@ -159,6 +159,16 @@ std::size_t SpellDouble(double value, char (&out)[kDoubleSpellingSize]) {
 
 }  // namespace
 
+std::string QuotedText(std::string_view text) {
+    std::string quoted(1, '"');
+    for (const char byte : text) {
+        char spelled[kLongestEscape];
+        quoted.append(spelled, AppendByte(spelled, static_cast<unsigned char>(byte)));
+    }
+    quoted += '"';
+    return quoted;
+}
+
 JsonPrinter::JsonPrinter(const ContentSink& sink)
     : sink_(sink), text_(new char[kCapacity]) {}  // not zeroed: only what is written is read
 

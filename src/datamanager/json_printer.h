@@ -15,12 +15,16 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "datamanager/atomic_file.h"
 
 namespace ztdatamanager {
+
+// A text as the printer writes a string: quoted, with the escapes JSON needs.
+std::string QuotedText(std::string_view text);
 
 class JsonPrinter {
 public:

@@ -1,23 +1,40 @@
 // Reading .ztpj files. The reader checks every member it knows, refuses
-// members it does not know, and names the place of the first fault it
-// finds, e.g. "scenes[2].kind: expected \"video\" or \"photo\", found \"audio\"".
+// members it does not know or finds twice, and names the place of the first
+// fault it finds, e.g. "scenes[2].kind: expected \"video\" or \"photo\",
+// found \"audio\"".
+//
+// The text goes through RapidJSON's event parser once, straight into the
+// project: no document tree is built, so reading takes about the memory of
+// the project alone, and the parser's own stack is on the heap, so nesting
+// costs no call stack. Members are checked as they come; a value that the
+// format does not allow where it stands ends the reading at once, so the
+// nesting never goes deeper than the format's own.
+//
+// A fault that is not the text's JSON syntax is weighed against the whole
+// text before it is reported: a text that is not JSON, or that is no
+// project at all (no "format" member, another format, a newer version), is
+// reported as such whatever fault came first.
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
+#include <cmath>
+#include <cstring>
 #include <limits>
-#include <memory>
-#include <nlohmann/json.hpp>
+#include <new>
+#include <optional>
+#include <rapidjson/error/en.h>
+#include <rapidjson/reader.h>
 #include <stdexcept>
-#include <system_error>
+#include <string_view>
 #include <vector>
 
+#include "datamanager/json_printer.h"
+#include "datamanager/readable_file.h"
 #include "datamanager/value_spelling.h"
 #include "ztdatamanager/project_file.h"
 
 namespace ztdatamanager {
 
 namespace {
-
-using Json = nlohmann::ordered_json;
 
 class FormatError : public std::runtime_error {
 public:
@@ -28,282 +45,735 @@ public:
     throw FormatError(where.empty() ? what : where + ": " + what);
 }
 
-// A value of the document and where it is, for messages.
-struct Field {
-    const Json& value;
-    std::string where;
-};
-
-std::string Describe(const Json& value) {
-    constexpr std::size_t kShown = 40;
-    if (value.is_object()) return "an object";
-    if (value.is_array()) return "an array";
-    std::string text = value.dump();
-    if (text.size() > kShown) text = text.substr(0, kShown) + "...";
-    return text;
-}
-
-[[noreturn]] void Unexpected(const Field& field, const std::string& wanted) {
-    Fail(field.where, "expected " + wanted + ", found " + Describe(field.value));
-}
-
-void Expect(bool ok, const Field& field, const std::string& wanted) {
-    if (!ok) Unexpected(field, wanted);
-}
-
-// The members of an object, each taken once by name; Finish refuses the rest.
-class Members {
-public:
-    explicit Members(const Field& field) : object_(field.value), where_(field.where) {
-        Expect(object_.is_object(), field, "an object");
-    }
-
-    Field operator[](const char* name) {
-        const auto found = object_.find(name);
-        if (found == object_.end()) Fail(where_, std::string("missing member \"") + name + "\"");
-        taken_.emplace_back(name);
-        return {*found, where_.empty() ? name : where_ + "." + name};
-    }
-
-    void Finish() const {
-        for (const auto& member : object_.items())
-            if (std::find(taken_.begin(), taken_.end(), member.key()) == taken_.end())
-                Fail(where_, "unknown member \"" + member.key() + "\"");
-    }
-
-private:
-    const Json& object_;
-    std::string where_;
-    std::vector<std::string> taken_;
-};
-
-bool IsIntegerIn(const Json& value, int64_t low, int64_t high) {
-    if (!value.is_number_integer()) return false;
-    if (value.is_number_unsigned() &&
-        value.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
-        return false;
-    const int64_t number = value.get<int64_t>();
-    return number >= low && number <= high;
-}
-
-int64_t ReadInteger(const Field& field, int64_t low, int64_t high) {
-    Expect(IsIntegerIn(field.value, low, high), field,
-           "an integer from " + std::to_string(low) + " to " + std::to_string(high));
-    return field.value.get<int64_t>();
-}
-
-int32_t ReadInt32(const Field& field, int32_t low = std::numeric_limits<int32_t>::min()) {
-    return static_cast<int32_t>(ReadInteger(field, low, std::numeric_limits<int32_t>::max()));
-}
-
-double ReadTime(const Field& field) {
-    const Json& value = field.value;
-    if (value.is_number()) return value.get<double>();
-    if (value == kInfinity) return std::numeric_limits<double>::infinity();
-    if (value == kMinusInfinity) return -std::numeric_limits<double>::infinity();
-    if (value == kNotANumber) return std::numeric_limits<double>::quiet_NaN();
-    Unexpected(field, std::string("a number, \"") + kInfinity + "\", \"" + kMinusInfinity +
-                          "\" or \"" + kNotANumber + "\"");
-}
-
-std::string ReadPath(const Field& field) {
-    std::string path;
-    if (field.value.is_string()) {
-        path = field.value.get<std::string>();
-    } else {
-        const std::string wanted = std::string("a path (a string, or an object with \"") +
-                                   kBytesMember + "\")";
-        Expect(field.value.is_object(), field, wanted);
-        Members members(field);
-        const Field bytes = members[kBytesMember];
-        Expect(bytes.value.is_string() && FromHex(bytes.value.get<std::string>(), path), bytes,
-               "pairs of hexadecimal digits");
-        members.Finish();
-    }
-    if (path.find('\0') != std::string::npos) Fail(field.where, "a path cannot hold a NUL byte");
-    return path;
-}
-
-template <typename Read>
-void ReadArray(const Field& field, Read read) {
-    Expect(field.value.is_array(), field, "an array");
-    for (std::size_t i = 0; i < field.value.size(); ++i)
-        read(Field{field.value[i], field.where + "[" + std::to_string(i) + "]"});
-}
-
-std::optional<Rect> ReadRect(const Field& field) {
-    if (field.value.is_null()) return std::nullopt;
-    Members members(field);
-    Rect rect;
-    rect.left = ReadInt32(members["left"]);
-    rect.top = ReadInt32(members["top"]);
-    rect.right = ReadInt32(members["right"]);
-    rect.bottom = ReadInt32(members["bottom"]);
-    members.Finish();
-    return rect;
-}
-
-MediaClip ReadMediaClip(Members& members) {
-    MediaClip clip;
-    clip.path = ReadPath(members["path"]);
-    clip.startInFile = ReadTime(members["startInFile"]);
-    clip.endInFile = ReadTime(members["endInFile"]);
-    clip.rect = ReadRect(members["rect"]);
-    return clip;
-}
-
-uint8_t ReadColour(const Field& field) { return static_cast<uint8_t>(ReadInteger(field, 0, 255)); }
-
-Background ReadBackground(const Field& field) {
-    Members members(field);
-    Background background;
-    background.red = ReadColour(members["red"]);
-    background.green = ReadColour(members["green"]);
-    background.blue = ReadColour(members["blue"]);
-    const Field image = members["image"];
-    if (!image.value.is_null()) background.imagePath = ReadPath(image);
-    members.Finish();
-    return background;
-}
-
-TemplateClip ReadTemplate(const Field& field) {
-    Members members(field);
-    TemplateClip clip;
-    clip.templatePath = ReadPath(members["template"]);
-    clip.settingsPath = ReadPath(members["settings"]);
-    ReadArray(members["slots"], [&](const Field& entry) {
-        Members slot(entry);
-        const Field index = slot["slot"];
-        std::vector<std::string> images;
-        ReadArray(slot["images"], [&](const Field& image) { images.push_back(ReadPath(image)); });
-        slot.Finish();
-        if (!clip.slots.emplace(ReadInt32(index, 0), std::move(images)).second)
-            Fail(index.where, "slot " + index.value.dump() + " is listed twice");
-    });
-    members.Finish();
-    return clip;
-}
-
-Scene ReadScene(const Field& field) {
-    Members members(field);
-    const Field kind = members["kind"];
-    Scene scene;
-    if (kind.value == "video") {
-        Members clip(members["clip"]);
-        scene = VideoScene{ReadMediaClip(clip)};
-        clip.Finish();
-    } else if (kind.value == "photo") {
-        PhotoScene photo;
-        ReadArray(members["templates"],
-                  [&](const Field& entry) { photo.templates.push_back(ReadTemplate(entry)); });
-        scene = std::move(photo);
-    } else {
-        Unexpected(kind, "\"video\" or \"photo\"");
-    }
-    members.Finish();
-    return scene;
-}
-
-std::vector<TrackClip> ReadTrack(const Field& field) {
-    std::vector<TrackClip> clips;
-    ReadArray(field, [&](const Field& entry) {
-        Members members(entry);
-        TrackClip clip;
-        clip.clip = ReadMediaClip(members);
-        clip.startInTrack = ReadTime(members["startInTrack"]);
-        members.Finish();
-        clips.push_back(std::move(clip));
-    });
-    return clips;
-}
-
 [[noreturn]] void NotAProject(const std::string& why) {
     Fail("", std::string("not a ") + kFormatName + " project (" + why + ")");
 }
 
-void CheckFormat(const Field& format) {
-    if (format.value != kFormatName)
-        NotAProject("its format is " + Describe(format.value) + ", not \"" + kFormatName + "\"");
+[[noreturn]] void NewerVersion(int64_t version) {
+    Fail("", "written in format version " + std::to_string(version) +
+                 ", newer than this reader knows (" + std::to_string(kFormatVersion) +
+                 "): open it with a newer version of ztdatamanager");
 }
 
-void CheckVersion(const Field& version) {
-    const int64_t number = ReadInteger(version, 1, std::numeric_limits<int32_t>::max());
-    if (number > kFormatVersion)
-        Fail("", "written in format version " + std::to_string(number) +
-                     ", newer than this reader knows (" + std::to_string(kFormatVersion) +
-                     "): open it with a newer version of ztdatamanager");
+std::string FormatMismatch(const std::string& found) {
+    return "its format is " + found + ", not \"" + kFormatName + "\"";
 }
 
-Project ReadProject(const Json& document) {
-    if (!document.is_object()) NotAProject(Describe(document) + " instead of an object");
-    if (!document.contains("format")) NotAProject("no \"format\" member");
-    Members file(Field{document, ""});
-    CheckFormat(file["format"]);
-    CheckVersion(file["version"]);
-    Project project;
-    project.background = ReadBackground(file["background"]);
-    ReadArray(file["scenes"], [&](const Field& entry) { project.scenes.push_back(ReadScene(entry)); });
-    Members tracks(file["tracks"]);
-    project.effectTrack = ReadTrack(tracks["effect"]);
-    project.illustrationTrack = ReadTrack(tracks["illustration"]);
-    project.musicTrack = ReadTrack(tracks["music"]);
-    project.textTrack = ReadTrack(tracks["text"]);
-    tracks.Finish();
-    file.Finish();
-    return project;
-}
-
-// The message of a JSON syntax error without the library's tag ("[json.exception...] ").
-std::string SyntaxMessage(const nlohmann::json::parse_error& error) {
-    const std::string text = error.what();
-    const std::size_t tagEnd = text.find("] ");
-    return tagEnd == std::string::npos ? text : text.substr(tagEnd + 2);
-}
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
+// RapidJSON's parse stack on operator new: an allocation that fails throws
+// std::bad_alloc instead of handing the parser a null pointer.
+struct StackAllocator {
+    static const bool kNeedFree = true;
+    void* Malloc(std::size_t size) { return size ? ::operator new(size) : nullptr; }
+    void* Realloc(void* old, std::size_t oldSize, std::size_t newSize) {
+        if (newSize == 0) {
+            Free(old);
+            return nullptr;
+        }
+        void* grown = ::operator new(newSize);
+        if (old) std::memcpy(grown, old, std::min(oldSize, newSize));
+        Free(old);
+        return grown;
+    }
+    static void Free(void* block) { ::operator delete(block); }
 };
 
-// The whole content of a file; false with the reason when it cannot be read.
-bool ReadWholeFile(const std::string& path, std::string& content, std::string& reason) {
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        reason = "cannot open the file: " + std::generic_category().message(errno);
-        return false;
+using Reader = rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, StackAllocator>;
+
+// Strict JSON, UTF-8 checked; numbers come as their text, so that integers
+// and doubles are told apart and messages show them as written.
+constexpr unsigned kParseFlags = rapidjson::kParseIterativeFlag |
+                                 rapidjson::kParseValidateEncodingFlag |
+                                 rapidjson::kParseNumbersAsStringsFlag;
+
+// How a value shows in a message: containers by kind, scalars as written
+// (strings as the printer would write them), cut after kShown characters.
+std::string Shown(std::string text) {
+    constexpr std::size_t kShown = 40;
+    if (text.size() > kShown) text = text.substr(0, kShown) + "...";
+    return text;
+}
+std::string ShownString(std::string_view text) { return Shown(QuotedText(text)); }
+
+// The integer that a number's text spells, when it spells one (no fraction
+// or exponent) that fits.
+std::optional<int64_t> IntegerOf(std::string_view number) {
+    int64_t value;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (error != std::errc() || end != number.data() + number.size()) return std::nullopt;
+    return value;
+}
+
+// ---- The format: what each object holds and what each value must be ------
+
+// What a value must be, by where it stands.
+enum class Expect {
+    kFormat, kVersion, kColour, kInt32, kSlotIndex, kTime, kKind, kPath, kPathOrNull, kHexBytes,
+    kRectOrNull,
+    kBackground, kScenes, kTracks, kScene, kClip, kTemplates, kTemplate, kSlots, kSlot, kImages,
+    kTrack, kTrackClip,
+};
+
+// The objects of the format.
+enum class Shape { kRoot, kBackground, kBytes, kScene, kClip, kRect, kTemplate, kSlot, kTrackClip, kTracks };
+
+struct Member {
+    const char* name;
+    Expect value;
+};
+
+// The members of each object, in the order in which they are reported missing.
+constexpr Member kRootMembers[] = {{"format", Expect::kFormat}, {"version", Expect::kVersion},
+                                   {"background", Expect::kBackground}, {"scenes", Expect::kScenes},
+                                   {"tracks", Expect::kTracks}};
+constexpr Member kBackgroundMembers[] = {{"red", Expect::kColour}, {"green", Expect::kColour},
+                                         {"blue", Expect::kColour}, {"image", Expect::kPathOrNull}};
+constexpr Member kBytesMembers[] = {{kBytesMember, Expect::kHexBytes}};
+constexpr Member kSceneMembers[] = {{"kind", Expect::kKind}, {"clip", Expect::kClip},
+                                    {"templates", Expect::kTemplates}};
+constexpr Member kClipMembers[] = {{"path", Expect::kPath}, {"startInFile", Expect::kTime},
+                                   {"endInFile", Expect::kTime}, {"rect", Expect::kRectOrNull}};
+constexpr Member kRectMembers[] = {{"left", Expect::kInt32}, {"top", Expect::kInt32},
+                                   {"right", Expect::kInt32}, {"bottom", Expect::kInt32}};
+constexpr Member kTemplateMembers[] = {{"template", Expect::kPath}, {"settings", Expect::kPath},
+                                       {"slots", Expect::kSlots}};
+constexpr Member kSlotMembers[] = {{"slot", Expect::kSlotIndex}, {"images", Expect::kImages}};
+constexpr Member kTrackClipMembers[] = {{"path", Expect::kPath}, {"startInFile", Expect::kTime},
+                                        {"endInFile", Expect::kTime}, {"rect", Expect::kRectOrNull},
+                                        {"startInTrack", Expect::kTime}};
+constexpr Member kTracksMembers[] = {{"effect", Expect::kTrack}, {"illustration", Expect::kTrack},
+                                     {"music", Expect::kTrack}, {"text", Expect::kTrack}};
+
+struct MemberList {
+    const Member* members;
+    std::size_t count;
+};
+
+template <std::size_t N>
+constexpr MemberList ListOf(const Member (&members)[N]) {
+    return {members, N};
+}
+
+MemberList MembersOf(Shape shape) {
+    switch (shape) {
+        case Shape::kRoot: return ListOf(kRootMembers);
+        case Shape::kBackground: return ListOf(kBackgroundMembers);
+        case Shape::kBytes: return ListOf(kBytesMembers);
+        case Shape::kScene: return ListOf(kSceneMembers);
+        case Shape::kClip: return ListOf(kClipMembers);
+        case Shape::kRect: return ListOf(kRectMembers);
+        case Shape::kTemplate: return ListOf(kTemplateMembers);
+        case Shape::kSlot: return ListOf(kSlotMembers);
+        case Shape::kTrackClip: return ListOf(kTrackClipMembers);
+        case Shape::kTracks: return ListOf(kTracksMembers);
     }
-    char buffer[65536];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) content.append(buffer, got);
-    if (std::ferror(file.get())) {
-        reason = "cannot read the file: " + std::generic_category().message(errno);
-        return false;
+    return {nullptr, 0};
+}
+
+// The index in MembersOf(shape) of a scene's members that depend on its kind.
+constexpr std::size_t kSceneClip = 1, kSceneTemplates = 2;
+// The index in kTrackClipMembers of the member that only track clips have.
+constexpr std::size_t kStartInTrack = 4;
+
+const std::string kPathWanted =
+    std::string("a path (a string, or an object with \"") + kBytesMember + "\")";
+const std::string kTimeWanted = std::string("a number, \"") + kInfinity + "\", \"" +
+                                kMinusInfinity + "\" or \"" + kNotANumber + "\"";
+
+std::string IntegerWanted(int64_t low, int64_t high) {
+    return "an integer from " + std::to_string(low) + " to " + std::to_string(high);
+}
+
+// ---- The reader: RapidJSON's events into the project ---------------------
+
+enum class SceneKind { kUnknown, kVideo, kPhoto };
+
+// An object or array being read, and where it stands in its parent.
+struct Frame {
+    bool isArray;
+    Shape shape;          // of an object
+    Expect items;         // of an array: what each item must be
+    std::string_view key; // its member name in its parent object, or empty
+    std::size_t index;    // its place in its parent array
+    uint32_t seen = 0;    // of an object: a bit for each member read
+    std::size_t member = 0;  // of an object: the member whose value comes next
+    std::size_t count = 0;   // of an array: the items so far
+    void* target = nullptr;  // what the values are read into
+};
+
+class ProjectHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, ProjectHandler> {
+public:
+    explicit ProjectHandler(Project& project) : project_(project) {}
+
+    // Whether the root's "format" member was read (and was right).
+    bool formatRead() const { return formatRead_; }
+
+    bool Null() {
+        const Expect expect = Next();
+        if (expect == Expect::kPathOrNull || expect == Expect::kRectOrNull) return true;
+        Unexpected(expect, "null");
+    }
+    bool Bool(bool value) { Unexpected(Next(), value ? "true" : "false"); }
+    bool RawNumber(const char* text, rapidjson::SizeType length, bool) {
+        const std::string_view number(text, length);
+        const Expect expect = Next();
+        switch (expect) {
+            case Expect::kVersion: return ReadVersion(number);
+            case Expect::kColour:
+                *static_cast<uint8_t*>(Target()) = static_cast<uint8_t>(ReadInteger(expect, number, 0, 255));
+                return true;
+            case Expect::kInt32:
+                *static_cast<int32_t*>(Target()) = static_cast<int32_t>(ReadInteger(
+                    expect, number, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+                return true;
+            case Expect::kSlotIndex:
+                slotIndex_ = static_cast<int32_t>(
+                    ReadInteger(expect, number, 0, std::numeric_limits<int32_t>::max()));
+                slotIndexText_ = number;
+                return true;
+            case Expect::kTime: *static_cast<double*>(Target()) = ReadTime(number); return true;
+            default: Unexpected(expect, Shown(std::string(number)));
+        }
+    }
+    bool String(const char* text, rapidjson::SizeType length, bool) {
+        const std::string_view value(text, length);
+        const Expect expect = Next();
+        switch (expect) {
+            case Expect::kFormat:
+                if (value != kFormatName) NotAProject(FormatMismatch(ShownString(value)));
+                formatRead_ = true;
+                return true;
+            case Expect::kTime: *static_cast<double*>(Target()) = ReadSpecialTime(expect, value); return true;
+            case Expect::kKind: ReadKind(expect, value); return true;
+            case Expect::kPath:
+            case Expect::kPathOrNull: StorePath(Where(), std::string(value)); return true;
+            case Expect::kHexBytes: ReadHexPath(expect, value); return true;
+            default: Unexpected(expect, ShownString(value));
+        }
+    }
+    bool StartObject() {
+        if (frames_.empty()) return Open(Shape::kRoot, &project_);
+        const Expect expect = Next();
+        switch (expect) {
+            case Expect::kBackground: return Open(Shape::kBackground, &project_.background);
+            case Expect::kTracks: return Open(Shape::kTracks, &project_);
+            case Expect::kPath:
+            case Expect::kPathOrNull: return Open(Shape::kBytes, nullptr);
+            case Expect::kRectOrNull: {
+                auto& rect = *static_cast<std::optional<Rect>*>(Target());
+                rect.emplace();
+                return Open(Shape::kRect, &*rect);
+            }
+            case Expect::kScene: {
+                sceneKind_ = SceneKind::kUnknown;
+                sceneClip_ = MediaClip{};
+                sceneTemplates_.clear();
+                return Open(Shape::kScene, nullptr);
+            }
+            case Expect::kClip: return Open(Shape::kClip, &sceneClip_);
+            case Expect::kTemplate: return Open(Shape::kTemplate, &sceneTemplates_.emplace_back());
+            case Expect::kSlot:
+                slotImages_.clear();
+                return Open(Shape::kSlot, Target());
+            case Expect::kTrackClip: {
+                auto& track = *static_cast<std::vector<TrackClip>*>(Target());
+                return Open(Shape::kTrackClip, &track.emplace_back());
+            }
+            default: Unexpected(expect, "an object");
+        }
+    }
+    bool Key(const char* text, rapidjson::SizeType length, bool) {
+        Frame& frame = frames_.back();
+        const std::string_view name(text, length);
+        const MemberList list = MembersOf(frame.shape);
+        std::size_t member = 0;
+        while (member < list.count && name != list.members[member].name) ++member;
+        if (member == list.count || !AllowedInScene(frame, member))
+            Fail(Where(frames_.size()), "unknown member " + QuotedText(name));
+        if (frame.seen & (1u << member))
+            Fail(Where(frames_.size()), "member " + QuotedText(name) + " is given twice");
+        frame.seen |= 1u << member;
+        frame.member = member;
+        return true;
+    }
+    bool EndObject(rapidjson::SizeType) {
+        Frame& frame = frames_.back();
+        CheckComplete(frame);
+        Finish(frame);
+        frames_.pop_back();
+        return true;
+    }
+    bool StartArray() {
+        if (frames_.empty()) NotAProject("an array instead of an object");
+        const Expect expect = Next();
+        switch (expect) {
+            case Expect::kScenes: return OpenArray(Expect::kScene, &project_.scenes);
+            case Expect::kTemplates: return OpenArray(Expect::kTemplate, nullptr);
+            case Expect::kSlots: return OpenArray(Expect::kSlot, Target());
+            case Expect::kImages: return OpenArray(Expect::kPath, nullptr);
+            case Expect::kTrack: return OpenArray(Expect::kTrackClip, TrackOf(frames_.back().member));
+            default: Unexpected(expect, "an array");
+        }
+    }
+    bool EndArray(rapidjson::SizeType) {
+        frames_.pop_back();
+        return true;
+    }
+
+private:
+    // What the value that comes now must be; in an array, it is counted.
+    Expect Next() {
+        if (frames_.empty()) return Expect::kScene;  // the root, which Root() checks
+        Frame& frame = frames_.back();
+        if (!frame.isArray) return MembersOf(frame.shape).members[frame.member].value;
+        ++frame.count;
+        return frame.items;
+    }
+
+    // Where the value that comes now is read into.
+    void* Target() {
+        Frame& frame = frames_.back();
+        if (frame.isArray) return frame.target;
+        switch (frame.shape) {
+            case Shape::kBackground: {
+                auto& background = *static_cast<Background*>(frame.target);
+                uint8_t* colours[] = {&background.red, &background.green, &background.blue};
+                return colours[frame.member];
+            }
+            case Shape::kClip:
+            case Shape::kTrackClip: {
+                if (frame.member == kStartInTrack) return &static_cast<TrackClip*>(frame.target)->startInTrack;
+                MediaClip& clip = ClipOf(frame);
+                void* fields[] = {&clip.path, &clip.startInFile, &clip.endInFile, &clip.rect};
+                return fields[frame.member];
+            }
+            case Shape::kRect: {
+                auto& rect = *static_cast<Rect*>(frame.target);
+                int32_t* sides[] = {&rect.left, &rect.top, &rect.right, &rect.bottom};
+                return sides[frame.member];
+            }
+            case Shape::kTemplate: return &static_cast<TemplateClip*>(frame.target)->slots;
+            default: return nullptr;
+        }
+    }
+
+    static MediaClip& ClipOf(const Frame& frame) {
+        if (frame.shape == Shape::kTrackClip) return static_cast<TrackClip*>(frame.target)->clip;
+        return *static_cast<MediaClip*>(frame.target);
+    }
+
+    std::vector<TrackClip>* TrackOf(std::size_t member) {
+        std::vector<TrackClip>* tracks[] = {&project_.effectTrack, &project_.illustrationTrack,
+                                            &project_.musicTrack, &project_.textTrack};
+        return tracks[member];
+    }
+
+    bool Open(Shape shape, void* target) {
+        Frame frame{false, shape, Expect::kScene, {}, 0};
+        frame.target = target;
+        Place(frame);
+        frames_.push_back(frame);
+        return true;
+    }
+    bool OpenArray(Expect items, void* target) {
+        Frame frame{true, Shape::kRoot, items, {}, 0};
+        frame.target = target;
+        Place(frame);
+        frames_.push_back(frame);
+        return true;
+    }
+    // Records where a new frame stands in the one it is in.
+    void Place(Frame& frame) const {
+        if (frames_.empty()) return;
+        const Frame& parent = frames_.back();
+        if (parent.isArray) frame.index = parent.count - 1;
+        else frame.key = MembersOf(parent.shape).members[parent.member].name;
+    }
+
+    // The place of the frames up to depth, as messages name it:
+    // "scenes[1].templates[0]"; the root is "".
+    std::string Where(std::size_t depth) const {
+        std::string where;
+        for (std::size_t i = 1; i < depth; ++i) {
+            const Frame& frame = frames_[i];
+            if (frame.key.empty()) {
+                where += "[" + std::to_string(frame.index) + "]";
+            } else {
+                if (!where.empty()) where += '.';
+                where += frame.key;
+            }
+        }
+        return where;
+    }
+    // The place of the value that comes now.
+    std::string Where() const {
+        std::string where = Where(frames_.size());
+        const Frame& frame = frames_.back();
+        if (frame.isArray) return where + "[" + std::to_string(frame.count - 1) + "]";
+        return (where.empty() ? "" : where + ".") + MembersOf(frame.shape).members[frame.member].name;
+    }
+
+    std::string Wanted(Expect expect) const {
+        switch (expect) {
+            case Expect::kVersion: return IntegerWanted(1, std::numeric_limits<int32_t>::max());
+            case Expect::kColour: return IntegerWanted(0, 255);
+            case Expect::kInt32:
+                return IntegerWanted(std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+            case Expect::kSlotIndex: return IntegerWanted(0, std::numeric_limits<int32_t>::max());
+            case Expect::kTime: return kTimeWanted;
+            case Expect::kKind: return "\"video\" or \"photo\"";
+            case Expect::kPath:
+            case Expect::kPathOrNull: return kPathWanted;
+            case Expect::kHexBytes: return "pairs of hexadecimal digits";
+            case Expect::kRectOrNull: return "an object";
+            case Expect::kScenes:
+            case Expect::kTemplates:
+            case Expect::kSlots:
+            case Expect::kImages:
+            case Expect::kTrack: return "an array";
+            default: return "an object";
+        }
+    }
+
+    [[noreturn]] void Unexpected(Expect expect, const std::string& found) const {
+        if (frames_.empty()) NotAProject(found + " instead of an object");
+        if (expect == Expect::kFormat) NotAProject(FormatMismatch(found));
+        Fail(Where(), "expected " + Wanted(expect) + ", found " + found);
+    }
+
+    int64_t ReadInteger(Expect expect, std::string_view number, int64_t low, int64_t high) const {
+        const std::optional<int64_t> value = IntegerOf(number);
+        if (!value || *value < low || *value > high) Unexpected(expect, Shown(std::string(number)));
+        return *value;
+    }
+
+    bool ReadVersion(std::string_view number) {
+        const int64_t version = ReadInteger(Expect::kVersion, number, 1, std::numeric_limits<int32_t>::max());
+        if (version > kFormatVersion) NewerVersion(version);
+        return true;
+    }
+
+    double ReadTime(std::string_view number) const {
+        double time;
+        const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), time);
+        if (error != std::errc() || end != number.data() + number.size())
+            Fail(Where(), "the number " + Shown(std::string(number)) + " is beyond the range of a time");
+        return time;
+    }
+    double ReadSpecialTime(Expect expect, std::string_view text) const {
+        if (text == kInfinity) return std::numeric_limits<double>::infinity();
+        if (text == kMinusInfinity) return -std::numeric_limits<double>::infinity();
+        if (text == kNotANumber) return std::numeric_limits<double>::quiet_NaN();
+        Unexpected(expect, ShownString(text));
+    }
+
+    void ReadKind(Expect expect, std::string_view kind) {
+        if (kind == "video") sceneKind_ = SceneKind::kVideo;
+        else if (kind == "photo") sceneKind_ = SceneKind::kPhoto;
+        else Unexpected(expect, ShownString(kind));
+        // A member of the other kind read before the kind was known.
+        const Frame& scene = frames_.back();
+        const std::size_t other = sceneKind_ == SceneKind::kVideo ? kSceneTemplates : kSceneClip;
+        if (scene.seen & (1u << other))
+            Fail(Where(frames_.size()), "unknown member " + QuotedText(kSceneMembers[other].name));
+    }
+
+    // Whether a scene may hold this member, as far as its kind is known.
+    bool AllowedInScene(const Frame& frame, std::size_t member) const {
+        if (frame.shape != Shape::kScene || sceneKind_ == SceneKind::kUnknown) return true;
+        if (member == kSceneClip) return sceneKind_ == SceneKind::kVideo;
+        if (member == kSceneTemplates) return sceneKind_ == SceneKind::kPhoto;
+        return true;
+    }
+
+    void ReadHexPath(Expect expect, std::string_view hex) {
+        std::string path;
+        if (!FromHex(hex, path)) Unexpected(expect, ShownString(hex));
+        // The path is the value of the object that holds "bytes".
+        StorePath(Where(frames_.size()), std::move(path));
+    }
+
+    // Puts a path where the value that holds it belongs: a member, an image
+    // of a slot, or (for a path given as bytes) the member or image that
+    // holds the object.
+    void StorePath(const std::string& where, std::string path) {
+        if (path.find('\0') != std::string::npos) Fail(where, "a path cannot hold a NUL byte");
+        std::size_t depth = frames_.size() - 1;
+        if (frames_.back().shape == Shape::kBytes && !frames_.back().isArray) --depth;
+        Frame& holder = frames_[depth];
+        if (holder.isArray) {
+            slotImages_.push_back(std::move(path));
+        } else if (holder.shape == Shape::kBackground) {
+            project_.background.imagePath = std::move(path);
+        } else if (holder.shape == Shape::kTemplate) {
+            auto& clip = *static_cast<TemplateClip*>(holder.target);
+            (holder.member == 0 ? clip.templatePath : clip.settingsPath) = std::move(path);
+        } else {
+            ClipOf(holder).path = std::move(path);
+        }
+    }
+
+    // Refuses an object that lacks a member it must have.
+    void CheckComplete(const Frame& frame) const {
+        const MemberList list = MembersOf(frame.shape);
+        if (frame.shape == Shape::kRoot && !(frame.seen & 1u)) NotAProject("no \"format\" member");
+        for (std::size_t member = 0; member < list.count; ++member) {
+            if (frame.seen & (1u << member)) continue;
+            if (frame.shape == Shape::kScene && !Needed(member)) continue;
+            Fail(Where(frames_.size()), std::string("missing member \"") + list.members[member].name + "\"");
+        }
+    }
+    // Whether a scene of the kind read must have this member.
+    bool Needed(std::size_t member) const {
+        if (member == kSceneClip) return sceneKind_ == SceneKind::kVideo;
+        if (member == kSceneTemplates) return sceneKind_ == SceneKind::kPhoto;
+        return true;
+    }
+
+    // Takes a whole object into the project where it is not read in place.
+    void Finish(const Frame& frame) {
+        if (frame.shape == Shape::kScene) {
+            if (sceneKind_ == SceneKind::kVideo) project_.scenes.emplace_back(VideoScene{std::move(sceneClip_)});
+            else project_.scenes.emplace_back(PhotoScene{std::move(sceneTemplates_)});
+        } else if (frame.shape == Shape::kSlot) {
+            auto& slots = *static_cast<std::map<int32_t, std::vector<std::string>>*>(frame.target);
+            if (!slots.emplace(slotIndex_, std::move(slotImages_)).second)
+                Fail(Where(frames_.size()) + ".slot", "slot " + slotIndexText_ + " is listed twice");
+        }
+    }
+
+    Project& project_;
+    std::vector<Frame> frames_;
+    bool formatRead_ = false;
+    // The scene being read: its members are kept until its kind is known.
+    SceneKind sceneKind_ = SceneKind::kUnknown;
+    MediaClip sceneClip_;
+    std::vector<TemplateClip> sceneTemplates_;
+    // The slot being read.
+    int32_t slotIndex_ = 0;
+    std::string slotIndexText_;
+    std::vector<std::string> slotImages_;
+};
+
+// What the root of a text says it is: its "format" and "version" members,
+// wherever they stand among the others.
+class Identification : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Identification> {
+public:
+    bool rootIsObject = false;
+    std::optional<std::string> format;  // as shown in messages
+    bool formatIsOurs = false;
+    std::optional<int64_t> version;
+
+    bool Null() { return Scalar("null"); }
+    bool Bool(bool value) { return Scalar(value ? "true" : "false"); }
+    bool RawNumber(const char* text, rapidjson::SizeType length, bool) {
+        if (awaited_ == Awaited::kVersion) version = IntegerOf({text, length});
+        return Scalar(Shown(std::string(text, length)));
+    }
+    bool String(const char* text, rapidjson::SizeType length, bool) {
+        if (awaited_ == Awaited::kFormat) formatIsOurs = std::string_view(text, length) == kFormatName;
+        return Scalar(ShownString({text, length}));
+    }
+    bool StartObject() {
+        if (depth_ == 0) rootIsObject = true;
+        return Open("an object");
+    }
+    bool StartArray() { return Open("an array"); }
+    bool EndObject(rapidjson::SizeType) { return Close(); }
+    bool EndArray(rapidjson::SizeType) { return Close(); }
+    bool Key(const char* text, rapidjson::SizeType length, bool) {
+        const std::string_view name(text, length);
+        awaited_ = Awaited::kNone;
+        if (depth_ == 1 && !format && name == "format") awaited_ = Awaited::kFormat;
+        if (depth_ == 1 && !version && name == "version") awaited_ = Awaited::kVersion;
+        return true;
+    }
+
+private:
+    enum class Awaited { kNone, kFormat, kVersion };
+
+    bool Scalar(const std::string& shown) {
+        if (awaited_ == Awaited::kFormat) format = shown;
+        awaited_ = Awaited::kNone;
+        return true;
+    }
+    bool Open(const char* shown) {
+        Scalar(shown);
+        ++depth_;
+        return true;
+    }
+    bool Close() {
+        --depth_;
+        return true;
+    }
+
+    std::size_t depth_ = 0;
+    Awaited awaited_ = Awaited::kNone;
+};
+
+// ---- Texts and files -----------------------------------------------------
+
+// A file that failed while it was read: the message says what failed.
+class ReadFault : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A text in memory, as a stream as often as it is read.
+class TextSource {
+public:
+    explicit TextSource(const std::string& text) : text_(text) {}
+    rapidjson::StringStream Open() { return rapidjson::StringStream(text_.c_str()); }
+    std::size_t Length(const rapidjson::StringStream&) const { return text_.size(); }
+    void CheckRead(const rapidjson::StringStream&) const {}
+
+private:
+    const std::string& text_;
+};
+
+// An open file, read from its start each time.
+class FileSource {
+public:
+    explicit FileSource(ReadableFile& file) : file_(file) {}
+    FileInputStream Open() {
+        if (opened_ && !file_.Rewind()) throw ReadFault(file_.problem());
+        opened_ = true;
+        return FileInputStream(file_);
+    }
+    std::size_t Length(const FileInputStream& in) const { return in.bytesRead(); }
+    void CheckRead(const FileInputStream& in) const {
+        if (in.failed()) throw ReadFault(file_.problem());
+    }
+
+private:
+    ReadableFile& file_;
+    bool opened_ = false;
+};
+
+// The line and column (both from 1) of a text's byte at offset.
+template <typename Source>
+std::pair<std::size_t, std::size_t> LineAndColumn(Source& source, std::size_t offset) {
+    auto in = source.Open();
+    std::size_t line = 1, lineStart = 0;
+    for (std::size_t at = 0; at < offset; ++at)
+        if (in.Take() == '\n') {
+            ++line;
+            lineStart = at + 1;
+        }
+    return {line, offset - lineStart + 1};
+}
+
+template <typename Source>
+[[noreturn]] void NotJson(Source& source, std::size_t offset, std::string what) {
+    const auto [line, column] = LineAndColumn(source, offset);
+    if (!what.empty() && what.back() == '.') what.pop_back();
+    if (!what.empty()) what[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(what[0])));
+    Fail("", std::string("not a ") + kFormatName + " project: it is not JSON (parse error at line " +
+                 std::to_string(line) + ", column " + std::to_string(column) + ": " + what + ")");
+}
+
+// Skips the UTF-8 byte order mark that a text may begin with.
+template <typename Stream>
+bool SkipByteOrderMark(Stream& in) {
+    static const char kMark[] = "\xEF\xBB\xBF";
+    if (in.Peek() != kMark[0]) return true;
+    for (const char* byte = kMark; *byte; ++byte) {
+        if (in.Peek() != *byte) return false;
+        in.Take();
     }
     return true;
+}
+
+// Parses a whole text with handler; refuses it when it is not JSON.
+template <typename Source, typename Handler>
+void ParseWhole(Source& source, Handler& handler) {
+    auto in = source.Open();
+    rapidjson::ParseResult result(rapidjson::kParseErrorValueInvalid, 0);
+    try {
+        Reader reader;
+        if (SkipByteOrderMark(in)) result = reader.Parse<kParseFlags>(in, handler);
+        else result.Set(rapidjson::kParseErrorValueInvalid, in.Tell());
+    } catch (const FormatError&) {
+        source.CheckRead(in);  // a read that failed is the cause, whatever the text looked like
+        throw;
+    }
+    source.CheckRead(in);
+    if (result.IsError()) NotJson(source, result.Offset(), rapidjson::GetParseError_En(result.Code()));
+    // The parser takes a NUL byte for the end of the text.
+    if (in.Tell() < source.Length(in)) NotJson(source, in.Tell(), "a NUL byte");
+}
+
+// Reports the fault of a text that is not the project it was read as: the
+// text's syntax first, then what its root says it is, then the fault.
+template <typename Source>
+[[noreturn]] void Refuse(Source& source, const FormatError& fault) {
+    Identification identity;
+    ParseWhole(source, identity);
+    if (identity.rootIsObject) {
+        if (!identity.format) NotAProject("no \"format\" member");
+        if (!identity.formatIsOurs) NotAProject(FormatMismatch(*identity.format));
+        if (identity.version && *identity.version > kFormatVersion &&
+            *identity.version <= std::numeric_limits<int32_t>::max())
+            NewerVersion(*identity.version);
+    }
+    throw fault;
+}
+
+template <typename Source>
+Project ReadProject(Source& source) {
+    std::optional<FormatError> fault;
+    {
+        Project project;
+        ProjectHandler handler(project);
+        try {
+            ParseWhole(source, handler);
+            return project;
+        } catch (const FormatError& error) {
+            fault = error;
+        }
+    }  // the project read so far is freed before the text is looked at again
+    Refuse(source, *fault);
+}
+
+// A refusal of the file named name. It never throws: should the message
+// find no memory, the result says only that memory ran out.
+LoadResult Refusal(const std::string& name, const char* what) noexcept {
+    try {
+        return {std::nullopt, name + ": " + what};
+    } catch (...) {
+        return {std::nullopt, "out of memory"};
+    }
+}
+
+template <typename Source>
+LoadResult Load(Source& source, const std::string& name) noexcept {
+    try {
+        return {ReadProject(source), {}};
+    } catch (const FormatError& error) {
+        return Refusal(name, error.what());
+    } catch (const ReadFault& error) {
+        return Refusal(name, error.what());
+    } catch (const std::bad_alloc&) {
+        return Refusal(name, "cannot be read: not enough memory");
+    } catch (const std::exception& error) {
+        return Refusal(name, "cannot be read: unexpected fault");
+    }
 }
 
 }  // namespace
 
 LoadResult ParseProjectText(const std::string& text, const std::string& name) {
-    try {
-        return {ReadProject(Json::parse(text)), {}};
-    } catch (const FormatError& error) {
-        return {std::nullopt, name + ": " + error.what()};
-    } catch (const nlohmann::json::parse_error& error) {
-        return {std::nullopt, name + ": not a " + std::string(kFormatName) +
-                                  " project: it is not JSON (" + SyntaxMessage(error) + ")"};
-    } catch (const std::exception& error) {
-        return {std::nullopt, name + ": cannot be read: " + error.what()};
-    }
+    TextSource source(text);
+    return Load(source, name);
 }
 
 LoadResult LoadProjectFile(const std::string& path) {
     try {
-        std::string content;
-        std::string reason;
-        if (!ReadWholeFile(path, content, reason)) return {std::nullopt, path + ": " + reason};
-        return ParseProjectText(content, path);
-    } catch (const std::exception& error) {
-        return {std::nullopt, path + ": cannot be read: " + error.what()};
+        ReadableFile file(path);
+        if (!file.isOpen()) return Refusal(path, file.problem().c_str());
+        FileSource source(file);
+        return Load(source, path);
+    } catch (const std::bad_alloc&) {
+        return Refusal(path, "cannot be read: not enough memory");
     }
 }
 

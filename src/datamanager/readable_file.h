@@ -1,0 +1,84 @@
+// Files opened for reading as project files: opened without blocking (a FIFO
+// or a device in place of a project never holds a reader up) and taken only
+// when the open descriptor is a regular file, which is then read up to the
+// size it had when it was opened, never more.
+#ifndef ZTDATAMANAGER_READABLE_FILE_H
+#define ZTDATAMANAGER_READABLE_FILE_H
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace ztdatamanager {
+
+class ReadableFile {
+public:
+    // Opens path; when that fails, or the file is not a regular file,
+    // isOpen() is false and problem() says why.
+    explicit ReadableFile(const std::string& path);
+    ~ReadableFile();
+    ReadableFile(const ReadableFile&) = delete;
+    ReadableFile& operator=(const ReadableFile&) = delete;
+
+    bool isOpen() const { return descriptor_ >= 0; }
+    const std::string& problem() const { return problem_; }
+    uint64_t size() const { return size_; }
+
+    // Reads on from where the last read ended, up to count bytes and never
+    // beyond size(); 0 at the end, -1 on a read error (problem() says it).
+    long Read(char* into, std::size_t count);
+    // Starts reading again from the first byte; false on a failure.
+    bool Rewind();
+
+private:
+    int descriptor_ = -1;
+    uint64_t size_ = 0;
+    uint64_t position_ = 0;
+    std::string problem_;
+};
+
+// A RapidJSON input stream over a ReadableFile, read in pieces: the bytes
+// of the file with '\0' after the last (RapidJSON's end of input).
+class FileInputStream {
+public:
+    using Ch = char;
+
+    explicit FileInputStream(ReadableFile& file);
+
+    Ch Peek() const { return *current_; }
+    Ch Take() {
+        const Ch c = *current_;
+        if (current_ != last_) ++current_;
+        else Refill();
+        return c;
+    }
+    std::size_t Tell() const { return consumed_ + static_cast<std::size_t>(current_ - buffer_.get()); }
+    // Bytes read from the file so far, and whether the read ended in an error.
+    std::size_t bytesRead() const { return consumed_ + filled_; }
+    bool failed() const { return failed_; }
+
+    // Writing is for in-place parsing, which this stream does not offer.
+    Ch* PutBegin() { return nullptr; }
+    void Put(Ch) {}
+    void Flush() {}
+    std::size_t PutEnd(Ch*) { return 0; }
+
+private:
+    static constexpr std::size_t kPieceSize = 1 << 16;
+
+    void Refill();
+
+    ReadableFile& file_;
+    std::unique_ptr<Ch[]> buffer_;
+    Ch* current_;
+    Ch* last_;  // the last byte of the piece in the buffer
+    std::size_t consumed_ = 0;  // bytes of the pieces before the one in the buffer
+    std::size_t filled_ = 0;    // bytes of the piece in the buffer
+    bool atEnd_ = false;
+    bool failed_ = false;
+};
+
+}  // namespace ztdatamanager
+
+#endif
