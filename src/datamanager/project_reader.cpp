@@ -32,6 +32,16 @@
 #include "datamanager/value_spelling.h"
 #include "ztdatamanager/project_file.h"
 
+// RapidJSON skips blanks a byte at a time through the stream; a project's
+// indentation is a good part of its text, skipped faster in the stream's
+// own buffer.
+namespace rapidjson {
+template <>
+inline void SkipWhitespace(ztdatamanager::FileInputStream& in) {
+    in.SkipWhitespace();
+}
+}  // namespace rapidjson
+
 namespace ztdatamanager {
 
 namespace {
@@ -79,11 +89,13 @@ struct StackAllocator {
 
 using Reader = rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, StackAllocator>;
 
-// Strict JSON, UTF-8 checked; numbers come as their text, so that integers
-// and doubles are told apart and messages show them as written.
-constexpr unsigned kParseFlags = rapidjson::kParseIterativeFlag |
-                                 rapidjson::kParseValidateEncodingFlag |
-                                 rapidjson::kParseNumbersAsStringsFlag;
+// Strict JSON; numbers come as their text, so that integers and doubles are
+// told apart and messages show them as written. The project is read
+// without the parser's check of UTF-8 (the reader checks its strings), the
+// text is identified with it.
+constexpr unsigned kProjectParseFlags =
+    rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
+constexpr unsigned kIdentifyParseFlags = kProjectParseFlags | rapidjson::kParseValidateEncodingFlag;
 
 // How a value shows in a message: containers by kind, scalars as written
 // (strings as the printer would write them), cut after kShown characters.
@@ -117,7 +129,7 @@ enum class Expect {
 enum class Shape { kRoot, kBackground, kBytes, kScene, kClip, kRect, kTemplate, kSlot, kTrackClip, kTracks };
 
 struct Member {
-    const char* name;
+    std::string_view name;
     Expect value;
 };
 
@@ -178,6 +190,8 @@ const std::string kPathWanted =
     std::string("a path (a string, or an object with \"") + kBytesMember + "\")";
 const std::string kTimeWanted = std::string("a number, \"") + kInfinity + "\", \"" +
                                 kMinusInfinity + "\" or \"" + kNotANumber + "\"";
+
+constexpr char kNulInPath[] = "a path cannot hold a NUL byte";
 
 std::string IntegerWanted(int64_t low, int64_t high) {
     return "an integer from " + std::to_string(low) + " to " + std::to_string(high);
@@ -245,7 +259,11 @@ public:
             case Expect::kTime: *static_cast<double*>(Target()) = ReadSpecialTime(expect, value); return true;
             case Expect::kKind: ReadKind(expect, value); return true;
             case Expect::kPath:
-            case Expect::kPathOrNull: StorePath(Where(), std::string(value)); return true;
+            case Expect::kPathOrNull:
+                RequireUtf8(value);
+                if (value.find('\0') != std::string_view::npos) Fail(Where(), kNulInPath);
+                StorePath(std::string(value));
+                return true;
             case Expect::kHexBytes: ReadHexPath(expect, value); return true;
             default: Unexpected(expect, ShownString(value));
         }
@@ -320,6 +338,15 @@ public:
     }
 
 private:
+    // The parser leaves the check of the text's encoding to the reader: a
+    // path is checked once, by the check the writer makes too (any other
+    // string that is not UTF-8 is refused for its value). A refused text
+    // is parsed again with the parser's own check, which places the fault
+    // (see Refuse).
+    static void RequireUtf8(std::string_view text) {
+        if (!IsUtf8(text)) Fail("", std::string("not a ") + kFormatName + " project: it is not JSON (a string is not UTF-8)");
+    }
+
     // What the value that comes now must be; in an array, it is counted.
     Expect Next() {
         if (frames_.empty()) return Expect::kScene;  // the root, which Root() checks
@@ -409,7 +436,7 @@ private:
         std::string where = Where(frames_.size());
         const Frame& frame = frames_.back();
         if (frame.isArray) return where + "[" + std::to_string(frame.count - 1) + "]";
-        return (where.empty() ? "" : where + ".") + MembersOf(frame.shape).members[frame.member].name;
+        return (where.empty() ? "" : where + ".") + std::string(MembersOf(frame.shape).members[frame.member].name);
     }
 
     std::string Wanted(Expect expect) const {
@@ -489,14 +516,14 @@ private:
         std::string path;
         if (!FromHex(hex, path)) Unexpected(expect, ShownString(hex));
         // The path is the value of the object that holds "bytes".
-        StorePath(Where(frames_.size()), std::move(path));
+        if (path.find('\0') != std::string::npos) Fail(Where(frames_.size()), kNulInPath);
+        StorePath(std::move(path));
     }
 
     // Puts a path where the value that holds it belongs: a member, an image
     // of a slot, or (for a path given as bytes) the member or image that
     // holds the object.
-    void StorePath(const std::string& where, std::string path) {
-        if (path.find('\0') != std::string::npos) Fail(where, "a path cannot hold a NUL byte");
+    void StorePath(std::string path) {
         std::size_t depth = frames_.size() - 1;
         if (frames_.back().shape == Shape::kBytes && !frames_.back().isArray) --depth;
         Frame& holder = frames_[depth];
@@ -519,7 +546,7 @@ private:
         for (std::size_t member = 0; member < list.count; ++member) {
             if (frame.seen & (1u << member)) continue;
             if (frame.shape == Shape::kScene && !Needed(member)) continue;
-            Fail(Where(frames_.size()), std::string("missing member \"") + list.members[member].name + "\"");
+            Fail(Where(frames_.size()), "missing member " + QuotedText(list.members[member].name));
         }
     }
     // Whether a scene of the kind read must have this member.
@@ -684,13 +711,13 @@ bool SkipByteOrderMark(Stream& in) {
 }
 
 // Parses a whole text with handler; refuses it when it is not JSON.
-template <typename Source, typename Handler>
+template <unsigned kFlags, typename Source, typename Handler>
 void ParseWhole(Source& source, Handler& handler) {
     auto in = source.Open();
     rapidjson::ParseResult result(rapidjson::kParseErrorValueInvalid, 0);
     try {
         Reader reader;
-        if (SkipByteOrderMark(in)) result = reader.Parse<kParseFlags>(in, handler);
+        if (SkipByteOrderMark(in)) result = reader.Parse<kFlags>(in, handler);
         else result.Set(rapidjson::kParseErrorValueInvalid, in.Tell());
     } catch (const FormatError&) {
         source.CheckRead(in);  // a read that failed is the cause, whatever the text looked like
@@ -707,7 +734,7 @@ void ParseWhole(Source& source, Handler& handler) {
 template <typename Source>
 [[noreturn]] void Refuse(Source& source, const FormatError& fault) {
     Identification identity;
-    ParseWhole(source, identity);
+    ParseWhole<kIdentifyParseFlags>(source, identity);
     if (identity.rootIsObject) {
         if (!identity.format) NotAProject("no \"format\" member");
         if (!identity.formatIsOurs) NotAProject(FormatMismatch(*identity.format));
@@ -725,7 +752,7 @@ Project ReadProject(Source& source) {
         Project project;
         ProjectHandler handler(project);
         try {
-            ParseWhole(source, handler);
+            ParseWhole<kProjectParseFlags>(source, handler);
             return project;
         } catch (const FormatError& error) {
             fault = error;

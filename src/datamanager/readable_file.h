@@ -53,6 +53,16 @@ public:
         else Refill();
         return c;
     }
+    // Takes the blanks that come now (what RapidJSON skips between tokens).
+    void SkipWhitespace() {
+        for (;;) {
+            Ch* at = current_;
+            while (at != last_ && IsBlank(*at)) ++at;
+            current_ = at;
+            if (at != last_ || !IsBlank(*at)) return;
+            Refill();
+        }
+    }
     std::size_t Tell() const { return consumed_ + static_cast<std::size_t>(current_ - buffer_.get()); }
     // Bytes read from the file so far, and whether the read ended in an error.
     std::size_t bytesRead() const { return consumed_ + filled_; }
@@ -67,6 +77,7 @@ public:
 private:
     static constexpr std::size_t kPieceSize = 1 << 16;
 
+    static bool IsBlank(Ch c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
     void Refill();
 
     ReadableFile& file_;
