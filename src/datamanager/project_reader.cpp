@@ -483,7 +483,7 @@ private:
         double time;
         const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), time);
         if (error != std::errc() || end != number.data() + number.size())
-            Fail(Where(), "the number " + Shown(std::string(number)) + " is beyond the range of a time");
+            Fail(Where(), "the number " + Shown(std::string(number)) + " is out of the range of a double");
         return time;
     }
     double ReadSpecialTime(Expect expect, std::string_view text) const {
@@ -650,7 +650,9 @@ class TextSource {
 public:
     explicit TextSource(const std::string& text) : text_(text) {}
     rapidjson::StringStream Open() { return rapidjson::StringStream(text_.c_str()); }
-    std::size_t Length(const rapidjson::StringStream&) const { return text_.size(); }
+    bool AtNulByte(const rapidjson::StringStream& in) const {
+        return in.Peek() == '\0' && in.Tell() < text_.size();
+    }
     void CheckRead(const rapidjson::StringStream&) const {}
 
 private:
@@ -666,7 +668,7 @@ public:
         opened_ = true;
         return FileInputStream(file_);
     }
-    std::size_t Length(const FileInputStream& in) const { return in.bytesRead(); }
+    bool AtNulByte(const FileInputStream& in) const { return in.AtNulByte(); }
     void CheckRead(const FileInputStream& in) const {
         if (in.failed()) throw ReadFault(file_.problem());
     }
@@ -676,26 +678,41 @@ private:
     bool opened_ = false;
 };
 
-// The line and column (both from 1) of a text's byte at offset.
-template <typename Source>
-std::pair<std::size_t, std::size_t> LineAndColumn(Source& source, std::size_t offset) {
-    auto in = source.Open();
-    std::size_t line = 1, lineStart = 0;
-    for (std::size_t at = 0; at < offset; ++at)
-        if (in.Take() == '\n') {
-            ++line;
-            lineStart = at + 1;
-        }
-    return {line, offset - lineStart + 1};
-}
+// Where a byte of a text is, as messages say it.
+struct Position {
+    std::size_t line = 1;  // from 1
+    std::size_t column;    // from 1
+    bool isNulByte;        // the byte is a NUL, which the parser takes for the end
+};
 
 template <typename Source>
-[[noreturn]] void NotJson(Source& source, std::size_t offset, std::string what) {
-    const auto [line, column] = LineAndColumn(source, offset);
-    if (!what.empty() && what.back() == '.') what.pop_back();
-    if (!what.empty()) what[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(what[0])));
-    Fail("", std::string("not a ") + kFormatName + " project: it is not JSON (parse error at line " +
-                 std::to_string(line) + ", column " + std::to_string(column) + ": " + what + ")");
+Position PositionOf(Source& source, std::size_t offset) {
+    auto in = source.Open();
+    Position position;
+    std::size_t lineStart = 0;
+    for (std::size_t at = 0; at < offset; ++at)
+        if (in.Take() == '\n') {
+            ++position.line;
+            lineStart = at + 1;
+        }
+    position.column = offset - lineStart + 1;
+    position.isNulByte = source.AtNulByte(in);
+    return position;
+}
+
+// Refuses a text that the parser refused at offset, for the reason it gave
+// (RapidJSON's English message).
+template <typename Source>
+[[noreturn]] void NotJson(Source& source, std::size_t offset, rapidjson::ParseErrorCode code) {
+    const Position position = PositionOf(source, offset);
+    std::string what = position.isNulByte ? "a NUL byte" : rapidjson::GetParseError_En(code);
+    if (what.back() == '.') what.pop_back();
+    what[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(what[0])));
+    const std::string place = "line " + std::to_string(position.line) + ", column " +
+                              std::to_string(position.column) + ": " + what;
+    // A number beyond a double's range is JSON, but not a number a project can hold.
+    if (code == rapidjson::kParseErrorNumberTooBig && !position.isNulByte) Fail("", place);
+    Fail("", std::string("not a ") + kFormatName + " project: it is not JSON (parse error at " + place + ")");
 }
 
 // Skips the UTF-8 byte order mark that a text may begin with.
@@ -724,9 +741,9 @@ void ParseWhole(Source& source, Handler& handler) {
         throw;
     }
     source.CheckRead(in);
-    if (result.IsError()) NotJson(source, result.Offset(), rapidjson::GetParseError_En(result.Code()));
+    if (result.IsError()) NotJson(source, result.Offset(), result.Code());
     // The parser takes a NUL byte for the end of the text.
-    if (in.Tell() < source.Length(in)) NotJson(source, in.Tell(), "a NUL byte");
+    if (source.AtNulByte(in)) NotJson(source, in.Tell(), rapidjson::kParseErrorDocumentRootNotSingular);
 }
 
 // Reports the fault of a text that is not the project it was read as: the

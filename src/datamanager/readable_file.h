@@ -64,8 +64,9 @@ public:
         }
     }
     std::size_t Tell() const { return consumed_ + static_cast<std::size_t>(current_ - buffer_.get()); }
-    // Bytes read from the file so far, and whether the read ended in an error.
-    std::size_t bytesRead() const { return consumed_ + filled_; }
+    // Whether the byte that comes now is a NUL of the file, not the end.
+    bool AtNulByte() const { return *current_ == '\0' && !atEnd_; }
+    // Whether a read of the file failed.
     bool failed() const { return failed_; }
 
     // Writing is for in-place parsing, which this stream does not offer.

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -363,6 +364,187 @@ TEST(ProjectFileTest, AFileWithAWrongOrMissingMemberIsRefusedWithItsPlace) {
         EXPECT_FALSE(loaded.ok()) << fault.pointer;
         EXPECT_THAT(loaded.error, StartsWith(std::string("bad.ztpj: ") + fault.message)) << fault.pointer;
     }
+}
+
+// The text of the sample with the first occurrence of a piece replaced.
+std::string SampleWith(const std::string& piece, const std::string& replacement) {
+    std::string text = SampleText();
+    const std::size_t at = text.find(piece);
+    if (at == std::string::npos) return "the sample has no " + piece;
+    return text.replace(at, piece.size(), replacement);
+}
+
+void ExpectRefusal(const std::string& text, const std::string& message, const std::string& label) {
+    const LoadResult loaded = ParseProjectText(text, "bad.ztpj");
+    EXPECT_FALSE(loaded.ok()) << label;
+    EXPECT_THAT(loaded.error, StartsWith("bad.ztpj: " + message)) << label;
+}
+
+TEST(ProjectFileTest, AMemberGivenTwiceIsRefusedWithItsName) {
+    const struct {
+        const char* piece;
+        const char* twice;
+        const char* message;
+    } cases[] = {
+        {"\"version\": 1,", "\"version\": 1, \"version\": 1,", "member \"version\" is given twice"},
+        {"\"red\": 255,", "\"red\": 255, \"red\": 0,", "background: member \"red\" is given twice"},
+        {"\"kind\": \"video\",", "\"kind\": \"video\", \"kind\": \"photo\",",
+         "scenes[0]: member \"kind\" is given twice"},
+        {"\"startInFile\": 0.0,", "\"startInFile\": 0.0, \"startInFile\": 1.0,",
+         "scenes[0].clip: member \"startInFile\" is given twice"},
+        {"\"slot\": 1,", "\"slot\": 1, \"slot\": 1,",
+         "scenes[1].templates[0].slots[1]: member \"slot\" is given twice"},
+        {"\"effect\": [", "\"effect\": [], \"effect\": [",
+         "tracks: member \"effect\" is given twice"},
+    };
+    for (const auto& fault : cases) ExpectRefusal(SampleWith(fault.piece, fault.twice), fault.message, fault.twice);
+}
+
+// Every object of a document with its members in the opposite order.
+Json Reversed(const Json& value) {
+    if (value.is_array()) {
+        Json items = Json::array();
+        for (const Json& item : value) items.push_back(Reversed(item));
+        return items;
+    }
+    if (!value.is_object()) return value;
+    Json object = Json::object();
+    const auto items = value.items();
+    std::vector<std::pair<std::string, Json>> members;
+    for (const auto& member : items) members.emplace_back(member.key(), member.value());
+    for (auto member = members.rbegin(); member != members.rend(); ++member)
+        object[member->first] = Reversed(member->second);
+    return object;
+}
+
+// Hand-written files may order members freely: a scene's clip or templates
+// may come before its kind.
+TEST(ProjectFileTest, MembersMayComeInAnyOrder) {
+    const std::string reversed = Reversed(Json::parse(SampleText())).dump(1);
+    ASSERT_LT(reversed.find("\"clip\""), reversed.find("\"kind\""));
+    EXPECT_EQ(SampleProject(), Parsed(reversed));
+}
+
+TEST(ProjectFileTest, AMemberOfTheOtherKindOfSceneIsRefusedWhereverItStands) {
+    const char* const cases[] = {
+        R"({"kind": "video", "clip": %CLIP%, "templates": []})",
+        R"({"templates": [], "kind": "video", "clip": %CLIP%})",
+        R"({"clip": %CLIP%, "templates": [], "kind": "video"})",
+        R"({"kind": "photo", "templates": [], "clip": %CLIP%})",
+        R"({"clip": %CLIP%, "kind": "photo", "templates": []})",
+        R"({"templates": [], "clip": %CLIP%, "kind": "photo"})",
+    };
+    const std::string clip = R"({"path": "a.avi", "startInFile": 0, "endInFile": 1, "rect": null})";
+    for (const std::string scene : cases) {
+        std::string text = scene;
+        text.replace(text.find("%CLIP%"), 6, clip);
+        const bool video = text.find("\"video\"") != std::string::npos;
+        ExpectRefusal(SampleWith("\"scenes\": [", "\"scenes\": [" + text + ","),
+                      std::string("scenes[0]: unknown member ") + (video ? "\"templates\"" : "\"clip\""), text);
+    }
+}
+
+// "L, column C: " of the byte skip bytes after the first occurrence of a piece of text.
+std::string PlaceOf(const std::string& text, const std::string& piece, std::size_t skip) {
+    const std::size_t at = text.find(piece) + skip;
+    const std::size_t lineStart = text.rfind('\n', at) + 1;
+    return std::to_string(1 + std::count(text.begin(), text.begin() + at, '\n')) + ", column " +
+           std::to_string(at - lineStart + 1) + ": ";
+}
+
+// A text that is not JSON anywhere, or whose root says it is no project
+// or a newer one, is refused as such, whatever fault comes before.
+TEST(ProjectFileTest, WhatTheWholeTextIsOutweighsTheFirstFaultInIt) {
+    const std::string notJson = "not a ztpj project: it is not JSON (parse error at line ";
+    const struct {
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {R"({"format": "ztpj", "version": 1, "background": 5, "scenes": [)", notJson},
+        {R"({"background": 5, "format": "zip"})", "not a ztpj project (its format is \"zip\", not \"ztpj\")"},
+        {R"({"background": 5, "format": ["ztpj"]})", "not a ztpj project (its format is an array, not \"ztpj\")"},
+        {R"({"background": 5, "scenes": []})", "not a ztpj project (no \"format\" member)"},
+        {R"({"format": "ztpj", "background": 5, "version": 2})",
+         "written in format version 2, newer than this reader knows (1)"},
+        {R"({"format": "ztpj", "background": 5, "version": 1})", "background: expected an object, found 5"},
+        {R"({"format": "ztpj", "version": 1, "background": 5, "x": ")" "\xC3\x28" R"("})", notJson + "1, column "},
+        {SampleWith("beach.jpg", "beach\xED\xA0\x80.jpg"), notJson + PlaceOf(SampleText(), "beach", 5) + "invalid encoding in string)"},
+        {SampleText() + std::string(1, '\0') + "{}", notJson},
+        {std::string("{\"format\": \"ztpj\"\0, \"version\": 1}", 33), notJson + "1, column 18: a NUL byte)"},
+        {"{\n  \"format\": \"ztpj\",\n  \"version\" 1\n}", notJson + "3, column 13: missing a colon"},
+    };
+    for (const auto& fault : cases) ExpectRefusal(fault.text, fault.message, fault.text.substr(0, 60));
+}
+
+TEST(ProjectFileTest, ATextMayStartWithAByteOrderMark) {
+    EXPECT_EQ(SampleProject(), Parsed("\xEF\xBB\xBF" + SampleText()));
+    ExpectRefusal("\xEF\xBB" + SampleText(), "not a ztpj project: it is not JSON (parse error at line 1", "half a mark");
+}
+
+// Nesting costs the reader no call stack: a million levels are refused
+// with a message, in the value they stand for or as the text they are.
+TEST(ProjectFileTest, DeepNestingIsRefusedWithAMessage) {
+    constexpr std::size_t kLevels = 1000000;
+    const std::string open(kLevels, '['), close(kLevels, ']');
+    const std::string objects = [] {
+        std::string text;
+        for (std::size_t i = 0; i < kLevels; ++i) text += "{\"a\":";
+        return text + "0" + std::string(kLevels, '}');
+    }();
+    const struct {
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {open, "not a ztpj project: it is not JSON (parse error"},
+        {open + close, "not a ztpj project (an array instead of an object)"},
+        {objects, "not a ztpj project (no \"format\" member)"},
+        {R"({"format": "ztpj", "version": 1, "background": )" + open + close + "}",
+         "background: expected an object, found an array"},
+        {R"({"format": "ztpj", "version": )" + objects + "}",
+         "version: expected an integer from 1 to 2147483647, found an object"},
+        {R"({"format": "ztpj", "comment": )" + open + close + "}", "unknown member \"comment\""},
+    };
+    for (const auto& fault : cases) ExpectRefusal(fault.text, fault.message, fault.text.substr(0, 60));
+}
+
+// One object of many members and arrays of many items take one pass each:
+// the reader stops at the first member it cannot take.
+TEST(ProjectFileTest, ManyMembersOrItemsAreReadInOnePass) {
+    constexpr int kMany = 100000;
+    std::string distinct = R"({"format": "ztpj", "version": 1)";
+    std::string repeated = distinct;
+    for (int i = 0; i < kMany; ++i) {
+        distinct += ", \"m" + std::to_string(i) + "\": 0";
+        repeated += ", \"m\": 0";
+    }
+    ExpectRefusal(distinct + "}", "unknown member \"m0\"", "distinct members");
+    ExpectRefusal(repeated + "}", "unknown member \"m\"", "repeated members");
+
+    TemplateClip clip{"t.swf", "t.ini", {}};
+    for (int slot = 0; slot < kMany; ++slot) clip.slots[kMany - slot] = {"p" + std::to_string(slot) + ".jpg"};
+    Project project;
+    project.scenes = {PhotoScene{{clip}}};
+    EXPECT_TRUE(project == Parsed(FormatProjectText(project)));
+}
+
+TEST(ProjectFileTest, NumbersAreTakenAsWritten) {
+    const struct {
+        const char* piece;
+        const char* replacement;
+        const char* message;
+    } cases[] = {
+        {"\"version\": 1", "\"version\": 99999999999999999999",
+         "version: expected an integer from 1 to 2147483647, found 99999999999999999999"},
+        {"\"version\": 1", "\"version\": 1e0", "version: expected an integer from 1 to 2147483647, found 1e0"},
+        {"\"red\": 255", "\"red\": -0.0", "background.red: expected an integer from 0 to 255, found -0.0"},
+        {"\"startInFile\": 0.0", "\"startInFile\": 1e400",
+         "line 15, column 24: number too big to be stored in double"},
+        {"\"startInFile\": 0.0", "\"startInFile\": -1e-400",
+         "scenes[0].clip.startInFile: the number -1e-400 is out of the range of a double"},
+    };
+    for (const auto& fault : cases) ExpectRefusal(SampleWith(fault.piece, fault.replacement), fault.message, fault.replacement);
+    const Project small = Parsed(SampleWith("\"startInFile\": 0.0", "\"startInFile\": 4.9406564584124654E-324"));
+    EXPECT_EQ(Bits(5e-324), Bits(std::get<VideoScene>(small.scenes.at(0)).clip.startInFile));
 }
 
 TEST(ProjectFileTest, AHandWrittenFileMayGiveTimesAsIntegersAndBytesInCapitals) {

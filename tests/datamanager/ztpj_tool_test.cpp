@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sys/stat.h>
 
 #include "run_command.h"
 #include "scratch.h"
@@ -138,6 +139,23 @@ TEST_F(ZtpjToolTest, AProjectThatCannotBeReadIsReportedOnStandardError) {
         const CommandResult absent = Run({command, missing});
         EXPECT_EQ(3, absent.status) << command;
         EXPECT_THAT(absent.err, HasSubstr(missing + ": cannot open the file: No such file or directory"));
+    }
+}
+
+// A FIFO, a device or a directory as the project: refused at once. Each
+// run is stopped by timeout(1) should it block (exit status 124).
+TEST_F(ZtpjToolTest, AProjectThatIsNotAFileIsRefusedAtOnce) {
+    const std::string fifo = scratch_ / "fifo.ztpj";
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    const struct {
+        std::string path;
+        const char* kind;
+    } cases[] = {{fifo, "a FIFO (a named pipe)"}, {"/dev/zero", "a device"}, {scratch_.path(), "a directory"}};
+    for (const auto& file : cases) {
+        const CommandResult shown = RunCommand("/usr/bin/timeout", {"10", ZTPJ_EXECUTABLE, "show", file.path});
+        EXPECT_EQ(3, shown.status) << file.path;
+        EXPECT_EQ("ztpj show: " + file.path + ": cannot read it: it is " + file.kind + ", not a project file\n",
+                  shown.err);
     }
 }
 
