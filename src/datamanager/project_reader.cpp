@@ -21,13 +21,12 @@
 #include <limits>
 #include <new>
 #include <optional>
-#include <rapidjson/error/en.h>
-#include <rapidjson/reader.h>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
 
 #include "datamanager/json_printer.h"
+#include "datamanager/rapidjson_reader.h"
 #include "datamanager/readable_file.h"
 #include "datamanager/value_spelling.h"
 #include "ztdatamanager/project_file.h"
@@ -72,7 +71,6 @@ std::string FormatMismatch(const std::string& found) {
 // RapidJSON's parse stack on operator new: an allocation that fails throws
 // std::bad_alloc instead of handing the parser a null pointer.
 struct StackAllocator {
-    static const bool kNeedFree = true;
     void* Malloc(std::size_t size) { return size ? ::operator new(size) : nullptr; }
     void* Realloc(void* old, std::size_t oldSize, std::size_t newSize) {
         if (newSize == 0) {
