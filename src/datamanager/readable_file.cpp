@@ -29,7 +29,7 @@ void Close(int descriptor) { _close(descriptor); }
 using FileStatus = struct stat;
 // Without blocking: opening a FIFO that has no writer would wait for one.
 int OpenForReading(const std::string& path) {
-    return open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    return open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
 }
 int StatusOf(int descriptor, FileStatus& status) { return fstat(descriptor, &status); }
 long ReadSome(int descriptor, char* into, std::size_t count) {
