@@ -39,7 +39,8 @@ using Results = std::map<std::string, double>;
 constexpr int kResultFd = 3;  // where a measuring process writes its results
 
 double Now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 // ---- In a measuring process ----------------------------------------------
@@ -141,17 +142,29 @@ int Drive(const std::vector<int>& sizes, int repeats) {
             throw std::runtime_error("the conversion of " + script + " failed");
         const std::vector<Measurement> measurements = {
             {"TinyXML: load, walk, free of the script",
-             {CONVERSION_BENCH, "--measure", "tinyxml", script}, false, "seconds"},
-            {"LoadProjectFile of the project", {self.string(), "--measure-load", project}, false, "seconds"},
-            {"ztpj show of the project (a process)", {ZTPJ_COMMAND, "show", project}, true, "wall_seconds"},
+             {CONVERSION_BENCH, "--measure", "tinyxml", script},
+             false,
+             "seconds"},
+            {"LoadProjectFile of the project",
+             {self.string(), "--measure-load", project},
+             false,
+             "seconds"},
+            {"ztpj show of the project (a process)",
+             {ZTPJ_COMMAND, "show", project},
+             true,
+             "wall_seconds"},
             {"xmltoztpj -q, end to end (a process)",
-             {XMLTOZTPJ_COMMAND, "-q", script, commandProject}, true, "wall_seconds"},
+             {XMLTOZTPJ_COMMAND, "-q", script, commandProject},
+             true,
+             "wall_seconds"},
         };
         std::vector<Least> least(measurements.size());
         for (int repeat = 0; repeat < repeats; ++repeat)
             for (std::size_t i = 0; i < measurements.size(); ++i) {
-                const Results results = Run(measurements[i].arguments, measurements[i].outputToNull);
-                if (results.empty()) throw std::runtime_error(std::string(measurements[i].name) + " failed");
+                const Results results =
+                    Run(measurements[i].arguments, measurements[i].outputToNull);
+                if (results.empty())
+                    throw std::runtime_error(std::string(measurements[i].name) + " failed");
                 least[i].Add(results);
             }
         const double referenceTime = least[0]["seconds"];
@@ -164,8 +177,8 @@ int Drive(const std::vector<int>& sizes, int repeats) {
         for (std::size_t i = 0; i < measurements.size(); ++i) {
             const double seconds = least[i][measurements[i].timeKey];
             const double peak = least[i]["peak_kb"];
-            std::printf("  %-44s %9.1f %9.1f %8.2f %8.2f %10.2f\n", measurements[i].name, seconds * 1e3,
-                        peak / 1024, seconds / referenceTime, peak / referencePeak,
+            std::printf("  %-44s %9.1f %9.1f %8.2f %8.2f %10.2f\n", measurements[i].name,
+                        seconds * 1e3, peak / 1024, seconds / referenceTime, peak / referencePeak,
                         seconds * 1e6 / scenes);
         }
     }
@@ -188,10 +201,13 @@ int main(int argc, char** argv) {
         std::vector<int> sizes = {100000};
         int repeats = 3;
         for (int i = 1; i + 1 < argc; i += 2) {
-            if (std::strcmp(argv[i], "--sizes") == 0) sizes = SizesOf(argv[i + 1]);
-            else if (std::strcmp(argv[i], "--repeats") == 0) repeats = std::max(1, std::atoi(argv[i + 1]));
-            else throw std::invalid_argument(std::string("unknown option ") + argv[i] +
-                                             "; the options are --sizes and --repeats");
+            if (std::strcmp(argv[i], "--sizes") == 0)
+                sizes = SizesOf(argv[i + 1]);
+            else if (std::strcmp(argv[i], "--repeats") == 0)
+                repeats = std::max(1, std::atoi(argv[i + 1]));
+            else
+                throw std::invalid_argument(std::string("unknown option ") + argv[i] +
+                                            "; the options are --sizes and --repeats");
         }
         if (argc % 2 == 0) throw std::invalid_argument("every option takes a value");
         return Drive(sizes, repeats);

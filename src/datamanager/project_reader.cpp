@@ -117,14 +117,44 @@ std::optional<int64_t> IntegerOf(std::string_view number) {
 
 // What a value must be, by where it stands.
 enum class Expect {
-    kFormat, kVersion, kColour, kInt32, kSlotIndex, kTime, kKind, kPath, kPathOrNull, kHexBytes,
+    kFormat,
+    kVersion,
+    kColour,
+    kInt32,
+    kSlotIndex,
+    kTime,
+    kKind,
+    kPath,
+    kPathOrNull,
+    kHexBytes,
     kRectOrNull,
-    kBackground, kScenes, kTracks, kScene, kClip, kTemplates, kTemplate, kSlots, kSlot, kImages,
-    kTrack, kTrackClip,
+    kBackground,
+    kScenes,
+    kTracks,
+    kScene,
+    kClip,
+    kTemplates,
+    kTemplate,
+    kSlots,
+    kSlot,
+    kImages,
+    kTrack,
+    kTrackClip,
 };
 
 // The objects of the format.
-enum class Shape { kRoot, kBackground, kBytes, kScene, kClip, kRect, kTemplate, kSlot, kTrackClip, kTracks };
+enum class Shape {
+    kRoot,
+    kBackground,
+    kBytes,
+    kScene,
+    kClip,
+    kRect,
+    kTemplate,
+    kSlot,
+    kTrackClip,
+    kTracks
+};
 
 struct Member {
     std::string_view name;
@@ -132,26 +162,38 @@ struct Member {
 };
 
 // The members of each object, in the order in which they are reported missing.
-constexpr Member kRootMembers[] = {{"format", Expect::kFormat}, {"version", Expect::kVersion},
-                                   {"background", Expect::kBackground}, {"scenes", Expect::kScenes},
+constexpr Member kRootMembers[] = {{"format", Expect::kFormat},
+                                   {"version", Expect::kVersion},
+                                   {"background", Expect::kBackground},
+                                   {"scenes", Expect::kScenes},
                                    {"tracks", Expect::kTracks}};
-constexpr Member kBackgroundMembers[] = {{"red", Expect::kColour}, {"green", Expect::kColour},
-                                         {"blue", Expect::kColour}, {"image", Expect::kPathOrNull}};
+constexpr Member kBackgroundMembers[] = {{"red", Expect::kColour},
+                                         {"green", Expect::kColour},
+                                         {"blue", Expect::kColour},
+                                         {"image", Expect::kPathOrNull}};
 constexpr Member kBytesMembers[] = {{kBytesMember, Expect::kHexBytes}};
-constexpr Member kSceneMembers[] = {{"kind", Expect::kKind}, {"clip", Expect::kClip},
-                                    {"templates", Expect::kTemplates}};
-constexpr Member kClipMembers[] = {{"path", Expect::kPath}, {"startInFile", Expect::kTime},
-                                   {"endInFile", Expect::kTime}, {"rect", Expect::kRectOrNull}};
-constexpr Member kRectMembers[] = {{"left", Expect::kInt32}, {"top", Expect::kInt32},
-                                   {"right", Expect::kInt32}, {"bottom", Expect::kInt32}};
-constexpr Member kTemplateMembers[] = {{"template", Expect::kPath}, {"settings", Expect::kPath},
-                                       {"slots", Expect::kSlots}};
+constexpr Member kSceneMembers[] = {
+    {"kind", Expect::kKind}, {"clip", Expect::kClip}, {"templates", Expect::kTemplates}};
+constexpr Member kClipMembers[] = {{"path", Expect::kPath},
+                                   {"startInFile", Expect::kTime},
+                                   {"endInFile", Expect::kTime},
+                                   {"rect", Expect::kRectOrNull}};
+constexpr Member kRectMembers[] = {{"left", Expect::kInt32},
+                                   {"top", Expect::kInt32},
+                                   {"right", Expect::kInt32},
+                                   {"bottom", Expect::kInt32}};
+constexpr Member kTemplateMembers[] = {
+    {"template", Expect::kPath}, {"settings", Expect::kPath}, {"slots", Expect::kSlots}};
 constexpr Member kSlotMembers[] = {{"slot", Expect::kSlotIndex}, {"images", Expect::kImages}};
-constexpr Member kTrackClipMembers[] = {{"path", Expect::kPath}, {"startInFile", Expect::kTime},
-                                        {"endInFile", Expect::kTime}, {"rect", Expect::kRectOrNull},
+constexpr Member kTrackClipMembers[] = {{"path", Expect::kPath},
+                                        {"startInFile", Expect::kTime},
+                                        {"endInFile", Expect::kTime},
+                                        {"rect", Expect::kRectOrNull},
                                         {"startInTrack", Expect::kTime}};
-constexpr Member kTracksMembers[] = {{"effect", Expect::kTrack}, {"illustration", Expect::kTrack},
-                                     {"music", Expect::kTrack}, {"text", Expect::kTrack}};
+constexpr Member kTracksMembers[] = {{"effect", Expect::kTrack},
+                                     {"illustration", Expect::kTrack},
+                                     {"music", Expect::kTrack},
+                                     {"text", Expect::kTrack}};
 
 struct MemberList {
     const Member* members;
@@ -202,11 +244,11 @@ enum class SceneKind { kUnknown, kVideo, kPhoto };
 // An object or array being read, and where it stands in its parent.
 struct Frame {
     bool isArray;
-    Shape shape;          // of an object
-    Expect items;         // of an array: what each item must be
-    std::string_view key; // its member name in its parent object, or empty
-    std::size_t index;    // its place in its parent array
-    uint32_t seen = 0;    // of an object: a bit for each member read
+    Shape shape;             // of an object
+    Expect items;            // of an array: what each item must be
+    std::string_view key;    // its member name in its parent object, or empty
+    std::size_t index;       // its place in its parent array
+    uint32_t seen = 0;       // of an object: a bit for each member read
     std::size_t member = 0;  // of an object: the member whose value comes next
     std::size_t count = 0;   // of an array: the items so far
     void* target = nullptr;  // what the values are read into
@@ -231,11 +273,13 @@ public:
         switch (expect) {
             case Expect::kVersion: return ReadVersion(number);
             case Expect::kColour:
-                *static_cast<uint8_t*>(Target()) = static_cast<uint8_t>(ReadInteger(expect, number, 0, 255));
+                *static_cast<uint8_t*>(Target()) =
+                    static_cast<uint8_t>(ReadInteger(expect, number, 0, 255));
                 return true;
             case Expect::kInt32:
-                *static_cast<int32_t*>(Target()) = static_cast<int32_t>(ReadInteger(
-                    expect, number, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+                *static_cast<int32_t*>(Target()) = static_cast<int32_t>(
+                    ReadInteger(expect, number, std::numeric_limits<int32_t>::min(),
+                                std::numeric_limits<int32_t>::max()));
                 return true;
             case Expect::kSlotIndex:
                 slotIndex_ = static_cast<int32_t>(
@@ -254,7 +298,9 @@ public:
                 if (value != kFormatName) NotAProject(FormatMismatch(ShownString(value)));
                 formatRead_ = true;
                 return true;
-            case Expect::kTime: *static_cast<double*>(Target()) = ReadSpecialTime(expect, value); return true;
+            case Expect::kTime:
+                *static_cast<double*>(Target()) = ReadSpecialTime(expect, value);
+                return true;
             case Expect::kKind: ReadKind(expect, value); return true;
             case Expect::kPath:
             case Expect::kPathOrNull:
@@ -287,9 +333,7 @@ public:
             }
             case Expect::kClip: return Open(Shape::kClip, &sceneClip_);
             case Expect::kTemplate: return Open(Shape::kTemplate, &sceneTemplates_.emplace_back());
-            case Expect::kSlot:
-                slotImages_.clear();
-                return Open(Shape::kSlot, Target());
+            case Expect::kSlot: slotImages_.clear(); return Open(Shape::kSlot, Target());
             case Expect::kTrackClip: {
                 auto& track = *static_cast<std::vector<TrackClip>*>(Target());
                 return Open(Shape::kTrackClip, &track.emplace_back());
@@ -326,7 +370,8 @@ public:
             case Expect::kTemplates: return OpenArray(Expect::kTemplate, nullptr);
             case Expect::kSlots: return OpenArray(Expect::kSlot, Target());
             case Expect::kImages: return OpenArray(Expect::kPath, nullptr);
-            case Expect::kTrack: return OpenArray(Expect::kTrackClip, TrackOf(frames_.back().member));
+            case Expect::kTrack:
+                return OpenArray(Expect::kTrackClip, TrackOf(frames_.back().member));
             default: Unexpected(expect, "an array");
         }
     }
@@ -342,7 +387,9 @@ private:
     // is parsed again with the parser's own check, which places the fault
     // (see Refuse).
     static void RequireUtf8(std::string_view text) {
-        if (!IsUtf8(text)) Fail("", std::string("not a ") + kFormatName + " project: it is not JSON (a string is not UTF-8)");
+        if (!IsUtf8(text))
+            Fail("", std::string("not a ") + kFormatName +
+                         " project: it is not JSON (a string is not UTF-8)");
     }
 
     // What the value that comes now must be; in an array, it is counted.
@@ -366,7 +413,8 @@ private:
             }
             case Shape::kClip:
             case Shape::kTrackClip: {
-                if (frame.member == kStartInTrack) return &static_cast<TrackClip*>(frame.target)->startInTrack;
+                if (frame.member == kStartInTrack)
+                    return &static_cast<TrackClip*>(frame.target)->startInTrack;
                 MediaClip& clip = ClipOf(frame);
                 void* fields[] = {&clip.path, &clip.startInFile, &clip.endInFile, &clip.rect};
                 return fields[frame.member];
@@ -410,8 +458,10 @@ private:
     void Place(Frame& frame) const {
         if (frames_.empty()) return;
         const Frame& parent = frames_.back();
-        if (parent.isArray) frame.index = parent.count - 1;
-        else frame.key = MembersOf(parent.shape).members[parent.member].name;
+        if (parent.isArray)
+            frame.index = parent.count - 1;
+        else
+            frame.key = MembersOf(parent.shape).members[parent.member].name;
     }
 
     // The place of the frames up to depth, as messages name it:
@@ -434,7 +484,8 @@ private:
         std::string where = Where(frames_.size());
         const Frame& frame = frames_.back();
         if (frame.isArray) return where + "[" + std::to_string(frame.count - 1) + "]";
-        return (where.empty() ? "" : where + ".") + std::string(MembersOf(frame.shape).members[frame.member].name);
+        return (where.empty() ? "" : where + ".") +
+               std::string(MembersOf(frame.shape).members[frame.member].name);
     }
 
     std::string Wanted(Expect expect) const {
@@ -442,7 +493,8 @@ private:
             case Expect::kVersion: return IntegerWanted(1, std::numeric_limits<int32_t>::max());
             case Expect::kColour: return IntegerWanted(0, 255);
             case Expect::kInt32:
-                return IntegerWanted(std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+                return IntegerWanted(std::numeric_limits<int32_t>::min(),
+                                     std::numeric_limits<int32_t>::max());
             case Expect::kSlotIndex: return IntegerWanted(0, std::numeric_limits<int32_t>::max());
             case Expect::kTime: return kTimeWanted;
             case Expect::kKind: return "\"video\" or \"photo\"";
@@ -472,16 +524,19 @@ private:
     }
 
     bool ReadVersion(std::string_view number) {
-        const int64_t version = ReadInteger(Expect::kVersion, number, 1, std::numeric_limits<int32_t>::max());
+        const int64_t version =
+            ReadInteger(Expect::kVersion, number, 1, std::numeric_limits<int32_t>::max());
         if (version > kFormatVersion) NewerVersion(version);
         return true;
     }
 
     double ReadTime(std::string_view number) const {
         double time;
-        const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), time);
+        const auto [end, error] =
+            std::from_chars(number.data(), number.data() + number.size(), time);
         if (error != std::errc() || end != number.data() + number.size())
-            Fail(Where(), "the number " + Shown(std::string(number)) + " is out of the range of a double");
+            Fail(Where(),
+                 "the number " + Shown(std::string(number)) + " is out of the range of a double");
         return time;
     }
     double ReadSpecialTime(Expect expect, std::string_view text) const {
@@ -492,9 +547,12 @@ private:
     }
 
     void ReadKind(Expect expect, std::string_view kind) {
-        if (kind == "video") sceneKind_ = SceneKind::kVideo;
-        else if (kind == "photo") sceneKind_ = SceneKind::kPhoto;
-        else Unexpected(expect, ShownString(kind));
+        if (kind == "video")
+            sceneKind_ = SceneKind::kVideo;
+        else if (kind == "photo")
+            sceneKind_ = SceneKind::kPhoto;
+        else
+            Unexpected(expect, ShownString(kind));
         // A member of the other kind read before the kind was known.
         const Frame& scene = frames_.back();
         const std::size_t other = sceneKind_ == SceneKind::kVideo ? kSceneTemplates : kSceneClip;
@@ -557,12 +615,15 @@ private:
     // Takes a whole object into the project where it is not read in place.
     void Finish(const Frame& frame) {
         if (frame.shape == Shape::kScene) {
-            if (sceneKind_ == SceneKind::kVideo) project_.scenes.emplace_back(VideoScene{std::move(sceneClip_)});
-            else project_.scenes.emplace_back(PhotoScene{std::move(sceneTemplates_)});
+            if (sceneKind_ == SceneKind::kVideo)
+                project_.scenes.emplace_back(VideoScene{std::move(sceneClip_)});
+            else
+                project_.scenes.emplace_back(PhotoScene{std::move(sceneTemplates_)});
         } else if (frame.shape == Shape::kSlot) {
             auto& slots = *static_cast<std::map<int32_t, std::vector<std::string>>*>(frame.target);
             if (!slots.emplace(slotIndex_, std::move(slotImages_)).second)
-                Fail(Where(frames_.size()) + ".slot", "slot " + slotIndexText_ + " is listed twice");
+                Fail(Where(frames_.size()) + ".slot",
+                     "slot " + slotIndexText_ + " is listed twice");
         }
     }
 
@@ -595,7 +656,8 @@ public:
         return Scalar(Shown(std::string(text, length)));
     }
     bool String(const char* text, rapidjson::SizeType length, bool) {
-        if (awaited_ == Awaited::kFormat) formatIsOurs = std::string_view(text, length) == kFormatName;
+        if (awaited_ == Awaited::kFormat)
+            formatIsOurs = std::string_view(text, length) == kFormatName;
         return Scalar(ShownString({text, length}));
     }
     bool StartObject() {
@@ -710,7 +772,8 @@ template <typename Source>
                               std::to_string(position.column) + ": " + what;
     // A number beyond a double's range is JSON, but not a number a project can hold.
     if (code == rapidjson::kParseErrorNumberTooBig && !position.isNulByte) Fail("", place);
-    Fail("", std::string("not a ") + kFormatName + " project: it is not JSON (parse error at " + place + ")");
+    Fail("", std::string("not a ") + kFormatName + " project: it is not JSON (parse error at " +
+                 place + ")");
 }
 
 // Skips the UTF-8 byte order mark that a text may begin with.
@@ -732,8 +795,10 @@ void ParseWhole(Source& source, Handler& handler) {
     rapidjson::ParseResult result(rapidjson::kParseErrorValueInvalid, 0);
     try {
         Reader reader;
-        if (SkipByteOrderMark(in)) result = reader.Parse<kFlags>(in, handler);
-        else result.Set(rapidjson::kParseErrorValueInvalid, in.Tell());
+        if (SkipByteOrderMark(in))
+            result = reader.Parse<kFlags>(in, handler);
+        else
+            result.Set(rapidjson::kParseErrorValueInvalid, in.Tell());
     } catch (const FormatError&) {
         source.CheckRead(in);  // a read that failed is the cause, whatever the text looked like
         throw;
@@ -741,7 +806,8 @@ void ParseWhole(Source& source, Handler& handler) {
     source.CheckRead(in);
     if (result.IsError()) NotJson(source, result.Offset(), result.Code());
     // The parser takes a NUL byte for the end of the text.
-    if (source.AtNulByte(in)) NotJson(source, in.Tell(), rapidjson::kParseErrorDocumentRootNotSingular);
+    if (source.AtNulByte(in))
+        NotJson(source, in.Tell(), rapidjson::kParseErrorDocumentRootNotSingular);
 }
 
 // Reports the fault of a text that is not the project it was read as: the
@@ -796,7 +862,7 @@ LoadResult Load(Source& source, const std::string& name) noexcept {
         return Refusal(name, error.what());
     } catch (const std::bad_alloc&) {
         return Refusal(name, "cannot be read: not enough memory");
-    } catch (const std::exception& error) {
+    } catch (...) {
         return Refusal(name, "cannot be read: unexpected fault");
     }
 }
@@ -816,6 +882,8 @@ LoadResult LoadProjectFile(const std::string& path) {
         return Load(source, path);
     } catch (const std::bad_alloc&) {
         return Refusal(path, "cannot be read: not enough memory");
+    } catch (...) {
+        return Refusal(path, "cannot be read: unexpected fault");
     }
 }
 

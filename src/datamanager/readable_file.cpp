@@ -1,8 +1,9 @@
 #include "datamanager/readable_file.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+
+#include <cerrno>
 #include <system_error>
 
 #ifdef _WIN32
@@ -21,7 +22,8 @@ int OpenForReading(const std::string& path) { return _open(path.c_str(), _O_RDON
 int StatusOf(int descriptor, FileStatus& status) { return _fstati64(descriptor, &status); }
 long ReadSome(int descriptor, char* into, std::size_t count) {
     constexpr std::size_t kLargestRead = 1u << 30;
-    return _read(descriptor, into, static_cast<unsigned>(count < kLargestRead ? count : kLargestRead));
+    return _read(descriptor, into,
+                 static_cast<unsigned>(count < kLargestRead ? count : kLargestRead));
 }
 bool SeekToStart(int descriptor) { return _lseeki64(descriptor, 0, SEEK_SET) == 0; }
 void Close(int descriptor) { _close(descriptor); }
@@ -72,8 +74,8 @@ ReadableFile::ReadableFile(const std::string& path) {
     if (StatusOf(descriptor, status) != 0) {
         problem_ = "cannot read the file: " + ErrnoText();
     } else if ((status.st_mode & S_IFMT) != S_IFREG) {
-        problem_ = std::string("cannot read it: it is ") + KindOf(status.st_mode) +
-                   ", not a project file";
+        problem_ =
+            std::string("cannot read it: it is ") + KindOf(status.st_mode) + ", not a project file";
     } else {
         descriptor_ = descriptor;
         size_ = static_cast<uint64_t>(status.st_size);

@@ -49,8 +49,10 @@ public:
     Ch Peek() const { return *current_; }
     Ch Take() {
         const Ch c = *current_;
-        if (current_ != last_) ++current_;
-        else Refill();
+        if (current_ != last_)
+            ++current_;
+        else
+            Refill();
         return c;
     }
     // Takes the blanks that come now (what RapidJSON skips between tokens).
@@ -63,7 +65,9 @@ public:
             Refill();
         }
     }
-    std::size_t Tell() const { return consumed_ + static_cast<std::size_t>(current_ - buffer_.get()); }
+    std::size_t Tell() const {
+        return consumed_ + static_cast<std::size_t>(current_ - buffer_.get());
+    }
     // Whether the byte that comes now is a NUL of the file, not the end.
     bool AtNulByte() const { return *current_ == '\0' && !atEnd_; }
     // Whether a read of the file failed.
@@ -84,7 +88,7 @@ private:
     ReadableFile& file_;
     std::unique_ptr<Ch[]> buffer_;
     Ch* current_;
-    Ch* last_;  // the last byte of the piece in the buffer
+    Ch* last_;                  // the last byte of the piece in the buffer
     std::size_t consumed_ = 0;  // bytes of the pieces before the one in the buffer
     std::size_t filled_ = 0;    // bytes of the piece in the buffer
     bool atEnd_ = false;

@@ -54,7 +54,8 @@ TEST(ProjectAllocationTest, LoadingTheDemoProject) {
 
 TEST(ProjectAllocationTest, ParsingTheDemoProjectsText) {
     const std::string text = ReadBytes(DEMO_PROJECT);
-    ExpectEveryFailureAnErrorResult([&] { return ztdatamanager::ParseProjectText(text, "demo.ztpj"); });
+    ExpectEveryFailureAnErrorResult(
+        [&] { return ztdatamanager::ParseProjectText(text, "demo.ztpj"); });
 }
 
 // A refused text is read a second time to weigh its fault: that read too.
@@ -62,7 +63,8 @@ TEST(ProjectAllocationTest, RefusingAFaultyText) {
     std::string text = ReadBytes(DEMO_PROJECT);
     text.insert(text.rfind('}'), ", \"comment\": \"late\"");
     ASSERT_FALSE(ztdatamanager::ParseProjectText(text, "demo.ztpj").ok());
-    ExpectEveryFailureAnErrorResult([&] { return ztdatamanager::ParseProjectText(text, "demo.ztpj"); });
+    ExpectEveryFailureAnErrorResult(
+        [&] { return ztdatamanager::ParseProjectText(text, "demo.ztpj"); });
 }
 
 }  // namespace

@@ -397,7 +397,8 @@ TEST(ProjectFileTest, AMemberGivenTwiceIsRefusedWithItsName) {
         {"\"effect\": [", "\"effect\": [], \"effect\": [",
          "tracks: member \"effect\" is given twice"},
     };
-    for (const auto& fault : cases) ExpectRefusal(SampleWith(fault.piece, fault.twice), fault.message, fault.twice);
+    for (const auto& fault : cases)
+        ExpectRefusal(SampleWith(fault.piece, fault.twice), fault.message, fault.twice);
 }
 
 // Every object of a document with its members in the opposite order.
@@ -439,8 +440,10 @@ TEST(ProjectFileTest, AMemberOfTheOtherKindOfSceneIsRefusedWhereverItStands) {
         std::string text = scene;
         text.replace(text.find("%CLIP%"), 6, clip);
         const bool video = text.find("\"video\"") != std::string::npos;
-        ExpectRefusal(SampleWith("\"scenes\": [", "\"scenes\": [" + text + ","),
-                      std::string("scenes[0]: unknown member ") + (video ? "\"templates\"" : "\"clip\""), text);
+        ExpectRefusal(
+            SampleWith("\"scenes\": [", "\"scenes\": [" + text + ","),
+            std::string("scenes[0]: unknown member ") + (video ? "\"templates\"" : "\"clip\""),
+            text);
     }
 }
 
@@ -461,24 +464,35 @@ TEST(ProjectFileTest, WhatTheWholeTextIsOutweighsTheFirstFaultInIt) {
         std::string message;
     } cases[] = {
         {R"({"format": "ztpj", "version": 1, "background": 5, "scenes": [)", notJson},
-        {R"({"background": 5, "format": "zip"})", "not a ztpj project (its format is \"zip\", not \"ztpj\")"},
-        {R"({"background": 5, "format": ["ztpj"]})", "not a ztpj project (its format is an array, not \"ztpj\")"},
+        {R"({"background": 5, "format": "zip"})",
+         "not a ztpj project (its format is \"zip\", not \"ztpj\")"},
+        {R"({"background": 5, "format": ["ztpj"]})",
+         "not a ztpj project (its format is an array, not \"ztpj\")"},
         {R"({"background": 5, "scenes": []})", "not a ztpj project (no \"format\" member)"},
         {R"({"format": "ztpj", "background": 5, "version": 2})",
          "written in format version 2, newer than this reader knows (1)"},
-        {R"({"format": "ztpj", "background": 5, "version": 1})", "background: expected an object, found 5"},
-        {R"({"format": "ztpj", "version": 1, "background": 5, "x": ")" "\xC3\x28" R"("})", notJson + "1, column "},
-        {SampleWith("beach.jpg", "beach\xED\xA0\x80.jpg"), notJson + PlaceOf(SampleText(), "beach", 5) + "invalid encoding in string)"},
+        {R"({"format": "ztpj", "background": 5, "version": 1})",
+         "background: expected an object, found 5"},
+        {R"({"format": "ztpj", "version": 1, "background": 5, "x": ")"
+         "\xC3\x28"
+         R"("})",
+         notJson + "1, column "},
+        {SampleWith("beach.jpg", "beach\xED\xA0\x80.jpg"),
+         notJson + PlaceOf(SampleText(), "beach", 5) + "invalid encoding in string)"},
         {SampleText() + std::string(1, '\0') + "{}", notJson},
-        {std::string("{\"format\": \"ztpj\"\0, \"version\": 1}", 33), notJson + "1, column 18: a NUL byte)"},
-        {"{\n  \"format\": \"ztpj\",\n  \"version\" 1\n}", notJson + "3, column 13: missing a colon"},
+        {std::string("{\"format\": \"ztpj\"\0, \"version\": 1}", 33),
+         notJson + "1, column 18: a NUL byte)"},
+        {"{\n  \"format\": \"ztpj\",\n  \"version\" 1\n}",
+         notJson + "3, column 13: missing a colon"},
     };
-    for (const auto& fault : cases) ExpectRefusal(fault.text, fault.message, fault.text.substr(0, 60));
+    for (const auto& fault : cases)
+        ExpectRefusal(fault.text, fault.message, fault.text.substr(0, 60));
 }
 
 TEST(ProjectFileTest, ATextMayStartWithAByteOrderMark) {
     EXPECT_EQ(SampleProject(), Parsed("\xEF\xBB\xBF" + SampleText()));
-    ExpectRefusal("\xEF\xBB" + SampleText(), "not a ztpj project: it is not JSON (parse error at line 1", "half a mark");
+    ExpectRefusal("\xEF\xBB" + SampleText(),
+                  "not a ztpj project: it is not JSON (parse error at line 1", "half a mark");
 }
 
 // Nesting costs the reader no call stack: a million levels are refused
@@ -504,7 +518,8 @@ TEST(ProjectFileTest, DeepNestingIsRefusedWithAMessage) {
          "version: expected an integer from 1 to 2147483647, found an object"},
         {R"({"format": "ztpj", "comment": )" + open + close + "}", "unknown member \"comment\""},
     };
-    for (const auto& fault : cases) ExpectRefusal(fault.text, fault.message, fault.text.substr(0, 60));
+    for (const auto& fault : cases)
+        ExpectRefusal(fault.text, fault.message, fault.text.substr(0, 60));
 }
 
 // One object of many members and arrays of many items take one pass each:
@@ -521,7 +536,8 @@ TEST(ProjectFileTest, ManyMembersOrItemsAreReadInOnePass) {
     ExpectRefusal(repeated + "}", "unknown member \"m\"", "repeated members");
 
     TemplateClip clip{"t.swf", "t.ini", {}};
-    for (int slot = 0; slot < kMany; ++slot) clip.slots[kMany - slot] = {"p" + std::to_string(slot) + ".jpg"};
+    for (int slot = 0; slot < kMany; ++slot)
+        clip.slots[kMany - slot] = {"p" + std::to_string(slot) + ".jpg"};
     Project project;
     project.scenes = {PhotoScene{{clip}}};
     EXPECT_TRUE(project == Parsed(FormatProjectText(project)));
@@ -535,15 +551,19 @@ TEST(ProjectFileTest, NumbersAreTakenAsWritten) {
     } cases[] = {
         {"\"version\": 1", "\"version\": 99999999999999999999",
          "version: expected an integer from 1 to 2147483647, found 99999999999999999999"},
-        {"\"version\": 1", "\"version\": 1e0", "version: expected an integer from 1 to 2147483647, found 1e0"},
-        {"\"red\": 255", "\"red\": -0.0", "background.red: expected an integer from 0 to 255, found -0.0"},
+        {"\"version\": 1", "\"version\": 1e0",
+         "version: expected an integer from 1 to 2147483647, found 1e0"},
+        {"\"red\": 255", "\"red\": -0.0",
+         "background.red: expected an integer from 0 to 255, found -0.0"},
         {"\"startInFile\": 0.0", "\"startInFile\": 1e400",
          "line 15, column 24: number too big to be stored in double"},
         {"\"startInFile\": 0.0", "\"startInFile\": -1e-400",
          "scenes[0].clip.startInFile: the number -1e-400 is out of the range of a double"},
     };
-    for (const auto& fault : cases) ExpectRefusal(SampleWith(fault.piece, fault.replacement), fault.message, fault.replacement);
-    const Project small = Parsed(SampleWith("\"startInFile\": 0.0", "\"startInFile\": 4.9406564584124654E-324"));
+    for (const auto& fault : cases)
+        ExpectRefusal(SampleWith(fault.piece, fault.replacement), fault.message, fault.replacement);
+    const Project small =
+        Parsed(SampleWith("\"startInFile\": 0.0", "\"startInFile\": 4.9406564584124654E-324"));
     EXPECT_EQ(Bits(5e-324), Bits(std::get<VideoScene>(small.scenes.at(0)).clip.startInFile));
 }
 

@@ -2,7 +2,6 @@
 // without blocking, and a file is read up to the size it has.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -60,10 +59,12 @@ TEST(ProjectOpeningTest, WhatIsNotARegularFileIsRefusedAtOnce) {
     for (const auto& file : cases) {
         const LoadResult loaded = LoadWithinTenSeconds(file.path);
         EXPECT_FALSE(loaded.ok()) << file.path;
-        EXPECT_EQ(file.path + ": cannot read it: it is " + file.kind + ", not a project file", loaded.error);
+        EXPECT_EQ(file.path + ": cannot read it: it is " + file.kind + ", not a project file",
+                  loaded.error);
     }
     // Opening a socket fails in the system; the refusal says so.
-    EXPECT_THAT(LoadWithinTenSeconds(socketPath).error, StartsWith(socketPath + ": cannot open the file: "));
+    EXPECT_THAT(LoadWithinTenSeconds(socketPath).error,
+                StartsWith(socketPath + ": cannot open the file: "));
     close(listening);
 }
 
@@ -72,8 +73,9 @@ TEST(ProjectOpeningTest, WhatIsNotARegularFileIsRefusedAtOnce) {
 // hold: the reader takes those 0 bytes.
 TEST(ProjectOpeningTest, AFileIsReadUpToItsSize) {
     const std::string status = "/proc/self/status";
-    EXPECT_EQ(status + ": not a ztpj project: it is not JSON (parse error at line 1, column 1: "
-                       "the document is empty)",
+    EXPECT_EQ(status +
+                  ": not a ztpj project: it is not JSON (parse error at line 1, column 1: "
+                  "the document is empty)",
               LoadWithinTenSeconds(status).error);
 }
 #endif

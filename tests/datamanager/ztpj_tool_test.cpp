@@ -1,10 +1,10 @@
 // The ztpj command, run as a program on projects written by the test.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <sys/stat.h>
 
 #include "run_command.h"
 #include "scratch.h"
@@ -150,11 +150,15 @@ TEST_F(ZtpjToolTest, AProjectThatIsNotAFileIsRefusedAtOnce) {
     const struct {
         std::string path;
         const char* kind;
-    } cases[] = {{fifo, "a FIFO (a named pipe)"}, {"/dev/zero", "a device"}, {scratch_.path(), "a directory"}};
+    } cases[] = {{fifo, "a FIFO (a named pipe)"},
+                 {"/dev/zero", "a device"},
+                 {scratch_.path(), "a directory"}};
     for (const auto& file : cases) {
-        const CommandResult shown = RunCommand("/usr/bin/timeout", {"10", ZTPJ_EXECUTABLE, "show", file.path});
+        const CommandResult shown =
+            RunCommand("/usr/bin/timeout", {"10", ZTPJ_EXECUTABLE, "show", file.path});
         EXPECT_EQ(3, shown.status) << file.path;
-        EXPECT_EQ("ztpj show: " + file.path + ": cannot read it: it is " + file.kind + ", not a project file\n",
+        EXPECT_EQ("ztpj show: " + file.path + ": cannot read it: it is " + file.kind +
+                      ", not a project file\n",
                   shown.err);
     }
 }
