@@ -15,8 +15,8 @@
 // project at all (no "format" member, another format, a newer version), is
 // reported as such whatever fault came first.
 #include <algorithm>
+#include <cctype>
 #include <charconv>
-#include <cmath>
 #include <cstring>
 #include <limits>
 #include <new>
