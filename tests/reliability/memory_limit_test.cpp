@@ -83,14 +83,17 @@ std::string BigScript() {
     return script + "</EffectTrack></Slideshow>";
 }
 
-TEST_F(MemoryLimitTest, TheConverterCommandNeverEndsByASignal) {
+TEST_F(MemoryLimitTest, NoCommandEndsByASignal) {
 #ifdef XMLTOZTPJ_ADDRESS_SANITIZER
     GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit leaves";
 #endif
     const std::string script = scratch.Write("big.xml", BigScript());
     const std::string converted = scratch / "converted.ztpj";
+    const std::string project = scratch / "project.ztpj";
+    ASSERT_EQ(ConvertQuietly(script, project), 0);
+    const std::string picture = scratch / "timeline.svg";
     // The media the script names do not exist: --check reports them as
-    // errors (2).
+    // errors (2), ztpj check as missing (1).
     const struct {
         std::vector<std::string> command;
         int done;                   // the exit status of the whole job done
@@ -98,9 +101,12 @@ TEST_F(MemoryLimitTest, TheConverterCommandNeverEndsByASignal) {
     } commands[] = {
         {{XMLTOZTPJ_COMMAND, "--quiet", script, converted}, 0, {0, 1}},
         {{XMLTOZTPJ_COMMAND, "--check", script}, 2, {0, 1, 2}},
+        {{ZTPJ_COMMAND, "show", project}, 0, {0, 1, 3}},
+        {{ZTPJ_COMMAND, "check", project}, 1, {0, 1, 3}},
+        {{ZTPJ_COMMAND, "draw", project, "-o", picture}, 0, {0, 1, 3}},
     };
     constexpr rlim_t kMostMegabytes = 96;
-    constexpr rlim_t kStepMegabytes = 4;
+    constexpr rlim_t kStepMegabytes = 1;
     int runs = 0;
     int signalled = 0;
     for (const auto& c : commands) {
@@ -120,8 +126,11 @@ TEST_F(MemoryLimitTest, TheConverterCommandNeverEndsByASignal) {
             EXPECT_NE(std::find(c.statuses.begin(), c.statuses.end(), run.status),
                       c.statuses.end())
                 << what << ": exit status " << run.status << "\n" << run.err;
-            if (run.status != c.done) {  // the command's own message, not the runtime's
-                EXPECT_EQ(run.err.rfind(program + ": ", 0), 0u)
+            // The command's own message ("xmltoztpj: ...", "ztpj show: ..."),
+            // not the runtime's.
+            if (run.status != c.done) {
+                const std::string prefix = run.err.substr(0, run.err.find(':'));
+                EXPECT_TRUE(prefix == program || prefix == program + " " + c.command[1])
                     << what << ": exit status " << run.status << "\n" << run.err;
             }
         }
