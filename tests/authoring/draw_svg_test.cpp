@@ -66,6 +66,29 @@ TEST(XmlTextTest, Numbers) {
     EXPECT_EQ(ztpj::Number(1e6), "1000000");
 }
 
+TEST(SvgWriterTest, TooltipLinesKeepTheirTextWhenInsertedDeeper) {
+    ztpj::SvgWriter inner;
+    inner.Open("g");
+    inner.Title("first line\nsecond & last");
+    ztpj::SvgWriter outer;
+    outer.Open("svg");
+    outer.Open("g");
+    outer.Insert(inner.Finish());
+    const std::string svg = outer.Finish();
+    // Read back with every blank kept, as a browser reads a tooltip.
+    const bool condensed = TiXmlBase::IsWhiteSpaceCondensed();
+    TiXmlBase::SetCondenseWhiteSpace(false);
+    TiXmlDocument document;
+    std::string error;
+    const bool parsed = authoring_test::ParseSvg(svg, document, error);
+    TiXmlBase::SetCondenseWhiteSpace(condensed);
+    ASSERT_TRUE(parsed) << error;
+    const auto* title = document.RootElement()->FirstChildElement("g")->FirstChildElement("g")
+                            ->FirstChildElement("title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_STREQ(title->GetText(), "first line\nsecond & last");
+}
+
 MediaClip Media(const std::string& path, double start, double end) {
     MediaClip clip;
     clip.path = path;
@@ -329,16 +352,16 @@ TEST(DrawTimelineSvgTest, EveryFileIsNamedInFullInATooltip) {
         const std::string shown = ztpj::ValidText(path);
         EXPECT_NE(titles.find(shown), std::string::npos) << shown;
     }
-    // A line a file (TinyXML reads the line ends back as blanks).
+    // A line a file.
     const auto chips = WithClass(*WithClass(*drawn.root, "scene photo")[0], "template");
     ASSERT_EQ(chips.size(), 2u);
     EXPECT_EQ(TitleOf(*chips[0]),
-              "Template Z:\\t\\a.swf: 2 images (slots 0, 1) settings Z:\\t\\a.ini "
-              "slot 0: p0.png slot 1: p1.png (missing)");
+              "Template Z:\\t\\a.swf: 2 images (slots 0, 1)\nsettings Z:\\t\\a.ini\n"
+              "slot 0: p0.png\nslot 1: p1.png (missing)");
     // The run of two default clips names each clip's image.
     EXPECT_EQ(TitleOf(*chips[1]),
-              "2 default template clips Z:\\host\\Themes\\default.swf: 2 images "
-              "settings Z:\\host\\Themes\\default.ini slot 0: p0.png slot 0: p0.png");
+              "2 default template clips Z:\\host\\Themes\\default.swf: 2 images\n"
+              "settings Z:\\host\\Themes\\default.ini\nslot 0: p0.png\nslot 0: p0.png");
 }
 
 TEST(DrawRangeTest, SceneAndTimeRangesAsWritten) {
@@ -458,7 +481,7 @@ TEST(DrawTimelineSvgTest, ATimeRangeDrawsTheClipsOverItOnItsAxis) {
     // 2.avi ends at 3 and 5.avi starts at 5: both reach into the range.
     std::vector<std::string> names;
     for (const TiXmlElement* clip : WithClass(*lanes[0], "clip"))
-        names.push_back(TitleOf(*clip).substr(0, TitleOf(*clip).find(' ')));
+        names.push_back(TitleOf(*clip).substr(0, TitleOf(*clip).find('\n')));
     EXPECT_EQ(names, (std::vector<std::string>{"Z:\\2.avi", "Z:\\3.avi", "Z:\\4.avi", "Z:\\5.avi"}));
     EXPECT_EQ(AttributeOf(*lanes[0], "data-clips"), "10");
     EXPECT_EQ(AttributeOf(*lanes[0], "data-drawn"), "4");
