@@ -73,11 +73,6 @@ public:
         return path + (Missing(path) ? " (missing)" : "");
     }
 
-    // The classes of a group, with "missing" added when it is.
-    std::string Classes(const char* classes, bool missing) const {
-        return missing ? std::string(classes) + " missing" : classes;
-    }
-
     void NoteMark() { marked_ = true; }
     bool Marked() const { return marked_; }
 
@@ -174,6 +169,11 @@ void Box(SvgWriter& svg, double x, double y, double width, double height, double
     svg.Empty("rect", attributes);
 }
 
+// The classes of a group, with "missing" added when a file of it is.
+std::string Classes(const char* classes, bool missing) {
+    return missing ? std::string(classes) + " missing" : classes;
+}
+
 // The sign of a missing file: a red disc with "!", centred at x, y.
 void MissingMark(SvgWriter& svg, double x, double y) {
     svg.Open("g", {{"class", "missing-mark"}});
@@ -234,7 +234,7 @@ void DrawBackground(SvgWriter& svg, FileCheck& files, const ztdatamanager::Backg
     const double x = kRight - width;
     const bool image = !background.imagePath.empty();
     const bool missing = image && files.Missing(background.imagePath);
-    svg.Open("g", {{"class", files.Classes("background", missing)},
+    svg.Open("g", {{"class", Classes("background", missing)},
                    {"data-kind", image ? "image" : "colour"}});
     svg.Title(image ? "Background image " + files.Named(background.imagePath)
                     : "Background colour " + HexColour(background));
@@ -324,7 +324,7 @@ double CardHeight(const Scene& scene) {
 void DrawVideoCard(SvgWriter& svg, FileCheck& files, const VideoScene& scene, std::size_t number,
                    double x, double y) {
     const bool missing = files.Missing(scene.clip.path);
-    svg.Open("g", {{"class", files.Classes("scene video", missing)},
+    svg.Open("g", {{"class", Classes("scene video", missing)},
                    {"data-index", std::to_string(number)}});
     svg.Title("Scene " + std::to_string(number) + ": video " + files.Named(scene.clip.path) + ", " +
               FileSpan(scene.clip));
@@ -381,7 +381,7 @@ void DrawTemplateChip(SvgWriter& svg, FileCheck& files, const Chip& chip, double
                       double width) {
     const TemplateClip& clip = *chip.clip;
     const bool missing = ChipMissesFiles(chip, files);
-    svg.Open("g", {{"class", files.Classes(chip.isDefault ? "template default" : "template", missing)},
+    svg.Open("g", {{"class", Classes(chip.isDefault ? "template default" : "template", missing)},
                    {"data-clips", std::to_string(chip.clips)},
                    {"data-images", std::to_string(chip.images)}});
     std::string slots;
@@ -757,7 +757,7 @@ void DrawClip(SvgWriter& svg, FileCheck& files, const Lane& lane, const PlacedCl
     const double right = std::max(axis.X(placed.end), left + kThinnestClip);
     const double top = laneTop + kLanePadding + placed.row * kRowPitch;
     const bool missing = files.Missing(clip.clip.path);
-    svg.Open("g", {{"class", files.Classes(placed.openEnd ? "clip open-end" : "clip", missing)}});
+    svg.Open("g", {{"class", Classes(placed.openEnd ? "clip open-end" : "clip", missing)}});
     svg.Title(files.Named(clip.clip.path) + "\n" + ClipDetail(clip) + ", at " + Number(clip.startInTrack) +
               " in the track" + (placed.openEnd ? " (no end in the file)" : ""));
     if (placed.openEnd)

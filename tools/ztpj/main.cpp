@@ -18,8 +18,8 @@ const Command kCommands[] = {
      "list the media files of the project that do not exist; exit 1 when any is missing",
      ztpj::RunCheck},
     {"draw", "PROJECT [-o FILE] [--scenes A-B] [--time T1-T2]",
-     "draw the timeline as an SVG picture, into FILE or to standard output; a big\n"
-     "      project is drawn in part, and --scenes and --time choose the part",
+     "draw the timeline as an SVG picture, into FILE or to standard output; --scenes and "
+     "--time choose a part",
      ztpj::RunDraw},
 };
 
