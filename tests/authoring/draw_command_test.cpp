@@ -2,6 +2,7 @@
 // picture read back as XML, and rendered to PNG by a real SVG renderer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -98,6 +99,83 @@ TEST_F(DemoDrawing, WrongCommandLinesAndUnwritableOutput) {
     EXPECT_EQ(RunCommand(ZTPJ_COMMAND, {"draw", project, "-o", scratch / "no/such/dir.svg"})
                   .status,
               1);
+}
+
+// The demo's project with two of its files renamed to names that exist
+// nowhere: the picture marks what "ztpj check" lists.
+TEST_F(DemoDrawing, MarksTheFilesThatCheckFindsMissing) {
+    EXPECT_TRUE(WithClass(*root, "missing").empty());
+    std::string bytes = ReadBytes(project);
+    for (const auto& [name, gone] : {std::pair{"intro.avi", "gone.avi"}, {"sky.png", "gone.png"}}) {
+        const std::size_t at = bytes.find(name);
+        ASSERT_NE(at, std::string::npos) << name;
+        bytes.replace(at, std::char_traits<char>::length(name), gone);
+    }
+    const std::string moved = scratch / "moved.ztpj";
+    WriteBytes(moved, bytes);
+    const CommandResult check = RunCommand(ZTPJ_COMMAND, {"check", moved});
+    EXPECT_EQ(check.status, 1);
+    EXPECT_NE(check.out.find("gone.avi"), std::string::npos) << check.out;
+    EXPECT_NE(check.out.find("gone.png"), std::string::npos) << check.out;
+    EXPECT_NE(check.out.find("2 missing"), std::string::npos) << check.out;
+
+    const CommandResult drawn = RunCommand(ZTPJ_COMMAND, {"draw", moved});
+    ASSERT_EQ(drawn.status, 0);
+    TiXmlDocument picture;
+    std::string error;
+    ASSERT_TRUE(authoring_test::ParseSvg(drawn.out, picture, error)) << error;
+    std::vector<std::string> marked;
+    for (const TiXmlElement* group : WithClass(*picture.RootElement(), "missing"))
+        marked.push_back(AttributeOf(*group, "class"));
+    EXPECT_EQ(marked, (std::vector<std::string>{"background missing", "scene video missing"}));
+    const std::vector<std::string> texts = authoring_test::Texts(*picture.RootElement());
+    EXPECT_NE(std::find_if(texts.begin(), texts.end(),
+                           [](const std::string& text) {
+                               return text.rfind("2 of ", 0) == 0 &&
+                                      text.find(" files missing") != std::string::npos;
+                           }),
+              texts.end());
+}
+
+TEST_F(DemoDrawing, RangesChooseThePartDrawn) {
+    const CommandResult drawn =
+        RunCommand(ZTPJ_COMMAND, {"draw", "--scenes", "2-3", project, "--time", "1-2"});
+    ASSERT_EQ(drawn.status, 0) << drawn.err;
+    TiXmlDocument picture;
+    std::string error;
+    ASSERT_TRUE(authoring_test::ParseSvg(drawn.out, picture, error)) << error;
+    std::vector<std::string> numbers;
+    for (const TiXmlElement* scene : WithClass(*picture.RootElement(), "scene"))
+        numbers.push_back(AttributeOf(*scene, "data-index"));
+    EXPECT_EQ(numbers, (std::vector<std::string>{"2", "3"}));
+    const auto leftOut = WithClass(*picture.RootElement(), "left-out");
+    ASSERT_FALSE(leftOut.empty());
+    EXPECT_EQ(AttributeOf(*leftOut[0], "data-scenes"), "1");
+}
+
+TEST_F(DemoDrawing, RefusesRangesThatAreNotRanges) {
+    const struct {
+        std::vector<std::string> arguments;
+        const char* message;
+    } cases[] = {
+        {{"--scenes"}, "ztpj draw: --scenes needs scene numbers A-B (from 1, A not above B) or N\n"},
+        {{"--scenes", "5-2"},
+         "ztpj draw: --scenes needs scene numbers A-B (from 1, A not above B) or N, not \"5-2\"\n"},
+        {{"--scenes", "0"},
+         "ztpj draw: --scenes needs scene numbers A-B (from 1, A not above B) or N, not \"0\"\n"},
+        {{"--time", "3-1"},
+         "ztpj draw: --time needs times T1-T2 in the track (T1 below T2), not \"3-1\"\n"},
+        {{"--time", "1:00-2:00"},
+         "ztpj draw: --time needs times T1-T2 in the track (T1 below T2), not \"1:00-2:00\"\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments{"draw", project};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const CommandResult result = RunCommand(ZTPJ_COMMAND, arguments);
+        EXPECT_EQ(result.status, 2) << c.message;
+        EXPECT_EQ(result.err.substr(0, result.err.find('\n') + 1), c.message);
+        EXPECT_TRUE(result.out.empty());
+    }
 }
 
 // The path of a program on PATH, or "".

@@ -60,4 +60,9 @@ std::vector<std::string> Texts(const TiXmlElement& root) {
     return texts;
 }
 
+std::string TitleOf(const TiXmlElement& element) {
+    const TiXmlElement* title = element.FirstChildElement("title");
+    return title && title->GetText() ? title->GetText() : "";
+}
+
 }  // namespace authoring_test

@@ -21,6 +21,9 @@ std::string AttributeOf(const TiXmlElement& element, const char* name);
 // The text of every <text> element below root, in document order.
 std::vector<std::string> Texts(const TiXmlElement& root);
 
+// The tooltip of an element: the text of its <title> child, "" without one.
+std::string TitleOf(const TiXmlElement& element);
+
 }  // namespace authoring_test
 
 #endif

@@ -1,10 +1,13 @@
-// ztpj draw PROJECT [-o FILE]: the project's timeline as an SVG picture,
-// written to FILE, or to standard output without -o or with "-o -".
+// ztpj draw PROJECT [-o FILE] [--scenes A-B] [--time T1-T2]: the project's
+// timeline as an SVG picture, written to FILE, or to standard output without
+// -o or with "-o -"; the ranges choose the part drawn.
 #include <fstream>
 #include <iostream>
+#include <unordered_map>
 
 #include "command.h"
 #include "draw_svg.h"
+#include "media_files.h"
 
 namespace ztpj {
 
@@ -13,7 +16,19 @@ namespace {
 struct DrawArguments {
     std::string project;
     std::string output = "-";
+    DrawOptions options;
 };
+
+// What the value of a range option looks like.
+std::string RangeForm(const std::string& option) {
+    return option == "--scenes" ? "scene numbers A-B (from 1, A not above B) or N"
+                                : "times T1-T2 in the track (T1 below T2)";
+}
+
+bool ParseRange(const std::string& option, const std::string& value, DrawOptions& options) {
+    if (option == "--scenes") return (options.scenes = ParseSceneRange(value)).has_value();
+    return (options.time = ParseTimeRange(value)).has_value();
+}
 
 // The arguments, or the problem with them.
 bool ParseDrawArguments(const Arguments& arguments, DrawArguments& parsed, std::string& problem) {
@@ -26,6 +41,16 @@ bool ParseDrawArguments(const Arguments& arguments, DrawArguments& parsed, std::
                 return false;
             }
             parsed.output = arguments[++i];
+        } else if (argument == "--scenes" || argument == "--time") {
+            if (i + 1 == arguments.size()) {
+                problem = argument + " needs " + RangeForm(argument);
+                return false;
+            }
+            const std::string& value = arguments[++i];
+            if (!ParseRange(argument, value, parsed.options)) {
+                problem = argument + " needs " + RangeForm(argument) + ", not " + Quoted(value);
+                return false;
+            }
         } else if (argument.size() > 1 && argument[0] == '-') {
             problem = "unknown option " + argument;
             return false;
@@ -66,9 +91,17 @@ int RunDraw(const Command& self, const Arguments& arguments) {
     DrawArguments parsed;
     std::string problem;
     if (!ParseDrawArguments(arguments, parsed, problem)) return UsageError(self, problem);
+    // Each path is looked up once, however many things use it.
+    std::unordered_map<std::string, bool> missing;
+    parsed.options.isMissing = [&missing](const std::string& path) {
+        const auto [known, added] = missing.try_emplace(path, false);
+        if (added) known->second = !Absence(path).empty();
+        return known->second;
+    };
     return RunOnProject(self, {parsed.project},
                         [&](const ztdatamanager::Project& project, const std::string& path) {
-                            return WriteSvg(DrawTimelineSvg(project, FileName(path)), parsed.output);
+                            return WriteSvg(DrawTimelineSvg(project, FileName(path), parsed.options),
+                                            parsed.output);
                         });
 }
 

@@ -4,12 +4,16 @@
 #include "draw_svg.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
+#include <unordered_set>
 #include <variant>
 #include <vector>
 
+#include "media_files.h"
 #include "svg_writer.h"
 #include "tracks/photo_scene_layout.h"
 
@@ -35,6 +39,7 @@ constexpr char kInk[] = "#0f172a";
 constexpr char kMuted[] = "#64748b";
 constexpr char kRule[] = "#e2e8f0";
 constexpr char kPanel[] = "#f8fafc";
+constexpr char kAlarm[] = "#dc2626";
 
 struct Palette {
     const char* stroke;
@@ -51,6 +56,29 @@ struct Lane {
     const char* name;  // its label
     Palette colours;
     const std::vector<TrackClip>& clips;
+    std::vector<const TrackClip*> drawn = {};  // in the track's order
+};
+
+// The caller's word on which files are missing, and whether the picture
+// has marked any.
+class FileCheck {
+public:
+    explicit FileCheck(const std::function<bool(const std::string& path)>& isMissing)
+        : isMissing_(isMissing) {}
+
+    bool Missing(const std::string& path) const { return isMissing_ && isMissing_(path); }
+
+    // The path for a tooltip: as the project holds it, and said missing.
+    std::string Named(const std::string& path) const {
+        return path + (Missing(path) ? " (missing)" : "");
+    }
+
+    void NoteMark() { marked_ = true; }
+    bool Marked() const { return marked_; }
+
+private:
+    const std::function<bool(const std::string& path)>& isMissing_;
+    bool marked_ = false;
 };
 
 // The default template clip that the converter gives an image beyond the
@@ -141,6 +169,26 @@ void Box(SvgWriter& svg, double x, double y, double width, double height, double
     svg.Empty("rect", attributes);
 }
 
+// The classes of a group, with "missing" added when a file of it is.
+std::string Classes(const char* classes, bool missing) {
+    return missing ? std::string(classes) + " missing" : classes;
+}
+
+// The sign of a missing file: a red disc with "!", centred at x, y.
+void MissingMark(SvgWriter& svg, double x, double y) {
+    svg.Open("g", {{"class", "missing-mark"}});
+    svg.Empty("circle", {{"cx", Number(x)}, {"cy", Number(y)}, {"r", "7"}, {"fill", kAlarm},
+                         {"stroke", "#ffffff"}, {"stroke-width", "1.5"}});
+    Label(svg, x, y + 3.5, "!", 10, "#ffffff", "700", "middle");
+    svg.Close();
+}
+
+void MarkIfMissing(SvgWriter& svg, FileCheck& files, bool missing, double x, double y) {
+    if (!missing) return;
+    MissingMark(svg, x, y);
+    files.NoteMark();
+}
+
 // ---- header -------------------------------------------------------------
 
 std::string Summary(const Project& project) {
@@ -180,12 +228,15 @@ void ImageIcon(SvgWriter& svg, double x, double y, double width, double height) 
                        {"fill", "#64748b"}});
 }
 
-void DrawBackground(SvgWriter& svg, const ztdatamanager::Background& background, double y) {
+void DrawBackground(SvgWriter& svg, FileCheck& files, const ztdatamanager::Background& background,
+                    double y) {
     const double width = 300;
     const double x = kRight - width;
     const bool image = !background.imagePath.empty();
-    svg.Open("g", {{"class", "background"}, {"data-kind", image ? "image" : "colour"}});
-    svg.Title(image ? "Background image " + background.imagePath
+    const bool missing = image && files.Missing(background.imagePath);
+    svg.Open("g", {{"class", Classes("background", missing)},
+                   {"data-kind", image ? "image" : "colour"}});
+    svg.Title(image ? "Background image " + files.Named(background.imagePath)
                     : "Background colour " + HexColour(background));
     Box(svg, x, y, width, 54, 8, kPanel, kRule);
     const double swatchX = x + 12;
@@ -200,13 +251,28 @@ void DrawBackground(SvgWriter& svg, const ztdatamanager::Background& background,
               : "rgb(" + std::to_string(background.red) + ", " + std::to_string(background.green) +
                     ", " + std::to_string(background.blue) + ") \xC2\xB7 " + HexColour(background);
     Label(svg, textX, y + 41, Fitted(value, kRight - 12 - textX, 13), 13, kInk, "600");
+    MarkIfMissing(svg, files, missing, swatchX + 44, y + 11);
     svg.Close();
 }
 
-double DrawHeader(SvgWriter& svg, const Project& project, const std::string& title) {
+// "3 of 14 files missing", counting each path once; empty when none is.
+std::string MissingSummary(const Project& project, const FileCheck& files) {
+    std::unordered_set<std::string> paths;
+    std::size_t missing = 0;
+    for (const MediaUse& use : MediaUses(project))
+        if (paths.insert(use.path).second && files.Missing(use.path)) ++missing;
+    if (missing == 0) return {};
+    return std::to_string(missing) + " of " + Counted(paths.size(), "file", "files") +
+           " missing, each marked ! where it is drawn (ztpj check lists them)";
+}
+
+double DrawHeader(SvgWriter& svg, FileCheck& files, const Project& project,
+                  const std::string& title) {
     Label(svg, kMargin, 58, Fitted(title, 480, 22), 22, kInk, "700");
     Label(svg, kMargin, 82, Summary(project), 13, kMuted);
-    DrawBackground(svg, project.background, 32);
+    const std::string missing = MissingSummary(project, files);
+    if (!missing.empty()) Label(svg, kMargin, 102, Fitted(missing, 820, 12), 12, kAlarm, "700");
+    DrawBackground(svg, files, project.background, 32);
     return 112;
 }
 
@@ -255,16 +321,19 @@ double CardHeight(const Scene& scene) {
     return kPhotoCardTop + rows * (kChipHeight + kChipGap) + 6;
 }
 
-void DrawVideoCard(SvgWriter& svg, const VideoScene& scene, std::size_t number, double x,
-                   double y) {
-    svg.Open("g", {{"class", "scene video"}, {"data-index", std::to_string(number)}});
-    svg.Title("Scene " + std::to_string(number) + ": video " + scene.clip.path + ", " +
+void DrawVideoCard(SvgWriter& svg, FileCheck& files, const VideoScene& scene, std::size_t number,
+                   double x, double y) {
+    const bool missing = files.Missing(scene.clip.path);
+    svg.Open("g", {{"class", Classes("scene video", missing)},
+                   {"data-index", std::to_string(number)}});
+    svg.Title("Scene " + std::to_string(number) + ": video " + files.Named(scene.clip.path) + ", " +
               FileSpan(scene.clip));
     Box(svg, x, y, kVideoCardWidth, kVideoCardHeight, 8, kVideoColours.fill, kVideoColours.stroke);
     Label(svg, x + 12, y + 20, std::to_string(number) + "  VIDEO", 10.5, kVideoColours.ink, "700");
     Label(svg, x + 12, y + 44, Fitted(BaseName(scene.clip.path), kVideoCardWidth - 24, 13), 13,
           kInk, "600");
     Label(svg, x + 12, y + 63, FileSpan(scene.clip), 11.5, kVideoColours.ink);
+    MarkIfMissing(svg, files, missing, x + kVideoCardWidth - 14, y + 14);
     svg.Close();
 }
 
@@ -282,19 +351,48 @@ void ImageDots(SvgWriter& svg, std::size_t images, double right, double y, const
                              {"fill", colour}});
 }
 
-void DrawTemplateChip(SvgWriter& svg, const Chip& chip, double x, double y, double width) {
+// The files of the chip's template clips, a line each after the first:
+// settings (where they differ from the clip before), then the images by slot.
+std::string ChipFiles(const Chip& chip, const FileCheck& files) {
+    std::string lines;
+    const std::string* settings = nullptr;
+    for (const TemplateClip* clip = chip.clip; clip != chip.clip + chip.clips; ++clip) {
+        if (!settings || *settings != clip->settingsPath)
+            lines += "\nsettings " + files.Named(clip->settingsPath);
+        settings = &clip->settingsPath;
+        for (const auto& [slot, images] : clip->slots)
+            for (const std::string& image : images)
+                lines += "\nslot " + std::to_string(slot) + ": " + files.Named(image);
+    }
+    return lines;
+}
+
+bool ChipMissesFiles(const Chip& chip, const FileCheck& files) {
+    for (const TemplateClip* clip = chip.clip; clip != chip.clip + chip.clips; ++clip) {
+        if (files.Missing(clip->templatePath) || files.Missing(clip->settingsPath)) return true;
+        for (const auto& slot : clip->slots)
+            for (const std::string& image : slot.second)
+                if (files.Missing(image)) return true;
+    }
+    return false;
+}
+
+void DrawTemplateChip(SvgWriter& svg, FileCheck& files, const Chip& chip, double x, double y,
+                      double width) {
     const TemplateClip& clip = *chip.clip;
-    svg.Open("g", {{"class", chip.isDefault ? "template default" : "template"},
+    const bool missing = ChipMissesFiles(chip, files);
+    svg.Open("g", {{"class", Classes(chip.isDefault ? "template default" : "template", missing)},
                    {"data-clips", std::to_string(chip.clips)},
                    {"data-images", std::to_string(chip.images)}});
     std::string slots;
     for (const auto& slot : clip.slots) slots += (slots.empty() ? "" : ", ") + std::to_string(slot.first);
+    const std::string templateName = files.Named(clip.templatePath);
     if (chip.clips == 1)
-        svg.Title("Template " + clip.templatePath + ": " + Counted(chip.images, "image", "images") +
-                  (slots.empty() ? "" : " (slots " + slots + ")"));
+        svg.Title("Template " + templateName + ": " + Counted(chip.images, "image", "images") +
+                  (slots.empty() ? "" : " (slots " + slots + ")") + ChipFiles(chip, files));
     else
-        svg.Title(std::to_string(chip.clips) + " default template clips " + clip.templatePath +
-                  ": " + Counted(chip.images, "image", "images"));
+        svg.Title(std::to_string(chip.clips) + " default template clips " + templateName + ": " +
+                  Counted(chip.images, "image", "images") + ChipFiles(chip, files));
     Box(svg, x, y, width, kChipHeight, 5, chip.isDefault ? "#ffffff" : "#fffbeb",
         kPhotoColours.stroke, chip.isDefault ? "4 3" : nullptr);
     const double dotsWidth =
@@ -304,11 +402,12 @@ void DrawTemplateChip(SvgWriter& svg, const Chip& chip, double x, double y, doub
     Label(svg, x + 9, y + 16, Fitted(name, width - 26 - dotsWidth, 11.5), 11.5, kInk,
           chip.isDefault ? "400" : "600");
     ImageDots(svg, chip.images, x + width - 8, y + kChipHeight / 2, kPhotoColours.stroke);
+    MarkIfMissing(svg, files, missing, x, y + kChipHeight / 2);
     svg.Close();
 }
 
-void DrawPhotoCard(SvgWriter& svg, const PhotoScene& scene, std::size_t number, double x,
-                   double y) {
+void DrawPhotoCard(SvgWriter& svg, FileCheck& files, const PhotoScene& scene, std::size_t number,
+                   double x, double y) {
     std::size_t images = 0;
     for (const TemplateClip& clip : scene.templates) images += ImageCount(clip);
     const Scene asScene = scene;
@@ -326,7 +425,7 @@ void DrawPhotoCard(SvgWriter& svg, const PhotoScene& scene, std::size_t number, 
     double chipY = y + kPhotoCardTop;
     if (scene.templates.empty()) Label(svg, x + 12, chipY + 16, "empty scene", 11.5, kMuted);
     for (const Chip& chip : ChipsOf(scene)) {
-        DrawTemplateChip(svg, chip, x + 10, chipY, kPhotoCardWidth - 20);
+        DrawTemplateChip(svg, files, chip, x + 10, chipY, kPhotoCardWidth - 20);
         chipY += kChipHeight + kChipGap;
     }
     svg.Close();
@@ -339,16 +438,82 @@ void Chevron(SvgWriter& svg, double x, double y) {
                        {"stroke-linecap", "round"}, {"stroke-linejoin", "round"}});
 }
 
-double DrawMainTrack(SvgWriter& svg, const Project& project, double y) {
-    y = SectionHeading(svg, y, "Main track",
-                       project.scenes.empty() ? "no scenes"
-                                              : Counted(project.scenes.size(), "scene", "scenes") +
-                                                    " in playing order");
-    svg.Open("g", {{"class", "main-track"}});
+// What a picture leaves out: a dashed panel at y saying what and how to
+// draw it. Returns the panel's bottom.
+double LeftOutPanel(SvgWriter& svg, const Attributes& attributes, const std::string& what,
+                    const std::string& how, double y) {
+    svg.Open("g", attributes);
+    Box(svg, kMargin, y, kRight - kMargin, 54, 8, kPanel, kMuted, "4 3");
+    Label(svg, kMargin + 16, y + 22, Fitted(what, kRight - kMargin - 32, 12.5), 12.5, kInk, "700");
+    Label(svg, kMargin + 16, y + 41, Fitted(how, kRight - kMargin - 32, 12), 12, kMuted);
+    svg.Close();
+    return y + 54;
+}
+
+// The scenes drawn, numbered from 0: begin up to but not including end.
+struct SceneSpan {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+
+    std::size_t Count() const { return end - begin; }
+};
+
+SceneSpan ScenesDrawn(std::size_t count, const std::optional<SceneRange>& range) {
+    if (!range) return {0, std::min(count, kMostScenesDrawn)};
+    const std::size_t begin = std::min(std::max<std::size_t>(range->first, 1) - 1, count);
+    return {begin, std::clamp(range->last, begin, count)};
+}
+
+// "7", "201–400": scenes numbered from 1.
+std::string SceneNumbers(std::size_t first, std::size_t last) {
+    return first == last ? std::to_string(first)
+                         : std::to_string(first) + "\xE2\x80\x93" + std::to_string(last);
+}
+
+std::string MainTrackCaption(std::size_t count, const SceneSpan& drawn) {
+    if (count == 0) return "no scenes";
+    if (drawn.Count() == count) return Counted(count, "scene", "scenes") + " in playing order";
+    if (drawn.Count() == 0) return "none of the " + Counted(count, "scene", "scenes") + " drawn";
+    return "scenes " + SceneNumbers(drawn.begin + 1, drawn.end) + " of " + std::to_string(count) +
+           " in playing order";
+}
+
+// The scenes before and after those drawn, and the option that draws the
+// next ones (or, at the end, those before).
+double DrawScenesLeftOut(SvgWriter& svg, std::size_t count, const SceneSpan& drawn, double y) {
+    std::vector<std::string> parts;
+    if (drawn.begin > 0) parts.push_back(SceneNumbers(1, drawn.begin));
+    if (drawn.end < count) parts.push_back(SceneNumbers(drawn.end + 1, count));
+    const std::size_t leftOut = count - drawn.Count();
+    std::string what = std::to_string(leftOut) + " of " + Counted(count, "scene", "scenes") +
+                       " not drawn: " + parts.front();
+    if (parts.size() == 2) what += " and " + parts.back();
+    std::string how;
+    if (drawn.end < count) {
+        const std::size_t last = std::min(count, drawn.end + kMostScenesDrawn);
+        how = "ztpj draw --scenes " + std::to_string(drawn.end + 1) + "-" + std::to_string(last) +
+              " draws the next " + std::to_string(last - drawn.end);
+    } else {
+        const std::size_t first = drawn.begin > kMostScenesDrawn ? drawn.begin - kMostScenesDrawn : 0;
+        how = "ztpj draw --scenes " + std::to_string(first + 1) + "-" + std::to_string(drawn.begin) +
+              " draws the " + std::to_string(drawn.begin - first) + " before";
+    }
+    how += "; --scenes A-B draws scenes A to B";
+    return LeftOutPanel(svg, {{"class", "left-out"}, {"data-scenes", std::to_string(leftOut)}},
+                        what, how, y);
+}
+
+double DrawMainTrack(SvgWriter& svg, FileCheck& files, const Project& project,
+                     const SceneSpan& drawn, double y) {
+    const std::size_t count = project.scenes.size();
+    y = SectionHeading(svg, y, "Main track", MainTrackCaption(count, drawn));
+    svg.Open("g", {{"class", "main-track"},
+                   {"data-scenes", std::to_string(count)},
+                   {"data-drawn", std::to_string(drawn.Count())}});
     double x = kMargin;
     double rowHeight = 0;
-    std::size_t number = 0;
-    for (const Scene& scene : project.scenes) {
+    for (std::size_t index = drawn.begin; index < drawn.end; ++index) {
+        const Scene& scene = project.scenes[index];
         const double width = CardWidth(scene);
         if (x > kMargin && x + width > kRight) {
             x = kMargin;
@@ -357,11 +522,11 @@ double DrawMainTrack(SvgWriter& svg, const Project& project, double y) {
         } else if (x > kMargin) {
             Chevron(svg, x - kCardGap / 2, y + 16);
         }
-        ++number;
+        const std::size_t number = index + 1;
         if (const auto* video = std::get_if<VideoScene>(&scene))
-            DrawVideoCard(svg, *video, number, x, y);
+            DrawVideoCard(svg, files, *video, number, x, y);
         else
-            DrawPhotoCard(svg, std::get<PhotoScene>(scene), number, x, y);
+            DrawPhotoCard(svg, files, std::get<PhotoScene>(scene), number, x, y);
         rowHeight = std::max(rowHeight, CardHeight(scene));
         x += width + kCardGap;
     }
@@ -371,7 +536,9 @@ double DrawMainTrack(SvgWriter& svg, const Project& project, double y) {
         rowHeight = 44;
     }
     svg.Close();
-    return y + rowHeight + 36;
+    if (drawn.Count() == count) return y + rowHeight + 36;
+    const double panelTop = rowHeight > 0 ? y + rowHeight + kCardRowGap : y;
+    return DrawScenesLeftOut(svg, count, drawn, panelTop) + 36;
 }
 
 // ---- tracks -------------------------------------------------------------
@@ -389,6 +556,7 @@ struct TimeAxis {
     double start = 0;
     double end = 10;
     double step = 1;
+    double firstTick = 0;  // the first multiple of step from start on
     double openEndLength = 1;
 
     // Times outside the axis (only those that are not finite numbers) are
@@ -399,7 +567,7 @@ struct TimeAxis {
         return std::clamp(x, kPlotLeft, kPlotRight);
     }
 
-    int TickCount() const { return static_cast<int>(std::lround((end - start) / step)); }
+    int TickCount() const { return static_cast<int>(std::lround((end - firstTick) / step)); }
 };
 
 double StretchLength(const MediaClip& clip) {
@@ -434,36 +602,97 @@ struct Span {
 
 constexpr int kMostTicks = 20;
 
+// The axis that holds the clips drawn, from a multiple of its step to another.
 TimeAxis AxisFor(const std::vector<Lane>& lanes) {
     Span span;
     for (const Lane& lane : lanes)
-        for (const TrackClip& clip : lane.clips) {
-            span.Add(clip.startInTrack);
-            if (!HasOpenEnd(clip.clip)) span.Add(clip.startInTrack + StretchLength(clip.clip));
+        for (const TrackClip* clip : lane.drawn) {
+            span.Add(clip->startInTrack);
+            if (!HasOpenEnd(clip->clip)) span.Add(clip->startInTrack + StretchLength(clip->clip));
         }
     TimeAxis axis;
     const double known = span.last - span.first;
     axis.openEndLength = TickStep(std::isfinite(known) && known > 0 ? known : 10);
     for (const Lane& lane : lanes)
-        for (const TrackClip& clip : lane.clips)
-            if (HasOpenEnd(clip.clip)) span.Add(clip.startInTrack + axis.openEndLength);
+        for (const TrackClip* clip : lane.drawn)
+            if (HasOpenEnd(clip->clip)) span.Add(clip->startInTrack + axis.openEndLength);
     const double whole = span.last - span.first;
     if (!std::isfinite(whole) || whole <= 0) return axis;
     axis.step = TickStep(whole);
     axis.start = std::floor(span.first / axis.step) * axis.step;
     axis.end = std::ceil(span.last / axis.step) * axis.step;
+    axis.firstTick = axis.start;
     // Times so large that the step is lost in their precision get the default axis.
     if (!(axis.end > axis.start) || axis.TickCount() > kMostTicks) return TimeAxis{};
     return axis;
 }
 
+// The axis of a range given: exactly its stretch of time, clips without an
+// end drawn a step long.
+TimeAxis AxisOver(const TimeRange& range) {
+    TimeAxis axis;
+    axis.start = range.start;
+    axis.end = range.end;
+    axis.step = TickStep(range.end - range.start);
+    axis.firstTick = std::ceil(range.start / axis.step) * axis.step;
+    axis.openEndLength = axis.step;
+    return axis;
+}
+
+double DrawnLength(const TrackClip& clip, double openEndLength) {
+    return HasOpenEnd(clip.clip) ? openEndLength : StretchLength(clip.clip);
+}
+
+// Each lane's clips that reach into the range.
+void DrawClipsOver(std::vector<Lane>& lanes, const TimeAxis& axis) {
+    for (Lane& lane : lanes)
+        for (const TrackClip& clip : lane.clips) {
+            const double start = clip.startInTrack;
+            if (start <= axis.end && start + DrawnLength(clip, axis.openEndLength) >= axis.start)
+                lane.drawn.push_back(&clip);
+        }
+}
+
+// Every clip of every lane, or, beyond kMostClipsDrawn, that many of them
+// that start first (times that are no number last).
+void DrawFirstClips(std::vector<Lane>& lanes) {
+    std::vector<const TrackClip*> all;
+    for (const Lane& lane : lanes)
+        for (const TrackClip& clip : lane.clips) all.push_back(&clip);
+    if (all.size() > kMostClipsDrawn) {
+        const auto startOf = [](const TrackClip* clip) {
+            return std::isnan(clip->startInTrack) ? std::numeric_limits<double>::infinity()
+                                                  : clip->startInTrack;
+        };
+        std::stable_sort(all.begin(), all.end(), [&](const TrackClip* a, const TrackClip* b) {
+            return startOf(a) < startOf(b);
+        });
+        all.resize(kMostClipsDrawn);
+    }
+    const std::unordered_set<const TrackClip*> chosen(all.begin(), all.end());
+    for (Lane& lane : lanes)
+        for (const TrackClip& clip : lane.clips)
+            if (chosen.count(&clip)) lane.drawn.push_back(&clip);
+}
+
+// Chooses the clips drawn and returns the axis they are drawn on.
+TimeAxis ChooseClips(std::vector<Lane>& lanes, const std::optional<TimeRange>& range) {
+    if (range) {
+        const TimeAxis axis = AxisOver(*range);
+        DrawClipsOver(lanes, axis);
+        return axis;
+    }
+    DrawFirstClips(lanes);
+    return AxisFor(lanes);
+}
+
 // The clips of a lane in rows: each goes to the first row it does not overlap.
 std::vector<PlacedClip> PlaceClips(const Lane& lane, const TimeAxis& axis, int& rows) {
     std::vector<PlacedClip> placed;
-    for (const TrackClip& clip : lane.clips) {
-        const bool openEnd = HasOpenEnd(clip.clip);
-        const double length = openEnd ? axis.openEndLength : StretchLength(clip.clip);
-        placed.push_back({&clip, clip.startInTrack, clip.startInTrack + length, openEnd});
+    for (const TrackClip* clip : lane.drawn) {
+        const bool openEnd = HasOpenEnd(clip->clip);
+        const double length = openEnd ? axis.openEndLength : StretchLength(clip->clip);
+        placed.push_back({clip, clip->startInTrack, clip->startInTrack + length, openEnd});
     }
     std::vector<const PlacedClip*> order;
     for (const PlacedClip& clip : placed) order.push_back(&clip);
@@ -521,14 +750,15 @@ std::string ClipDetail(const TrackClip& clip) {
     return detail;
 }
 
-void DrawClip(SvgWriter& svg, const Lane& lane, const PlacedClip& placed, const TimeAxis& axis,
-              double laneTop) {
+void DrawClip(SvgWriter& svg, FileCheck& files, const Lane& lane, const PlacedClip& placed,
+              const TimeAxis& axis, double laneTop) {
     const TrackClip& clip = *placed.clip;
     const double left = axis.X(placed.start);
     const double right = std::max(axis.X(placed.end), left + kThinnestClip);
     const double top = laneTop + kLanePadding + placed.row * kRowPitch;
-    svg.Open("g", {{"class", placed.openEnd ? "clip open-end" : "clip"}});
-    svg.Title(clip.clip.path + "\n" + ClipDetail(clip) + ", at " + Number(clip.startInTrack) +
+    const bool missing = files.Missing(clip.clip.path);
+    svg.Open("g", {{"class", Classes(placed.openEnd ? "clip open-end" : "clip", missing)}});
+    svg.Title(files.Named(clip.clip.path) + "\n" + ClipDetail(clip) + ", at " + Number(clip.startInTrack) +
               " in the track" + (placed.openEnd ? " (no end in the file)" : ""));
     if (placed.openEnd)
         svg.Empty("path", {{"d", RaggedShape(left, top, right, kClipHeight)},
@@ -547,13 +777,14 @@ void DrawClip(SvgWriter& svg, const Lane& lane, const PlacedClip& placed, const 
         Label(svg, left + 7, top + 29, Fitted(fits ? detail : FileSpan(clip.clip), textWidth, 10),
               10, lane.colours.ink);
     }
+    MarkIfMissing(svg, files, missing, right - 2, top + 2);
     svg.Close();
 }
 
 void DrawAxis(SvgWriter& svg, const TimeAxis& axis, double y, double lanesBottom) {
     svg.Open("g", {{"class", "axis"}});
     for (int i = 0; i <= axis.TickCount(); ++i) {
-        const double t = axis.start + i * axis.step;
+        const double t = axis.firstTick + i * axis.step;
         const double x = axis.X(t);
         svg.Empty("line", {{"x1", Number(x)}, {"y1", Number(y + 6)}, {"x2", Number(x)},
                            {"y2", Number(lanesBottom)}, {"stroke", kRule}});
@@ -564,7 +795,31 @@ void DrawAxis(SvgWriter& svg, const TimeAxis& axis, double y, double lanesBottom
     svg.Close();
 }
 
-double DrawTracks(SvgWriter& svg, const std::vector<Lane>& lanes, const TimeAxis& axis, double y) {
+// "3 clips", or "12 of 25000 clips" when some are not drawn.
+std::string LaneCount(const Lane& lane) {
+    const std::string all = Counted(lane.clips.size(), "clip", "clips");
+    return lane.drawn.size() == lane.clips.size() ? all
+                                                  : std::to_string(lane.drawn.size()) + " of " + all;
+}
+
+// How many track clips are not drawn, and the option that draws the next
+// stretch of time, as long as the one drawn.
+double DrawClipsLeftOut(SvgWriter& svg, std::size_t leftOut, std::size_t count,
+                        const TimeAxis& axis, double y) {
+    const double length = axis.end - axis.start;
+    const std::string what = std::to_string(leftOut) + " of " +
+                             Counted(count, "track clip", "track clips") +
+                             " not drawn: the picture shows " + Number(axis.start) + " to " +
+                             Number(axis.end) + " in the track";
+    const std::string how = "ztpj draw --time " + Number(axis.end) + "-" +
+                            Number(axis.end + length) +
+                            " draws the next stretch; --time T1-T2 draws the clips from T1 to T2";
+    return LeftOutPanel(svg, {{"class", "left-out"}, {"data-clips", std::to_string(leftOut)}},
+                        what, how, y);
+}
+
+double DrawTracks(SvgWriter& svg, FileCheck& files, const std::vector<Lane>& lanes,
+                  const TimeAxis& axis, double y) {
     y = SectionHeading(svg, y, "Tracks",
                        "clips placed by their start in the track, as long as their stretch of "
                        "the file");
@@ -584,18 +839,26 @@ double DrawTracks(SvgWriter& svg, const std::vector<Lane>& lanes, const TimeAxis
     for (std::size_t i = 0; i < lanes.size(); ++i) {
         const Lane& lane = lanes[i];
         svg.Open("g", {{"class", "lane"}, {"data-track", lane.key},
-                       {"data-clips", std::to_string(lane.clips.size())}});
+                       {"data-clips", std::to_string(lane.clips.size())},
+                       {"data-drawn", std::to_string(lane.drawn.size())}});
         Box(svg, kMargin, tops[i], 4, tops[i + 1] - tops[i], 0, lane.colours.stroke, nullptr);
         Label(svg, kMargin + 14, tops[i] + 23, lane.name, 13, kInk, "700");
-        Label(svg, kMargin + 14, tops[i] + 40, Counted(lane.clips.size(), "clip", "clips"), 11,
+        Label(svg, kMargin + 14, tops[i] + 40, Fitted(LaneCount(lane), kLabelColumn - 18, 11), 11,
               kMuted);
-        for (const PlacedClip& clip : placed[i]) DrawClip(svg, lane, clip, axis, tops[i]);
+        for (const PlacedClip& clip : placed[i]) DrawClip(svg, files, lane, clip, axis, tops[i]);
         svg.Close();
         svg.Empty("line", {{"x1", Number(kMargin)}, {"y1", Number(tops[i + 1])},
                            {"x2", Number(kRight)}, {"y2", Number(tops[i + 1])}, {"stroke", kRule}});
     }
     svg.Close();
-    return tops.back() + 30;
+    std::size_t count = 0;
+    std::size_t drawn = 0;
+    for (const Lane& lane : lanes) {
+        count += lane.clips.size();
+        drawn += lane.drawn.size();
+    }
+    if (drawn == count) return tops.back() + 30;
+    return DrawClipsLeftOut(svg, count - drawn, count, axis, tops.back() + 20) + 30;
 }
 
 // ---- legend -------------------------------------------------------------
@@ -648,8 +911,17 @@ double LegendRow(SvgWriter& svg, double y, const char* heading,
     return y + 26;
 }
 
-double DrawLegend(SvgWriter& svg, const TimeAxis& axis, double y) {
+void MissingGlyph(SvgWriter& svg, double x, double y) {
+    Box(svg, x, y, 30, 18, 4, kNeutralColours.fill, kNeutralColours.stroke);
+    MissingMark(svg, x + 28, y + 2);
+}
+
+double DrawLegend(SvgWriter& svg, const FileCheck& files, const TimeAxis& axis, double y) {
     svg.Open("g", {{"class", "legend"}});
+    if (files.Marked())
+        y = LegendRow(svg, y, "FILES",
+                      {{MissingGlyph, "missing file: not found where the project says (its "
+                                      "tooltip names it; ztpj check lists them all)"}});
     y = LegendRow(svg, y, "MAIN TRACK",
                   {{VideoGlyph, "video scene: a stretch of one file"},
                    {TemplateGlyph, "template clip, a dot per image"},
@@ -664,21 +936,23 @@ double DrawLegend(SvgWriter& svg, const TimeAxis& axis, double y) {
 
 }  // namespace
 
-std::string DrawTimelineSvg(const Project& project, const std::string& title) {
-    const std::vector<Lane> lanes{
+std::string DrawTimelineSvg(const Project& project, const std::string& title,
+                            const DrawOptions& options) {
+    std::vector<Lane> lanes{
         {"effect", "Effect", {"#7c3aed", "#ede9fe", "#5b21b6"}, project.effectTrack},
         {"illustration", "Illustration", {"#0d9488", "#ccfbf1", "#115e59"}, project.illustrationTrack},
         {"music", "Music", {"#16a34a", "#dcfce7", "#166534"}, project.musicTrack},
         {"text", "Text", {"#db2777", "#fce7f3", "#9d174d"}, project.textTrack},
     };
-    const TimeAxis axis = AxisFor(lanes);
+    const TimeAxis axis = ChooseClips(lanes, options.time);
+    FileCheck files(options.isMissing);
 
     // The height is known once everything is laid out.
     SvgWriter body;
-    double y = DrawHeader(body, project, title);
-    y = DrawMainTrack(body, project, y);
-    y = DrawTracks(body, lanes, axis, y);
-    y = DrawLegend(body, axis, y);
+    double y = DrawHeader(body, files, project, title);
+    y = DrawMainTrack(body, files, project, ScenesDrawn(project.scenes.size(), options.scenes), y);
+    y = DrawTracks(body, files, lanes, axis, y);
+    y = DrawLegend(body, files, axis, y);
 
     SvgWriter svg;
     svg.Open("svg", {{"xmlns", "http://www.w3.org/2000/svg"},
@@ -694,6 +968,45 @@ std::string DrawTimelineSvg(const Project& project, const std::string& title) {
     svg.Empty("rect", {{"width", "100%"}, {"height", "100%"}, {"fill", "#ffffff"}});
     svg.Insert(body.Finish());
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + svg.Finish();
+}
+
+// ---- ranges -------------------------------------------------------------
+
+namespace {
+
+// A number at the start of text, which then goes on past it.
+template <typename Value>
+bool TakeNumber(std::string_view& text, Value& value) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end == text.data()) return false;
+    text.remove_prefix(static_cast<std::size_t>(end - text.data()));
+    return true;
+}
+
+bool TakeDash(std::string_view& text) {
+    if (text.empty() || text.front() != '-') return false;
+    text.remove_prefix(1);
+    return true;
+}
+
+}  // namespace
+
+std::optional<SceneRange> ParseSceneRange(std::string_view text) {
+    SceneRange range;
+    if (!TakeNumber(text, range.first)) return std::nullopt;
+    range.last = range.first;
+    if (!text.empty() && !(TakeDash(text) && TakeNumber(text, range.last))) return std::nullopt;
+    if (!text.empty() || range.first < 1 || range.last < range.first) return std::nullopt;
+    return range;
+}
+
+std::optional<TimeRange> ParseTimeRange(std::string_view text) {
+    TimeRange range;
+    if (!TakeNumber(text, range.start) || !TakeDash(text) || !TakeNumber(text, range.end) ||
+        !text.empty())
+        return std::nullopt;
+    if (!std::isfinite(range.end - range.start) || !(range.start < range.end)) return std::nullopt;
+    return range;
 }
 
 }  // namespace ztpj

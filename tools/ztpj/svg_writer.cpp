@@ -143,8 +143,13 @@ void SvgWriter::Text(const Attributes& attributes, std::string_view text) {
 }
 
 void SvgWriter::Title(std::string_view text) {
+    // Its line feeds as references, so that the document's indentation (a
+    // line at a time, see Insert) does not reach into the tooltip.
+    std::string escaped = XmlText(text);
+    for (std::size_t at = escaped.find('\n'); at != std::string::npos; at = escaped.find('\n', at))
+        escaped.replace(at, 1, "&#10;");
     Indent();
-    text_ += "<title>" + XmlText(text) + "</title>\n";
+    text_ += "<title>" + escaped + "</title>\n";
 }
 
 void SvgWriter::Insert(std::string_view finished) {

@@ -39,7 +39,7 @@ public:
     void Close();
     void Empty(std::string_view tag, const Attributes& attributes);
     void Text(const Attributes& attributes, std::string_view text);
-    void Title(std::string_view text);  // a tooltip for the enclosing element
+    void Title(std::string_view text);  // a tooltip for the enclosing element, of one or more lines
     // Adds the elements that another writer finished, inside the open one.
     void Insert(std::string_view finished);
     // Closes every element still open and returns the document.

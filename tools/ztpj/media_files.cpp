@@ -1,0 +1,66 @@
+#include "media_files.h"
+
+#include <sys/stat.h>
+
+#include "platform/platform.h"
+
+namespace ztpj {
+
+namespace {
+
+using ztdatamanager::PhotoScene;
+using ztdatamanager::TemplateClip;
+using ztdatamanager::TrackClip;
+using ztdatamanager::VideoScene;
+
+void AddTemplateUses(std::vector<MediaUse>& uses, const std::string& owner,
+                     const TemplateClip& clip) {
+    uses.push_back({clip.templatePath, owner});
+    uses.push_back({clip.settingsPath, owner + " settings"});
+    for (const auto& [slot, images] : clip.slots)
+        for (std::size_t i = 0; i < images.size(); ++i)
+            uses.push_back({images[i], owner + " slot " + std::to_string(slot) + " image " +
+                                           std::to_string(i + 1)});
+}
+
+void AddTrackUses(std::vector<MediaUse>& uses, const char* track,
+                  const std::vector<TrackClip>& clips) {
+    for (std::size_t i = 0; i < clips.size(); ++i)
+        uses.push_back({clips[i].clip.path, std::string(track) + " track clip " +
+                                                std::to_string(i + 1)});
+}
+
+}  // namespace
+
+std::vector<MediaUse> MediaUses(const ztdatamanager::Project& project) {
+    std::vector<MediaUse> uses;
+    if (!project.background.imagePath.empty())
+        uses.push_back({project.background.imagePath, "background image"});
+    for (std::size_t s = 0; s < project.scenes.size(); ++s) {
+        const std::string scene = "scene " + std::to_string(s + 1);
+        if (const auto* video = std::get_if<VideoScene>(&project.scenes[s])) {
+            uses.push_back({video->clip.path, scene + " video"});
+            continue;
+        }
+        const auto& templates = std::get<PhotoScene>(project.scenes[s]).templates;
+        for (std::size_t t = 0; t < templates.size(); ++t)
+            AddTemplateUses(uses, scene + " template " + std::to_string(t + 1), templates[t]);
+    }
+    AddTrackUses(uses, "effect", project.effectTrack);
+    AddTrackUses(uses, "illustration", project.illustrationTrack);
+    AddTrackUses(uses, "music", project.musicTrack);
+    AddTrackUses(uses, "text", project.textTrack);
+    return uses;
+}
+
+std::string Absence(const std::string& path) {
+    std::string native;
+    if (!platform::NativePath(path.c_str(), native))
+        return "its drive is not mapped on this system, only Z: is";
+    struct stat status;
+    if (stat(native.c_str(), &status) != 0) return native + " does not exist";
+    if (S_ISDIR(status.st_mode)) return native + " is a directory";
+    return {};
+}
+
+}  // namespace ztpj

@@ -1,0 +1,30 @@
+// The media files a project names, and whether each is there, mapped to
+// native paths the way the converter opens files (on POSIX drive Z: is the
+// root directory).
+#ifndef ZTPJ_MEDIA_FILES_H
+#define ZTPJ_MEDIA_FILES_H
+
+#include <string>
+#include <vector>
+
+#include "ztdatamanager/project.h"
+
+namespace ztpj {
+
+// A path of the project and a thing that uses it, numbered as "ztpj show"
+// numbers them.
+struct MediaUse {
+    std::string path;
+    std::string user;
+};
+
+// Every path of the project with its user, in the order "ztpj show" lists
+// them: the background image, the scenes' files, then the tracks' clips.
+std::vector<MediaUse> MediaUses(const ztdatamanager::Project& project);
+
+// Why a path names no file here; empty when it names one.
+std::string Absence(const std::string& path);
+
+}  // namespace ztpj
+
+#endif
