@@ -143,6 +143,7 @@ int OpenExclusive(const std::string& path) {
 int OpenUnnamed(const std::string&) { return -1; }
 bool LinkUnnamed(int, const std::string&) { return false; }
 bool KeepOwnerAndMode(int, const Destination&) { return true; }
+void FlushDirectoryOf(const std::string&) {}
 long WriteSome(int fd, const char* data, std::size_t size) {
     return _write(fd, data, static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30)));
 }
@@ -406,8 +407,10 @@ public:
             reason_ = Quoted(destination_.path) + " was replaced by a link during the save";
             return false;
         }
-        if (temporaryName_.empty() && !now.exists && LinkUnnamed(fd_, destination_.path))
+        if (temporaryName_.empty() && !now.exists && LinkUnnamed(fd_, destination_.path)) {
+            FlushDirectoryOf(destination_.path);
             return CloseFile();
+        }
         if (temporaryName_.empty() && !NameTemporarily([this](const std::string& name) {
                 return LinkUnnamed(fd_, name);
             }))

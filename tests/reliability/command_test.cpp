@@ -68,9 +68,9 @@ TEST_F(CommandTest, FailedConversionSaysWhy) {
         const CommandResult result = RunCommand(XMLTOZTPJ_COMMAND, {"--quiet", c.script, c.project});
         EXPECT_EQ(result.status, kConversionFailed) << c.script;
         const std::string expected =
-            c.message.empty() ? "xmltoztpj: " + c.project +
-                                    " could not be written: check that its directory exists and "
-                                    "is writable, and that it is not a directory\n"
+            c.message.empty() ? "xmltoztpj: cannot save \"" + c.project +
+                                    "\": cannot create a file in \"" + scratch / "no/such/dir/" +
+                                    "\": No such file or directory\n"
                               : "xmltoztpj: " + c.script + c.message + "\n";
         EXPECT_EQ(result.err, expected) << c.script;
     }

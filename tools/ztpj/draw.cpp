@@ -1,10 +1,13 @@
-// ztpj draw PROJECT [-o FILE]: the project's timeline as an SVG picture,
-// written to FILE, or to standard output without -o or with "-o -".
-#include <fstream>
+// ztpj draw PROJECT [-o FILE] [--force]: the project's timeline as an SVG
+// picture, written to FILE, or to standard output without -o or with "-o -".
+// FILE is replaced the way projects are saved, and only when it is a
+// picture this command writes, unless --force.
 #include <iostream>
 
 #include "command.h"
 #include "draw_svg.h"
+#include "interrupted_saves.h"
+#include "ztdatamanager/project_file.h"
 
 namespace ztpj {
 
@@ -13,6 +16,7 @@ namespace {
 struct DrawArguments {
     std::string project;
     std::string output = "-";
+    bool force = false;
 };
 
 // The arguments, or the problem with them.
@@ -26,6 +30,8 @@ bool ParseDrawArguments(const Arguments& arguments, DrawArguments& parsed, std::
                 return false;
             }
             parsed.output = arguments[++i];
+        } else if (argument == "--force") {
+            parsed.force = true;
         } else if (argument.size() > 1 && argument[0] == '-') {
             problem = "unknown option " + argument;
             return false;
@@ -46,17 +52,31 @@ std::string FileName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Why the picture cannot go to output, told before the project is read:
+// a save there would fail, or the file there is not a picture of ours and
+// force is false. "" when it may go ahead.
+std::string OutputProblem(const DrawArguments& parsed) {
+    if (std::string problem = ztdatamanager::SaveProblem(parsed.output); !problem.empty())
+        return problem;
+    if (parsed.force) return {};
+    const std::string pictureStart = kTimelineSvgStart;
+    const ztdatamanager::ReplacedFile replaced =
+        ztdatamanager::LookAtReplacedFile(parsed.output, pictureStart.size());
+    const std::string refusal = ": it is left as it is; give --force to replace it";
+    if (!replaced.error.empty())
+        return replaced.error + ", so it cannot be told whether it is a picture" + refusal;
+    if (!replaced.exists || replaced.start.empty() || replaced.start == pictureStart) return {};
+    return Quoted(parsed.output) + " is not a picture that ztpj draw writes" + refusal;
+}
+
 int WriteSvg(const std::string& svg, const std::string& output) {
     if (output == "-") {
         std::cout << svg << std::flush;
         return std::cout ? kExitOk : kExitFailure;
     }
-    std::ofstream file(output, std::ios::binary);
-    file << svg;
-    file.close();
-    if (file) return kExitOk;
-    std::cerr << "ztpj draw: cannot write " << Quoted(output)
-              << ": check that its directory exists and can be written\n";
+    const ztdatamanager::SaveResult saved = ztdatamanager::SaveFileContents(output, svg);
+    if (saved.ok()) return kExitOk;
+    std::cerr << "ztpj draw: " << saved.error << "\n";
     return kExitFailure;
 }
 
@@ -66,6 +86,13 @@ int RunDraw(const Command& self, const Arguments& arguments) {
     DrawArguments parsed;
     std::string problem;
     if (!ParseDrawArguments(arguments, parsed, problem)) return UsageError(self, problem);
+    if (parsed.output != "-") {
+        if (const std::string refused = OutputProblem(parsed); !refused.empty()) {
+            std::cerr << "ztpj draw: " << refused << "\n";
+            return kExitFailure;
+        }
+        RemoveTemporaryFilesOnSignals();
+    }
     return RunOnProject(self, {parsed.project},
                         [&](const ztdatamanager::Project& project, const std::string& path) {
                             return WriteSvg(DrawTimelineSvg(project, FileName(path)), parsed.output);

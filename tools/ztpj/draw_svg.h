@@ -14,6 +14,9 @@ namespace ztpj {
 // picture (the project's file name, say). Groups carry classes for tools:
 // "scene video"/"scene photo" (data-index from 1), "template" (data-images),
 // "lane" (data-track, data-clips), "clip" and "clip open-end".
+// How every picture DrawTimelineSvg gives begins.
+inline constexpr char kTimelineSvgStart[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg ";
+
 std::string DrawTimelineSvg(const ztdatamanager::Project& project, const std::string& title);
 
 }  // namespace ztpj

@@ -17,7 +17,7 @@ const Command kCommands[] = {
     {"check", "PROJECT",
      "list the media files of the project that do not exist; exit 1 when any is missing",
      ztpj::RunCheck},
-    {"draw", "PROJECT [-o FILE]",
+    {"draw", "PROJECT [-o FILE] [--force]",
      "draw the timeline as an SVG picture, into FILE or to standard output", ztpj::RunDraw},
 };
 
