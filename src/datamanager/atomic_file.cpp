@@ -10,6 +10,7 @@
 #include <random>
 #include <sys/stat.h>
 #include <system_error>
+#include <utility>
 
 #ifdef _WIN32
 #include <io.h>
@@ -205,8 +206,10 @@ std::string FindDestination(const std::string& path, Destination& destination) {
             errno = ELOOP;
             return "cannot follow " + Quoted(path) + ": " + LastCause();
         }
-        if (!ReadLink(target, target))
+        std::string next;
+        if (!ReadLink(target, next))
             return "cannot follow the link " + Quoted(target) + ": " + LastCause();
+        target = std::move(next);
     }
 }
 
