@@ -1,0 +1,176 @@
+// The xmltoztpj command killed while it converts and saves a big project,
+// at moments spread over a whole run: the project that was there is intact
+// (or, when the signal came too late, the new one is whole), and no other
+// file is left in its directory. Saves with a file that has no name until
+// it is complete, and with the named temporary file used where the system
+// cannot name such a file later (here: /proc/self/fd hidden by a mount).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "host_fixture.h"
+#include "run_command.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr char kUnshare[] = "/usr/bin/unshare";
+// Runs the rest of its arguments with /proc/self/fd hidden, in a mount
+// namespace of its own: the program is exec'd in the same process.
+constexpr char kWithoutDescriptorNames[] =
+    "mount -t tmpfs tmpfs /proc/$$/fd || exit 99; exec \"$@\"";
+
+std::string BigScript(int scenes) {
+    std::string script = "<Slideshow><MainTrack>";
+    for (int i = 0; i < scenes; ++i)
+        script += "<VideoScene FileName=\"Z:\\media\\a rather long directory name\\clip" +
+                  std::to_string(i) + ".avi\" StartTimeInFile=\"1.5\" EndTimeInFile=\"2.5\"/>";
+    return script + "</MainTrack></Slideshow>";
+}
+
+// Starts program with its output sent to /dev/null.
+pid_t Start(const std::vector<std::string>& command) {
+    std::vector<std::string> words = command;
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    return child;
+}
+
+struct Ending {
+    bool killed = false;  // ended by the signal
+    int exitStatus = -1;  // otherwise
+};
+
+Ending RunAndSignal(const std::vector<std::string>& command, Clock::duration after, int signal) {
+    const pid_t child = Start(command);
+    std::this_thread::sleep_for(after);
+    kill(child, signal);
+    int status = 0;
+    waitpid(child, &status, 0);
+    Ending ending;
+    ending.killed = WIFSIGNALED(status) && WTERMSIG(status) == signal;
+    ending.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return ending;
+}
+
+// When a save to an empty directory has its temporary file named, from
+// the start of command: polled from outside.
+struct Window {
+    Clock::duration from{};
+    Clock::duration to{};
+};
+
+Window TemporaryFileWindow(const std::vector<std::string>& command, const std::string& directory) {
+    Window window;
+    bool seen = false;
+    const auto started = Clock::now();
+    const pid_t child = Start(command);
+    for (int status = 0; waitpid(child, &status, WNOHANG) == 0;) {
+        const bool named = EntryNames(directory).size() > 1;
+        if (named && !seen) window.from = Clock::now() - started;
+        if (named) window.to = Clock::now() - started;
+        seen = seen || named;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return window;
+}
+
+class InterruptedSaveTest : public HostTest {
+protected:
+    void SetUp() override {
+        script_ = scratch.Write("script.xml", BigScript(60000));
+        std::filesystem::create_directory(directory_);
+        // The project that is there before: a small one, of the same kind.
+        const std::string small = scratch.Write("small.xml", BigScript(1));
+        ASSERT_EQ(0, RunCommand(XMLTOZTPJ_COMMAND, {"--quiet", small, project_}).status);
+        old_ = ReadBytes(project_);
+    }
+
+    std::vector<std::string> Command(bool hideDescriptorNames) const {
+        const std::vector<std::string> convert = {XMLTOZTPJ_COMMAND, "--quiet", script_, project_};
+        if (!hideDescriptorNames) return convert;
+        std::vector<std::string> command = {kUnshare, "-m", "sh", "-c", kWithoutDescriptorNames, "sh"};
+        command.insert(command.end(), convert.begin(), convert.end());
+        return command;
+    }
+
+    std::string script_;
+    const std::string directory_ = scratch / "projects";
+    const std::string project_ = directory_ + "/project.ztpj";
+    std::string old_;
+};
+
+TEST_F(InterruptedSaveTest, TheOldProjectSurvivesAndNothingIsLeftBehind) {
+    const auto started = Clock::now();
+    ASSERT_EQ(0, RunCommand(XMLTOZTPJ_COMMAND, {"--quiet", script_, project_}).status);
+    const Clock::duration wholeRun = Clock::now() - started;
+    const std::string written = ReadBytes(project_);
+    ASSERT_GT(written.size(), 8u << 20);
+
+    const bool canHide =
+        RunCommand(kUnshare, {"-m", "sh", "-c", kWithoutDescriptorNames, "sh", "/bin/true"}).status == 0;
+    if (!canHide) std::cout << "[  SKIPPED ] the named temporary file: cannot hide /proc/self/fd here\n";
+    const struct {
+        const char* what;
+        bool hideDescriptorNames;
+        int signal;
+    } cases[] = {
+        {"unnamed file, SIGKILL", false, SIGKILL}, {"unnamed file, SIGTERM", false, SIGTERM},
+        {"unnamed file, SIGINT", false, SIGINT},   {"named file, SIGTERM", true, SIGTERM},
+        {"named file, SIGINT", true, SIGINT},      {"named file, SIGHUP", true, SIGHUP},
+    };
+    // Moments in the conversion, and in the save, found where its
+    // temporary file has a name (the run with the old project there).
+    std::vector<Clock::duration> moments = {wholeRun / 5, wholeRun / 2};
+    if (canHide) {
+        WriteBytes(project_, old_);
+        const Window save = TemporaryFileWindow(Command(true), directory_);
+        for (int quarter = 0; quarter < 4; ++quarter)
+            moments.push_back(save.from + (save.to - save.from) * quarter / 4);
+    } else {
+        for (const int percent : {60, 70, 80, 90}) moments.push_back(wholeRun * percent / 100);
+    }
+    for (const auto& c : cases) {
+        if (c.hideDescriptorNames && !canHide) continue;
+        int killedBeforeTheSave = 0;
+        for (const Clock::duration moment : moments) {
+            WriteBytes(project_, old_);
+            const Ending ending = RunAndSignal(Command(c.hideDescriptorNames), moment, c.signal);
+            const std::string what =
+                std::string(c.what) + " after " +
+                std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(moment).count()) +
+                " microseconds";
+            ASSERT_EQ(std::vector<std::string>{"project.ztpj"}, EntryNames(directory_)) << what;
+            const std::string left = ReadBytes(project_);
+            // Killed after the save (while reading the project back) or not at all.
+            if (left == written) {
+                ASSERT_TRUE(ending.killed || ending.exitStatus == 0) << what;
+                continue;
+            }
+            ASSERT_TRUE(ending.killed) << what;
+            ASSERT_EQ(old_, left) << what;
+            ++killedBeforeTheSave;
+        }
+        EXPECT_GT(killedBeforeTheSave, 0) << c.what << ": no run was caught before its save ended";
+    }
+}
+
+}  // namespace
