@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -98,6 +99,43 @@ TEST_F(DemoDrawing, WrongCommandLinesAndUnwritableOutput) {
     EXPECT_EQ(RunCommand(ZTPJ_COMMAND, {"draw", project, "-o", scratch / "no/such/dir.svg"})
                   .status,
               1);
+}
+
+// The picture replaces only a picture of its own (unless --force), the way
+// projects are saved: atomically, keeping the file's mode, never over what
+// is not a regular file.
+TEST_F(DemoDrawing, ReplacesOnlyItsOwnPictures) {
+    const std::string projectBytes = ReadBytes(project);
+    const CommandResult overProject = RunCommand(ZTPJ_COMMAND, {"draw", project, "-o", project});
+    EXPECT_EQ(1, overProject.status);
+    EXPECT_EQ("ztpj draw: \"" + project +
+                  "\" is not a picture that ztpj draw writes: it is left as it is; give --force to "
+                  "replace it\n",
+              overProject.err);
+    EXPECT_EQ(projectBytes, ReadBytes(project));
+
+    ASSERT_EQ(0, chmod(svgPath.c_str(), 0600));
+    EXPECT_EQ(0, RunCommand(ZTPJ_COMMAND, {"draw", project, "-o", svgPath}).status);
+    EXPECT_EQ(svg, ReadBytes(svgPath));
+    struct stat status {};
+    ASSERT_EQ(0, stat(svgPath.c_str(), &status));
+    EXPECT_EQ(0600u, status.st_mode & 07777);
+
+    const std::string notes = scratch.Write("notes.txt", "notes\n");
+    EXPECT_EQ(1, RunCommand(ZTPJ_COMMAND, {"draw", project, "-o", notes}).status);
+    EXPECT_EQ("notes\n", ReadBytes(notes));
+    EXPECT_EQ(0, RunCommand(ZTPJ_COMMAND, {"draw", project, "-o", notes, "--force"}).status);
+    EXPECT_EQ(svg, ReadBytes(notes));
+
+    const std::string fifo = scratch / "fifo.svg";
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0644));
+    const CommandResult overFifo = RunCommand(ZTPJ_COMMAND, {"draw", project, "-o", fifo, "--force"});
+    EXPECT_EQ(1, overFifo.status);
+    EXPECT_EQ("ztpj draw: cannot save \"" + fifo + "\": \"" + fifo +
+                  "\" is a FIFO, not a regular file; a save replaces regular files only\n",
+              overFifo.err);
+    EXPECT_EQ((std::vector<std::string>{"demo timeline.svg", "demo.ztpj", "fifo.svg", "notes.txt"}),
+              EntryNames(scratch.path()));
 }
 
 // The path of a program on PATH, or "".
