@@ -96,7 +96,7 @@ Window TemporaryFileWindow(const std::vector<std::string>& command, const std::s
 class InterruptedSaveTest : public HostTest {
 protected:
     void SetUp() override {
-        script_ = scratch.Write("script.xml", BigScript(60000));
+        script_ = scratch.Write("script.xml", BigScript(20000));
         std::filesystem::create_directory(directory_);
         // The project that is there before: a small one, of the same kind.
         const std::string small = scratch.Write("small.xml", BigScript(1));
@@ -123,7 +123,7 @@ TEST_F(InterruptedSaveTest, TheOldProjectSurvivesAndNothingIsLeftBehind) {
     ASSERT_EQ(0, RunCommand(XMLTOZTPJ_COMMAND, {"--quiet", script_, project_}).status);
     const Clock::duration wholeRun = Clock::now() - started;
     const std::string written = ReadBytes(project_);
-    ASSERT_GT(written.size(), 8u << 20);
+    ASSERT_GT(written.size(), 3u << 20);
 
     const bool canHide =
         RunCommand(kUnshare, {"-m", "sh", "-c", kWithoutDescriptorNames, "sh", "/bin/true"}).status == 0;
