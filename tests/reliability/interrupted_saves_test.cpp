@@ -37,7 +37,9 @@ std::string BigScript(int scenes) {
     return script + "</MainTrack></Slideshow>";
 }
 
-// Starts program with its output sent to /dev/null.
+// Starts program with its output sent to /dev/null, and the signals sent
+// to it at their defaults (a test run in the background of a shell has
+// SIGINT ignored, which the command would keep).
 pid_t Start(const std::vector<std::string>& command) {
     std::vector<std::string> words = command;
     std::vector<char*> argv;
@@ -48,6 +50,10 @@ pid_t Start(const std::vector<std::string>& command) {
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, STDOUT_FILENO);
         dup2(null, STDERR_FILENO);
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
         execv(argv[0], argv.data());
         _exit(127);
     }
