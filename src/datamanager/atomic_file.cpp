@@ -448,11 +448,11 @@ private:
     bool NameTemporarily(Make make) {
         constexpr int kAttempts = 100;
         for (int attempt = 0; attempt < kAttempts; ++attempt) {
-            const std::string name = TemporaryName(destination_.path);
+            std::string name = TemporaryName(destination_.path);
             const SignalsHeld held;
             if (make(name)) {
-                temporaryName_ = name;
-                tracked_.Track(name);
+                temporaryName_ = std::move(name);  // allocates nothing: the name is never lost
+                tracked_.Track(temporaryName_);
                 return true;
             }
             if (errno != EEXIST) return false;
