@@ -1,5 +1,5 @@
-// The xmltoztpj command killed while it converts and saves a big project,
-// at moments spread over a whole run: the project that was there is intact
+// The xmltoztpj command killed while it converts a big project, and at
+// moments from when its save begins: the project that was there is intact
 // (or, when the signal came too late, the new one is whole), and no other
 // file is left in its directory. Saves with a file that has no name until
 // it is complete, and with the named temporary file used where the system
@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -65,38 +66,45 @@ struct Ending {
     int exitStatus = -1;  // otherwise
 };
 
-Ending RunAndSignal(const std::vector<std::string>& command, Clock::duration after, int signal) {
+// True once the command's save has begun: its new file is open without a
+// name (a descriptor on "<directory>/#<inode> (deleted)") or has a name
+// beside the project.
+bool SaveBegun(pid_t command, const std::string& directory) {
+    if (EntryNames(directory).size() > 1) return true;
+    std::error_code ignored;
+    const std::string unnamed = directory + "/#";
+    for (const auto& entry : std::filesystem::directory_iterator(
+             "/proc/" + std::to_string(command) + "/fd", ignored)) {
+        const std::string target = std::filesystem::read_symlink(entry.path(), ignored).string();
+        if (target.rfind(unnamed, 0) == 0) return true;
+    }
+    return false;
+}
+
+// A moment to send the signal at: after a delay from the start, or from
+// when the save begins.
+struct Moment {
+    bool fromTheSave;
+    Clock::duration delay;
+};
+
+Ending RunAndSignal(const std::vector<std::string>& command, const std::string& directory,
+                    Moment moment, int signal) {
     const pid_t child = Start(command);
-    std::this_thread::sleep_for(after);
-    kill(child, signal);
     int status = 0;
-    waitpid(child, &status, 0);
+    bool ended = false;
+    while (moment.fromTheSave && !(ended = waitpid(child, &status, WNOHANG) == child) &&
+           !SaveBegun(child, directory))
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    if (!ended) {
+        std::this_thread::sleep_for(moment.delay);
+        kill(child, signal);
+        waitpid(child, &status, 0);
+    }
     Ending ending;
     ending.killed = WIFSIGNALED(status) && WTERMSIG(status) == signal;
     ending.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return ending;
-}
-
-// When a save to an empty directory has its temporary file named, from
-// the start of command: polled from outside.
-struct Window {
-    Clock::duration from{};
-    Clock::duration to{};
-};
-
-Window TemporaryFileWindow(const std::vector<std::string>& command, const std::string& directory) {
-    Window window;
-    bool seen = false;
-    const auto started = Clock::now();
-    const pid_t child = Start(command);
-    for (int status = 0; waitpid(child, &status, WNOHANG) == 0;) {
-        const bool named = EntryNames(directory).size() > 1;
-        if (named && !seen) window.from = Clock::now() - started;
-        if (named) window.to = Clock::now() - started;
-        seen = seen || named;
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return window;
 }
 
 class InterruptedSaveTest : public HostTest {
@@ -143,26 +151,23 @@ TEST_F(InterruptedSaveTest, TheOldProjectSurvivesAndNothingIsLeftBehind) {
         {"unnamed file, SIGINT", false, SIGINT},   {"named file, SIGTERM", true, SIGTERM},
         {"named file, SIGINT", true, SIGINT},      {"named file, SIGHUP", true, SIGHUP},
     };
-    // Moments in the conversion, and in the save, found where its
-    // temporary file has a name (the run with the old project there).
-    std::vector<Clock::duration> moments = {wholeRun / 5, wholeRun / 2};
-    if (canHide) {
-        WriteBytes(project_, old_);
-        const Window save = TemporaryFileWindow(Command(true), directory_);
-        for (int quarter = 0; quarter < 4; ++quarter)
-            moments.push_back(save.from + (save.to - save.from) * quarter / 4);
-    } else {
-        for (const int percent : {60, 70, 80, 90}) moments.push_back(wholeRun * percent / 100);
-    }
+    // Moments in the conversion, and in the save from when it begins, as
+    // each run shows it: the machine's load does not move them.
+    using std::chrono::milliseconds;
+    const Moment moments[] = {
+        {false, wholeRun / 10},     {true, Clock::duration::zero()}, {true, milliseconds(1)},
+        {true, milliseconds(3)},    {true, milliseconds(10)},        {true, milliseconds(30)},
+    };
     for (const auto& c : cases) {
         if (c.hideDescriptorNames && !canHide) continue;
         int killedBeforeTheSave = 0;
-        for (const Clock::duration moment : moments) {
+        for (const Moment& moment : moments) {
             WriteBytes(project_, old_);
-            const Ending ending = RunAndSignal(Command(c.hideDescriptorNames), moment, c.signal);
+            const Ending ending =
+                RunAndSignal(Command(c.hideDescriptorNames), directory_, moment, c.signal);
             const std::string what =
-                std::string(c.what) + " after " +
-                std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(moment).count()) +
+                std::string(c.what) + (moment.fromTheSave ? " in the save, after " : " after ") +
+                std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(moment.delay).count()) +
                 " microseconds";
             ASSERT_EQ(std::vector<std::string>{"project.ztpj"}, EntryNames(directory_)) << what;
             const std::string left = ReadBytes(project_);
