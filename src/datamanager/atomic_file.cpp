@@ -1,14 +1,15 @@
 #include "datamanager/atomic_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <fcntl.h>
 #include <new>
 #include <random>
-#include <sys/stat.h>
 #include <system_error>
 #include <utility>
 
@@ -17,9 +18,10 @@
 #include <process.h>
 #include <windows.h>
 #else
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
-#include <unistd.h>
 #endif
 
 namespace ztdatamanager {
@@ -47,7 +49,8 @@ std::string OpenableDirectory(const std::string& directory) {
 }
 
 std::string NotRegular(const std::string& path, const char* kind) {
-    return Quoted(path) + " is " + kind + ", not a regular file; a save replaces regular files only";
+    return Quoted(path) + " is " + kind +
+           ", not a regular file; a save replaces regular files only";
 }
 
 // The file a save writes: what its path names once symbolic links are followed.
@@ -117,9 +120,9 @@ std::string FindDestination(const std::string& path, Destination& destination) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return NotRegular(path, "a directory");
-    const HANDLE handle = CreateFileA(path.c_str(), 0,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, 0, nullptr);
+    const HANDLE handle =
+        CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
     destination = {path, attributes != INVALID_FILE_ATTRIBUTES};
     if (handle == INVALID_HANDLE_VALUE) return {};
     const DWORD type = GetFileType(handle);
@@ -248,7 +251,8 @@ std::string DescriptorPath(int fd) { return "/proc/self/fd/" + std::to_string(fd
 // A new file without a name in directory, where the file system has them
 // and /proc can name them later; -1 otherwise.
 int OpenUnnamed(const std::string& directory) {
-    const int fd = open(OpenableDirectory(directory).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    const int fd =
+        open(OpenableDirectory(directory).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd < 0) return -1;
     struct stat status {};
     if (lstat(DescriptorPath(fd).c_str(), &status) == 0) return fd;
@@ -257,8 +261,8 @@ int OpenUnnamed(const std::string& directory) {
 }
 
 bool LinkUnnamed(int fd, const std::string& path) {
-    return linkat(AT_FDCWD, DescriptorPath(fd).c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) ==
-           0;
+    return linkat(AT_FDCWD, DescriptorPath(fd).c_str(), AT_FDCWD, path.c_str(),
+                  AT_SYMLINK_FOLLOW) == 0;
 }
 #else
 int OpenUnnamed(const std::string&) { return -1; }
@@ -393,7 +397,8 @@ public:
     // Gives the file the old one's owner and mode and flushes it to the disk.
     bool Finish() {
         if (!KeepOwnerAndMode(fd_, destination_))
-            return Failed("cannot give the new file the permissions of " + Quoted(destination_.path));
+            return Failed("cannot give the new file the permissions of " +
+                          Quoted(destination_.path));
         if (!FlushToDisk(fd_)) return Failed("cannot write the new file");
         return true;
     }
@@ -414,14 +419,14 @@ public:
             FlushDirectoryOf(destination_.path);
             return CloseFile();
         }
-        if (temporaryName_.empty() && !NameTemporarily([this](const std::string& name) {
-                return LinkUnnamed(fd_, name);
-            }))
+        if (temporaryName_.empty() &&
+            !NameTemporarily([this](const std::string& name) { return LinkUnnamed(fd_, name); }))
             return Failed("cannot name the new file");
         if (!CloseFile()) return false;
         std::string cause;
         if (!MoveOver(temporaryName_, destination_.path, cause)) {
-            reason_ = "cannot put the new file in place of " + Quoted(destination_.path) + ": " + cause;
+            reason_ =
+                "cannot put the new file in place of " + Quoted(destination_.path) + ": " + cause;
             return false;
         }
         temporaryName_.clear();
@@ -500,8 +505,8 @@ std::string ReplaceProblem(const std::string& path) {
     return problem.empty() ? DirectoryProblem(DirectoryOf(destination.path)) : problem;
 }
 
-bool ReadReplacedStart(const std::string& path, std::size_t count, bool& exists,
-                       std::string& start, std::string& error) {
+bool ReadReplacedStart(const std::string& path, std::size_t count, bool& exists, std::string& start,
+                       std::string& error) {
     Destination destination;
     error = FindDestination(path, destination);
     exists = destination.exists;

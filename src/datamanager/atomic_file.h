@@ -36,8 +36,8 @@ std::string ReplaceProblem(const std::string& path);
 // The first bytes (up to count) of the regular file that a save to path
 // would replace, its links followed: false with error set when it cannot be
 // read; true with exists false when there is none.
-bool ReadReplacedStart(const std::string& path, std::size_t count, bool& exists,
-                       std::string& start, std::string& error);
+bool ReadReplacedStart(const std::string& path, std::size_t count, bool& exists, std::string& start,
+                       std::string& error);
 
 // Removes the named temporary files of the saves in progress. Safe to call
 // from a signal handler.

@@ -77,8 +77,9 @@ ProjectHandle SS_CreateNewProject(void) {
 int32_t SS_SaveProject(ProjectHandle project, const char* path) {
     ztdatamanager::ForgetSaveFailure();
     // A save that fails leaves the project as it was.
-    const int32_t status = RunStatus(
-        Affected::Nothing(), [&](Registry& registry) { return registry.SaveProject(project, path); });
+    const int32_t status = RunStatus(Affected::Nothing(), [&](Registry& registry) {
+        return registry.SaveProject(project, path);
+    });
     if (status != kDone) ztdatamanager::NoteSaveFailure("the project could not be saved");
     return status;
 }

@@ -99,8 +99,9 @@ bool Registry::SaveProject(ProjectHandle project, const char* path) const {
     const ProjectState* state = FindProject(project);
     if (!state) return NoteSaveFailure("no open project has handle " + std::to_string(project));
     if (state->incomplete)
-        return NoteSaveFailure("the project is incomplete: an operation that built it failed part "
-                               "way, for want of memory");
+        return NoteSaveFailure(
+            "the project is incomplete: an operation that built it failed part way, for want of "
+            "memory");
     if (!path) return NoteSaveFailure("no file name given");
     const SaveResult saved = SaveProjectParts(PartsOf(*state), path);
     return saved.ok() || NoteSaveFailure(saved.error);

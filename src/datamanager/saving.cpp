@@ -21,7 +21,8 @@ std::string CannotSave(const std::string& path, const std::string& cause) {
 
 // Skips JSON's white space in text from at.
 std::size_t SkipSpace(std::string_view text, std::size_t at) {
-    while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r'))
+    while (at < text.size() &&
+           (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r'))
         ++at;
     return at;
 }

@@ -1,12 +1,12 @@
 // ztpj draw, run as built on the demo converted by the built xmltoztpj: the
 // picture read back as XML, and rendered to PNG by a real SVG renderer.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <sstream>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "run_command.h"
@@ -129,7 +129,8 @@ TEST_F(DemoDrawing, ReplacesOnlyItsOwnPictures) {
 
     const std::string fifo = scratch / "fifo.svg";
     ASSERT_EQ(0, mkfifo(fifo.c_str(), 0644));
-    const CommandResult overFifo = RunCommand(ZTPJ_COMMAND, {"draw", project, "-o", fifo, "--force"});
+    const CommandResult overFifo =
+        RunCommand(ZTPJ_COMMAND, {"draw", project, "-o", fifo, "--force"});
     EXPECT_EQ(1, overFifo.status);
     EXPECT_EQ("ztpj draw: cannot save \"" + fifo + "\": \"" + fifo +
                   "\" is a FIFO, not a regular file; a save replaces regular files only\n",

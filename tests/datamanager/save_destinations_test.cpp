@@ -3,15 +3,9 @@
 // and stays, what is not a regular file is refused and stays as it was; and
 // a failed save's message gives its real cause. Nothing but the destination
 // is ever left in the directory.
-#include <gtest/gtest.h>
-
-#include <cerrno>
-#include <algorithm>
-#include <cstring>
 #include <fcntl.h>
-#include <filesystem>
-#include <functional>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -21,6 +15,12 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
 
 #include "scratch.h"
 #include "ztdatamanager/project_file.h"
@@ -95,7 +95,8 @@ TEST_F(SaveDestinationTest, EachKindOfDestination) {
     const std::string longName = std::string(245, 'n') + ".ztpj";
     std::vector<std::string> staleNames;
     for (int i = 0; i < 100; ++i)
-        staleNames.push_back("p.ztpj." + std::to_string(getpid()) + "." + std::to_string(i) + ".tmp");
+        staleNames.push_back("p.ztpj." + std::to_string(getpid()) + "." + std::to_string(i) +
+                             ".tmp");
     std::vector<std::string> staleAndSaved = staleNames;
     staleAndSaved.push_back("p.ztpj");
     std::sort(staleAndSaved.begin(), staleAndSaved.end());
@@ -110,15 +111,25 @@ TEST_F(SaveDestinationTest, EachKindOfDestination) {
         std::vector<std::string> left;  // the directory's entries afterwards
     };
     const Case cases[] = {
-        {"a regular file", [&] { return WriteBytes(In("p.ztpj"), kOld), true; }, In("p.ztpj"), true,
-         "", [&] { EXPECT_EQ(text_, ReadBytes(In("p.ztpj"))); },
+        {"a regular file",
+         [&] { return WriteBytes(In("p.ztpj"), kOld), true; },
+         In("p.ztpj"),
+         true,
+         "",
+         [&] { EXPECT_EQ(text_, ReadBytes(In("p.ztpj"))); },
          {"p.ztpj"}},
-        {"no file", [] { return true; }, In("p.ztpj"), true, "",
+        {"no file",
+         [] { return true; },
+         In("p.ztpj"),
+         true,
+         "",
          [&] { EXPECT_EQ(text_, ReadBytes(In("p.ztpj"))); },
          {"p.ztpj"}},
         {"a file of mode 600",
          [&] { return WriteBytes(In("p.ztpj"), kOld), chmod(In("p.ztpj").c_str(), 0600) == 0; },
-         In("p.ztpj"), true, "",
+         In("p.ztpj"),
+         true,
+         "",
          [&] {
              EXPECT_EQ(0600u, StatusOf(In("p.ztpj")).st_mode & 07777);
              EXPECT_EQ(text_, ReadBytes(In("p.ztpj")));
@@ -130,7 +141,9 @@ TEST_F(SaveDestinationTest, EachKindOfDestination) {
              return geteuid() == 0 && chown(In("p.ztpj").c_str(), kNobody, kNobody) == 0 &&
                     chmod(In("p.ztpj").c_str(), 0640) == 0;
          },
-         In("p.ztpj"), true, "",
+         In("p.ztpj"),
+         true,
+         "",
          [&] {
              const struct stat status = StatusOf(In("p.ztpj"));
              EXPECT_EQ(kNobody, status.st_uid);
@@ -143,7 +156,9 @@ TEST_F(SaveDestinationTest, EachKindOfDestination) {
              WriteBytes(In("real.ztpj"), kOld);
              return symlink("real.ztpj", In("link.ztpj").c_str()) == 0;
          },
-         In("link.ztpj"), true, "",
+         In("link.ztpj"),
+         true,
+         "",
          [&] {
              EXPECT_EQ("real.ztpj", fs::read_symlink(In("link.ztpj")).string());
              EXPECT_EQ(text_, ReadBytes(In("real.ztpj")));
@@ -156,36 +171,53 @@ TEST_F(SaveDestinationTest, EachKindOfDestination) {
              return symlink("sub/inner.ztpj", In("outer.ztpj").c_str()) == 0 &&
                     symlink("real.ztpj", In("sub/inner.ztpj").c_str()) == 0;
          },
-         In("outer.ztpj"), true, "",
+         In("outer.ztpj"),
+         true,
+         "",
          [&] {
              EXPECT_TRUE(fs::is_symlink(In("outer.ztpj")));
              EXPECT_TRUE(fs::is_symlink(In("sub/inner.ztpj")));
              EXPECT_EQ(text_, ReadBytes(In("sub/real.ztpj")));
-             EXPECT_EQ((std::vector<std::string>{"inner.ztpj", "real.ztpj"}), EntryNames(In("sub")));
+             EXPECT_EQ((std::vector<std::string>{"inner.ztpj", "real.ztpj"}),
+                       EntryNames(In("sub")));
          },
          {"outer.ztpj", "sub"}},
-        {"a dangling link", [&] { return symlink("made.ztpj", In("link.ztpj").c_str()) == 0; },
-         In("link.ztpj"), true, "",
+        {"a dangling link",
+         [&] { return symlink("made.ztpj", In("link.ztpj").c_str()) == 0; },
+         In("link.ztpj"),
+         true,
+         "",
          [&] {
              EXPECT_TRUE(fs::is_symlink(In("link.ztpj")));
              EXPECT_EQ(text_, ReadBytes(In("made.ztpj")));
          },
          {"link.ztpj", "made.ztpj"}},
         {"a link into a missing directory",
-         [&] { return symlink("missing/made.ztpj", In("link.ztpj").c_str()) == 0; }, In("link.ztpj"),
-         false, "No such file or directory", [] {},
+         [&] { return symlink("missing/made.ztpj", In("link.ztpj").c_str()) == 0; },
+         In("link.ztpj"),
+         false,
+         "No such file or directory",
+         [] {},
          {"link.ztpj"}},
         {"a link that points at itself",
-         [&] { return symlink("loop.ztpj", In("loop.ztpj").c_str()) == 0; }, In("loop.ztpj"), false,
-         "Too many levels of symbolic links", [] {},
+         [&] { return symlink("loop.ztpj", In("loop.ztpj").c_str()) == 0; },
+         In("loop.ztpj"),
+         false,
+         "Too many levels of symbolic links",
+         [] {},
          {"loop.ztpj"}},
-        {"a FIFO", [&] { return mkfifo(In("p.ztpj").c_str(), 0644) == 0; }, In("p.ztpj"), false,
+        {"a FIFO",
+         [&] { return mkfifo(In("p.ztpj").c_str(), 0644) == 0; },
+         In("p.ztpj"),
+         false,
          "is a FIFO, not a regular file",
          [&] { EXPECT_TRUE(S_ISFIFO(StatusOf(In("p.ztpj")).st_mode)); },
          {"p.ztpj"}},
         {"a device node (as root)",
          [&] { return mknod(In("p.ztpj").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; },
-         In("p.ztpj"), false, "is a character device, not a regular file",
+         In("p.ztpj"),
+         false,
+         "is a character device, not a regular file",
          [&] { EXPECT_TRUE(S_ISCHR(StatusOf(In("p.ztpj")).st_mode)); },
          {"p.ztpj"}},
         {"a socket",
@@ -195,24 +227,37 @@ TEST_F(SaveDestinationTest, EachKindOfDestination) {
              if (In("s").size() >= sizeof address.sun_path) return false;
              std::strcpy(address.sun_path, In("s").c_str());
              const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-             const bool bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+             const bool bound =
+                 bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
              close(fd);
              return bound;
          },
-         In("s"), false, "is a socket, not a regular file",
+         In("s"),
+         false,
+         "is a socket, not a regular file",
          [&] { EXPECT_TRUE(S_ISSOCK(StatusOf(In("s")).st_mode)); },
          {"s"}},
         {"a directory",
-         [&] { return fs::create_directory(In("p.ztpj")), WriteBytes(In("p.ztpj/kept"), kOld), true; },
-         In("p.ztpj"), false, "is a directory, not a regular file",
+         [&] {
+             return fs::create_directory(In("p.ztpj")), WriteBytes(In("p.ztpj/kept"), kOld), true;
+         },
+         In("p.ztpj"),
+         false,
+         "is a directory, not a regular file",
          [&] { EXPECT_EQ(kOld, ReadBytes(In("p.ztpj/kept"))); },
          {"p.ztpj"}},
         {"a link to a directory",
          [&] { return fs::create_directory(In("d")), symlink("d", In("p.ztpj").c_str()) == 0; },
-         In("p.ztpj"), false, "is a directory, not a regular file",
+         In("p.ztpj"),
+         false,
+         "is a directory, not a regular file",
          [&] { EXPECT_TRUE(fs::is_empty(In("d"))); },
          {"d", "p.ztpj"}},
-        {"a 250-byte name", [] { return true; }, In(longName), true, "",
+        {"a 250-byte name",
+         [] { return true; },
+         In(longName),
+         true,
+         "",
          [&] { EXPECT_EQ(text_, ReadBytes(In(longName))); },
          {longName}},
         {"100 stale temporary files of a process with this one's id",
@@ -220,8 +265,7 @@ TEST_F(SaveDestinationTest, EachKindOfDestination) {
              for (const std::string& name : staleNames) WriteBytes(In(name), "stale");
              return true;
          },
-         In("p.ztpj"), true, "", [&] { EXPECT_EQ(text_, ReadBytes(In("p.ztpj"))); },
-         staleAndSaved},
+         In("p.ztpj"), true, "", [&] { EXPECT_EQ(text_, ReadBytes(In("p.ztpj"))); }, staleAndSaved},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -258,7 +302,8 @@ TEST_F(SaveDestinationTest, HardLinksOfTheOldFileKeepItsContents) {
 // Mounts a small file system at directory in a mount namespace of the
 // calling process's own, so that nothing outside it sees the mount.
 bool MountPrivately(const std::string& directory, unsigned long flags, const char* options) {
-    return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+    return unshare(CLONE_NEWNS) == 0 &&
+           mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
            mount("tmpfs", directory.c_str(), "tmpfs", flags, options) == 0;
 }
 
@@ -290,8 +335,9 @@ TEST_F(SaveDestinationTest, AFailedSaveGivesItsRealCause) {
          "cannot create a file in \"" + directory_ + "/\": Too many open files"},
         {"a full disk", [&] { return MountPrivately(directory_, 0, "size=16k"); }, In("p.ztpj"),
          "cannot write the new file: No space left on device"},
-        {"a read-only file system", [&] { return MountPrivately(directory_, MS_RDONLY, "size=16k"); },
-         In("p.ztpj"), "Read-only file system"},
+        {"a read-only file system",
+         [&] { return MountPrivately(directory_, MS_RDONLY, "size=16k"); }, In("p.ztpj"),
+         "Read-only file system"},
         {"a name too long", [] { return true; }, In(std::string(300, 'n')), "File name too long"},
     };
     ASSERT_GT(text_.size(), 16u << 10) << "the project must not fit the small disk";

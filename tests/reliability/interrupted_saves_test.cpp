@@ -4,17 +4,17 @@
 // file is left in its directory. Saves with a file that has no name until
 // it is complete, and with the named temporary file used where the system
 // cannot name such a file later (here: /proc/self/fd hidden by a mount).
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <system_error>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "host_fixture.h"
@@ -73,8 +73,8 @@ bool SaveBegun(pid_t command, const std::string& directory) {
     if (EntryNames(directory).size() > 1) return true;
     std::error_code ignored;
     const std::string unnamed = directory + "/#";
-    for (const auto& entry : std::filesystem::directory_iterator(
-             "/proc/" + std::to_string(command) + "/fd", ignored)) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(command) + "/fd", ignored)) {
         const std::string target = std::filesystem::read_symlink(entry.path(), ignored).string();
         if (target.rfind(unnamed, 0) == 0) return true;
     }
@@ -121,7 +121,8 @@ protected:
     std::vector<std::string> Command(bool hideDescriptorNames) const {
         const std::vector<std::string> convert = {XMLTOZTPJ_COMMAND, "--quiet", script_, project_};
         if (!hideDescriptorNames) return convert;
-        std::vector<std::string> command = {kUnshare, "-m", "sh", "-c", kWithoutDescriptorNames, "sh"};
+        std::vector<std::string> command = {kUnshare, "-m", "sh", "-c", kWithoutDescriptorNames,
+                                            "sh"};
         command.insert(command.end(), convert.begin(), convert.end());
         return command;
     }
@@ -140,8 +141,10 @@ TEST_F(InterruptedSaveTest, TheOldProjectSurvivesAndNothingIsLeftBehind) {
     ASSERT_GT(written.size(), 3u << 20);
 
     const bool canHide =
-        RunCommand(kUnshare, {"-m", "sh", "-c", kWithoutDescriptorNames, "sh", "/bin/true"}).status == 0;
-    if (!canHide) std::cout << "[  SKIPPED ] the named temporary file: cannot hide /proc/self/fd here\n";
+        RunCommand(kUnshare, {"-m", "sh", "-c", kWithoutDescriptorNames, "sh", "/bin/true"})
+            .status == 0;
+    if (!canHide)
+        std::cout << "[  SKIPPED ] the named temporary file: cannot hide /proc/self/fd here\n";
     const struct {
         const char* what;
         bool hideDescriptorNames;
@@ -155,8 +158,8 @@ TEST_F(InterruptedSaveTest, TheOldProjectSurvivesAndNothingIsLeftBehind) {
     // each run shows it: the machine's load does not move them.
     using std::chrono::milliseconds;
     const Moment moments[] = {
-        {false, wholeRun / 10},     {true, Clock::duration::zero()}, {true, milliseconds(1)},
-        {true, milliseconds(3)},    {true, milliseconds(10)},        {true, milliseconds(30)},
+        {false, wholeRun / 10},  {true, Clock::duration::zero()}, {true, milliseconds(1)},
+        {true, milliseconds(3)}, {true, milliseconds(10)},        {true, milliseconds(30)},
     };
     for (const auto& c : cases) {
         if (c.hideDescriptorNames && !canHide) continue;
@@ -167,7 +170,8 @@ TEST_F(InterruptedSaveTest, TheOldProjectSurvivesAndNothingIsLeftBehind) {
                 RunAndSignal(Command(c.hideDescriptorNames), directory_, moment, c.signal);
             const std::string what =
                 std::string(c.what) + (moment.fromTheSave ? " in the save, after " : " after ") +
-                std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(moment.delay).count()) +
+                std::to_string(
+                    std::chrono::duration_cast<std::chrono::microseconds>(moment.delay).count()) +
                 " microseconds";
             ASSERT_EQ(std::vector<std::string>{"project.ztpj"}, EntryNames(directory_)) << what;
             const std::string left = ReadBytes(project_);

@@ -1,12 +1,13 @@
 #include "destination.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <fcntl.h>
 #include <filesystem>
 #include <random>
-#include <sys/stat.h>
 #include <system_error>
 
 #ifdef _WIN32
@@ -45,8 +46,8 @@ std::string StagingName(const std::filesystem::path& directory) {
     static std::mt19937 random(static_cast<std::mt19937::result_type>(
         std::random_device{}() ^ static_cast<unsigned>(ProcessId()) ^
         static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count())));
-    return (directory / ("xmltoztpj-" + std::to_string(ProcessId()) + "-" +
-                         std::to_string(random()) + ".ztpj"))
+    return (directory /
+            ("xmltoztpj-" + std::to_string(ProcessId()) + "-" + std::to_string(random()) + ".ztpj"))
         .string();
 }
 

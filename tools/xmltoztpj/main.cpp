@@ -123,8 +123,8 @@ int ConvertOrCheck(int argc, char** argv, Stage& stage) {
     bool check = false;
     bool force = false;
     app.add_option("SCRIPT", scriptPath, "the slideshow script to convert")->required();
-    CLI::Option* project = app.add_option(
-        "PROJECT", projectPath, "the .ztpj project file to write; - for standard output");
+    CLI::Option* project = app.add_option("PROJECT", projectPath,
+                                          "the .ztpj project file to write; - for standard output");
     app.add_flag("-q,--quiet", quiet, "keep the attribute trace off standard output");
     app.add_flag("--force", force, "replace the file at PROJECT even if it is not a project");
     app.add_flag("--check", check,
@@ -156,7 +156,8 @@ int ConvertOrCheck(int argc, char** argv, Stage& stage) {
         return kUsageError;
     }
     RemoveTemporaryFilesOnSignals();
-    if (projectPath == destination::kStandardOutput) return ConvertToStandardOutput(scriptPath, stage);
+    if (projectPath == destination::kStandardOutput)
+        return ConvertToStandardOutput(scriptPath, stage);
     if (const std::string problem = destination::ProjectPathProblem(projectPath, force);
         !problem.empty()) {
         std::cerr << "xmltoztpj: " << problem << "\n";
