@@ -4,8 +4,10 @@
 #ifndef ZTDATAMANAGER_PROJECT_FILE_H
 #define ZTDATAMANAGER_PROJECT_FILE_H
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "ztdatamanager/project.h"
 #include "ztdatamanager/ztdatamanager.h"
@@ -40,7 +42,48 @@ ZTDATAMANAGER_API std::string FormatProjectText(const Project& project);
 
 // Writes the project file at a native path, atomically: on failure the file
 // that was there is left as it was and no temporary file remains.
+//
+// Every save (this one, SS_SaveProject and SaveFileContents) follows the
+// symbolic links at path and replaces the file they name; it refuses,
+// and never replaces, anything there that is not a regular file (a
+// directory, FIFO, device or socket); the new file keeps the old one's
+// permission bits, and its owner where the process may set it. The file
+// is written without a name where the system allows, under a temporary
+// name beside the destination otherwise.
 ZTDATAMANAGER_API SaveResult SaveProjectFile(const Project& project, const std::string& path);
+
+// Writes contents to the file at a native path the way projects are saved.
+ZTDATAMANAGER_API SaveResult SaveFileContents(const std::string& path, std::string_view contents);
+
+// Why a save to path would fail, as far as can be told without writing (what
+// is there is not a regular file, its directory is missing or cannot be
+// written): "cannot save "<path>": <cause>", or "" when nothing is known
+// to stand in the way. For commands that check before a long conversion.
+ZTDATAMANAGER_API std::string SaveProblem(const std::string& path);
+
+// The message of the last SS_SaveProject on the calling thread that failed
+// ("cannot save "<path>": <cause>"), or "" when the last one succeeded or
+// none was made.
+ZTDATAMANAGER_API std::string LastSaveFailure();
+
+// The regular file that a save to a path would replace (its links followed).
+struct ReplacedFile {
+    bool exists = false;  // there is one
+    std::string start;    // its first bytes, as many as were asked for and it has
+    std::string error;    // set when there is one and it cannot be read
+};
+ZTDATAMANAGER_API ReplacedFile LookAtReplacedFile(const std::string& path, std::size_t count);
+
+// The most bytes StartsLikeProjectFile needs.
+inline constexpr std::size_t kProjectStartBytes = 64;
+
+// True when text, a file's first bytes, begins the way every project file
+// written by this library does: the object and its "format" member.
+ZTDATAMANAGER_API bool StartsLikeProjectFile(std::string_view text);
+
+// For commands: removes the named temporary files of the saves in progress.
+// Async-signal-safe, for a handler of the signals that end the process.
+ZTDATAMANAGER_API void RemoveSaveTemporaryFiles() noexcept;
 
 }  // namespace ztdatamanager
 

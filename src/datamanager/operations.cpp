@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "datamanager/registry.h"
+#include "datamanager/save_failure.h"
 #include "ztdatamanager/ztdatamanager.h"
 
 namespace {
@@ -74,9 +75,13 @@ ProjectHandle SS_CreateNewProject(void) {
 }
 
 int32_t SS_SaveProject(ProjectHandle project, const char* path) {
+    ztdatamanager::ForgetSaveFailure();
     // A save that fails leaves the project as it was.
-    return RunStatus(Affected::Nothing(),
-                     [&](Registry& registry) { return registry.SaveProject(project, path); });
+    const int32_t status = RunStatus(Affected::Nothing(), [&](Registry& registry) {
+        return registry.SaveProject(project, path);
+    });
+    if (status != kDone) ztdatamanager::NoteSaveFailure("the project could not be saved");
+    return status;
 }
 
 int32_t SS_CloseProject(ProjectHandle project) {

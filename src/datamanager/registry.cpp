@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "datamanager/project_writer.h"
+#include "datamanager/save_failure.h"
 
 namespace ztdatamanager {
 
@@ -96,7 +97,14 @@ bool Registry::CloseProject(ProjectHandle project) {
 
 bool Registry::SaveProject(ProjectHandle project, const char* path) const {
     const ProjectState* state = FindProject(project);
-    return state && !state->incomplete && path && SaveProjectParts(PartsOf(*state), path).ok();
+    if (!state) return NoteSaveFailure("no open project has handle " + std::to_string(project));
+    if (state->incomplete)
+        return NoteSaveFailure(
+            "the project is incomplete: an operation that built it failed part way, for want of "
+            "memory");
+    if (!path) return NoteSaveFailure("no file name given");
+    const SaveResult saved = SaveProjectParts(PartsOf(*state), path);
+    return saved.ok() || NoteSaveFailure(saved.error);
 }
 
 void Registry::MarkIncomplete(ProjectHandle project) noexcept {

@@ -1,12 +1,13 @@
 // ztpj draw, run as built on the demo converted by the built xmltoztpj: the
 // picture read back as XML, and rendered to PNG by a real SVG renderer.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "run_command.h"
@@ -176,6 +177,44 @@ TEST_F(DemoDrawing, RefusesRangesThatAreNotRanges) {
         EXPECT_EQ(result.err.substr(0, result.err.find('\n') + 1), c.message);
         EXPECT_TRUE(result.out.empty());
     }
+}
+
+// The picture replaces only a picture of its own (unless --force), the way
+// projects are saved: atomically, keeping the file's mode, never over what
+// is not a regular file.
+TEST_F(DemoDrawing, ReplacesOnlyItsOwnPictures) {
+    const std::string projectBytes = ReadBytes(project);
+    const CommandResult overProject = RunCommand(ZTPJ_COMMAND, {"draw", project, "-o", project});
+    EXPECT_EQ(1, overProject.status);
+    EXPECT_EQ("ztpj draw: \"" + project +
+                  "\" is not a picture that ztpj draw writes: it is left as it is; give --force to "
+                  "replace it\n",
+              overProject.err);
+    EXPECT_EQ(projectBytes, ReadBytes(project));
+
+    ASSERT_EQ(0, chmod(svgPath.c_str(), 0600));
+    EXPECT_EQ(0, RunCommand(ZTPJ_COMMAND, {"draw", project, "-o", svgPath}).status);
+    EXPECT_EQ(svg, ReadBytes(svgPath));
+    struct stat status {};
+    ASSERT_EQ(0, stat(svgPath.c_str(), &status));
+    EXPECT_EQ(0600u, status.st_mode & 07777);
+
+    const std::string notes = scratch.Write("notes.txt", "notes\n");
+    EXPECT_EQ(1, RunCommand(ZTPJ_COMMAND, {"draw", project, "-o", notes}).status);
+    EXPECT_EQ("notes\n", ReadBytes(notes));
+    EXPECT_EQ(0, RunCommand(ZTPJ_COMMAND, {"draw", project, "-o", notes, "--force"}).status);
+    EXPECT_EQ(svg, ReadBytes(notes));
+
+    const std::string fifo = scratch / "fifo.svg";
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0644));
+    const CommandResult overFifo =
+        RunCommand(ZTPJ_COMMAND, {"draw", project, "-o", fifo, "--force"});
+    EXPECT_EQ(1, overFifo.status);
+    EXPECT_EQ("ztpj draw: cannot save \"" + fifo + "\": \"" + fifo +
+                  "\" is a FIFO, not a regular file; a save replaces regular files only\n",
+              overFifo.err);
+    EXPECT_EQ((std::vector<std::string>{"demo timeline.svg", "demo.ztpj", "fifo.svg", "notes.txt"}),
+              EntryNames(scratch.path()));
 }
 
 // The path of a program on PATH, or "".

@@ -1,10 +1,11 @@
 // The xmltoztpj command given a project path that names the script itself,
 // however it is spelt: it refuses with a message, and the script is never
-// overwritten. And what it says when a conversion fails.
+// overwritten. What it says when a conversion fails. Destinations it
+// refuses before converting, and the project written to standard output.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -68,10 +69,10 @@ TEST_F(CommandTest, FailedConversionSaysWhy) {
         const CommandResult result = RunCommand(XMLTOZTPJ_COMMAND, {"--quiet", c.script, c.project});
         EXPECT_EQ(result.status, kConversionFailed) << c.script;
         const std::string expected =
-            c.message.empty() ? "xmltoztpj: " + c.project +
-                                    " could not be written: check that its directory exists and "
-                                    "is writable, and that it is not a directory\n"
-                              : "xmltoztpj: " + c.script + c.message + "\n";
+            c.message.empty()
+                ? "xmltoztpj: cannot save \"" + c.project + "\": cannot create a file in \"" +
+                      scratch / "no/such/dir/" + "\": No such file or directory\n"
+                : "xmltoztpj: " + c.script + c.message + "\n";
         EXPECT_EQ(result.err, expected) << c.script;
     }
 }
@@ -96,6 +97,143 @@ TEST_F(CommandTest, ScriptThatIsNoRegularFileIsRefusedAtOnce) {
                   script + ":1:1: error: the script cannot be read: not a regular file\n");
     }
     EXPECT_FALSE(std::filesystem::exists(scratch / "p.ztpj"));
+}
+
+constexpr char kProjectStart[] = "{\n  \"format\": \"ztpj\",";
+
+// Destinations the command refuses before it converts: the trace never
+// starts, the thing there stays as it was, and the message gives the cause.
+TEST_F(CommandTest, DestinationsRefusedBeforeConverting) {
+    const std::string script =
+        scratch.Write("script.xml", "<Slideshow><BackgroundColor R=\"1\"/></Slideshow>");
+    const std::string photo = scratch.Write("photo.png", "\x89PNG\r\n\x1a\n not a project");
+    const std::string fifo = scratch / "fifo.ztpj";
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0644));
+    std::filesystem::create_directory(scratch / "folder.ztpj");
+    const std::vector<std::string> entries = EntryNames(scratch.path());
+    const struct {
+        std::string project;
+        std::string message;
+    } cases[] = {
+        {photo, "\"" + photo +
+                    "\" is not a project file: it is left as it is; give --force to replace it"},
+        {fifo, "cannot save \"" + fifo + "\": \"" + fifo +
+                   "\" is a FIFO, not a regular file; a save replaces regular files only"},
+        {"/dev/null",
+         "cannot save \"/dev/null\": \"/dev/null\" is a character device, not a regular "
+         "file; a save replaces regular files only"},
+        {scratch / "folder.ztpj",
+         "cannot save \"" + scratch / "folder.ztpj" + "\": \"" + scratch / "folder.ztpj" +
+             "\" is a directory, not a regular file; a save replaces regular files only"},
+        {scratch / "missing/p.ztpj", "cannot save \"" + scratch / "missing/p.ztpj" +
+                                         "\": cannot create a file in \"" + scratch / "missing/" +
+                                         "\": No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        const CommandResult result = RunCommand(XMLTOZTPJ_COMMAND, {script, c.project});
+        EXPECT_EQ(kConversionFailed, result.status) << c.project;
+        EXPECT_EQ("xmltoztpj: " + c.message + "\n", result.err) << c.project;
+        EXPECT_EQ("", result.out) << c.project << ": the conversion started";
+    }
+    EXPECT_EQ("\x89PNG\r\n\x1a\n not a project", ReadBytes(photo));
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_TRUE(std::filesystem::is_empty(scratch / "folder.ztpj"));
+    EXPECT_EQ(entries, EntryNames(scratch.path()));
+}
+
+// What is replaced: a project, an empty file, and with --force any file.
+TEST_F(CommandTest, ReplacesAProjectAnEmptyFileOrWithForceAnyFile) {
+    const std::string script =
+        scratch.Write("script.xml", "<Slideshow><BackgroundColor R=\"1\"/></Slideshow>");
+    const struct {
+        const char* what;
+        std::string before;
+        bool force;
+    } cases[] = {
+        {"a project", std::string(kProjectStart) + " \"version\": 0 }\n", false},
+        {"an empty file", "", false},
+        {"a picture, with --force", "\x89PNG\r\n\x1a\n", true},
+    };
+    for (const auto& c : cases) {
+        const std::string project = scratch.Write("p.ztpj", c.before);
+        std::vector<std::string> arguments = {"--quiet", script, project};
+        if (c.force) arguments.insert(arguments.begin(), "--force");
+        const CommandResult result = RunCommand(XMLTOZTPJ_COMMAND, arguments);
+        EXPECT_EQ(0, result.status) << c.what << ": " << result.err;
+        EXPECT_EQ(0u, ReadBytes(project).rfind(kProjectStart, 0)) << c.what;
+    }
+}
+
+TEST_F(CommandTest, ProjectDashGoesToStandardOutput) {
+    const std::string script =
+        scratch.Write("script.xml", "<Slideshow><BackgroundColor R=\"1\"/></Slideshow>");
+    ASSERT_EQ(0, RunCommand(XMLTOZTPJ_COMMAND, {"--quiet", script, scratch / "p.ztpj"}).status);
+    // Its file of the command's own goes into a temporary directory of the test's.
+    const std::string temporary = scratch / "tmp";
+    std::filesystem::create_directory(temporary);
+    const char* saved = std::getenv("TMPDIR");
+    const std::string previous = saved ? saved : "";
+    setenv("TMPDIR", temporary.c_str(), 1);
+    const CommandResult result = RunCommand(XMLTOZTPJ_COMMAND, {script, "-"});
+    if (saved)
+        setenv("TMPDIR", previous.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+    EXPECT_EQ(0, result.status) << result.err;
+    EXPECT_EQ(ReadBytes(scratch / "p.ztpj"), result.out) << "the trace stays off standard output";
+    EXPECT_EQ(
+        "xmltoztpj: wrote standard output: 0 scenes (0 video, 0 photo), 0 template clips, "
+        "0 images, 0 track clips\n",
+        result.err);
+    EXPECT_TRUE(std::filesystem::is_empty(temporary));
+}
+
+// Runs the command with a small file system mounted at directory, in a
+// mount namespace of its own; status 99 when that cannot be arranged.
+CommandResult RunWithMount(const std::string& directory, const std::string& options,
+                           const std::vector<std::string>& arguments) {
+    std::vector<std::string> words = {
+        "-m",
+        "sh",
+        "-c",
+        "mount -t tmpfs -o \"$0\" tmpfs \"$1\" || exit 99; shift; exec \"$@\"",
+        options,
+        directory,
+        XMLTOZTPJ_COMMAND};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    CommandResult result = RunCommand("/usr/bin/unshare", words);
+    if (result.err.rfind("unshare:", 0) == 0) result.status = 99;
+    return result;
+}
+
+TEST_F(CommandTest, FullAndReadOnlyDisksAreNamedAsSuch) {
+    std::string script = "<Slideshow><MainTrack>";
+    for (int i = 0; i < 200; ++i)
+        script += "<VideoScene FileName=\"v" + std::to_string(i) + ".avi\"/>";
+    const std::string scriptPath = scratch.Write("script.xml", script + "</MainTrack></Slideshow>");
+    const std::string directory = scratch / "disk";
+    std::filesystem::create_directory(directory);
+    const std::string project = directory + "/p.ztpj";
+    const struct {
+        const char* options;
+        std::string message;
+    } cases[] = {
+        {"size=16k",
+         "cannot save \"" + project + "\": cannot write the new file: No space left on device"},
+        {"ro,size=16k", "cannot save \"" + project + "\": cannot create a file in \"" + directory +
+                            "/\": Read-only file system"},
+    };
+    for (const auto& c : cases) {
+        const CommandResult result =
+            RunWithMount(directory, c.options, {"--quiet", scriptPath, project});
+        if (result.status == 99) {
+            std::cout << "[  SKIPPED ] " << c.options << ": cannot mount a file system here\n";
+            continue;
+        }
+        EXPECT_EQ(kConversionFailed, result.status) << c.options;
+        EXPECT_EQ("xmltoztpj: " + c.message + "\n", result.err) << c.options;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(directory));
 }
 
 }  // namespace

@@ -18,9 +18,12 @@
 #include <unistd.h>
 #endif
 
+#include "destination.h"
+#include "interrupted_saves.h"
 #include "project_summary.h"
 #include "script_check.h"
 #include "xmltoztpj/xmltoztpj.h"
+#include "ztdatamanager/project_file.h"
 
 namespace {
 
@@ -68,6 +71,40 @@ struct Stage {
     bool written = false;  // the project is in place: what is left is the report
 };
 
+// Says why a conversion failed: the script's problem, or the save's.
+void ReportFailure(const std::string& scriptPath, const std::string& projectPath) {
+    const std::string problem = script_check::LoadProblem(scriptPath);
+    const std::string saveFailure = ztdatamanager::LastSaveFailure();
+    if (!problem.empty())
+        std::cerr << "xmltoztpj: " << scriptPath << ": " << problem << "\n";
+    else if (!saveFailure.empty())
+        std::cerr << "xmltoztpj: " << saveFailure << "\n";
+    else
+        std::cerr << "xmltoztpj: " << projectPath << " could not be written\n";
+}
+
+// Converts into a file of the command's own, then copies the project to
+// standard output; the trace stays off it.
+int ConvertToStandardOutput(std::string& scriptPath, Stage& stage) {
+    destination::StagedProject staged;
+    std::string stagedPath = staged.path();
+    if (stagedPath.empty()) {
+        std::cerr << "xmltoztpj: " << staged.error() << "\n";
+        return kConversionFailed;
+    }
+    if (ConvertQuietly(scriptPath, stagedPath) != 0) {
+        ReportFailure(scriptPath, stagedPath);
+        return kConversionFailed;
+    }
+    if (!staged.CopyToStandardOutput()) {
+        std::cerr << "xmltoztpj: " << staged.error() << "\n";
+        return kConversionFailed;
+    }
+    stage.written = true;
+    std::cerr << "xmltoztpj: " << ProjectSummary(stagedPath, "standard output") << "\n";
+    return kWritten;
+}
+
 // The argument that holds value, or null.
 const char* ArgumentHolding(const std::string& value, int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
@@ -84,10 +121,12 @@ int ConvertOrCheck(int argc, char** argv, Stage& stage) {
     std::string projectPath;
     bool quiet = false;
     bool check = false;
+    bool force = false;
     app.add_option("SCRIPT", scriptPath, "the slideshow script to convert")->required();
-    CLI::Option* project =
-        app.add_option("PROJECT", projectPath, "the .ztpj project file to write");
+    CLI::Option* project = app.add_option("PROJECT", projectPath,
+                                          "the .ztpj project file to write; - for standard output");
     app.add_flag("-q,--quiet", quiet, "keep the attribute trace off standard output");
+    app.add_flag("--force", force, "replace the file at PROJECT even if it is not a project");
     app.add_flag("--check", check,
                  "write no project: list what the conversion would skip, change or fail on, as\n"
                  "FILE:LINE:COLUMN: error|warning: message lines; exit status 0 when there is\n"
@@ -116,18 +155,20 @@ int ConvertOrCheck(int argc, char** argv, Stage& stage) {
                   << " would overwrite the script; choose another project path\n";
         return kUsageError;
     }
+    RemoveTemporaryFilesOnSignals();
+    if (projectPath == destination::kStandardOutput)
+        return ConvertToStandardOutput(scriptPath, stage);
+    if (const std::string problem = destination::ProjectPathProblem(projectPath, force);
+        !problem.empty()) {
+        std::cerr << "xmltoztpj: " << problem << "\n";
+        return kConversionFailed;
+    }
     const int result = quiet ? ConvertQuietly(scriptPath, projectPath)
                              : ConvertXmlToZtpj(scriptPath.data(), projectPath.data());
     std::fflush(stdout);
     if (!quiet) std::cout << "\n" << std::flush;  // the trace does not end its last line
     if (result != 0) {
-        const std::string problem = script_check::LoadProblem(scriptPath);
-        if (!problem.empty())
-            std::cerr << "xmltoztpj: " << scriptPath << ": " << problem << "\n";
-        else
-            std::cerr << "xmltoztpj: " << projectPath
-                      << " could not be written: check that its directory exists and is "
-                         "writable, and that it is not a directory\n";
+        ReportFailure(scriptPath, projectPath);
         return kConversionFailed;
     }
     stage.written = true;

@@ -38,8 +38,9 @@ std::string SummarizeProject(const ztdatamanager::Project& project) {
     return text.str();
 }
 
-std::string ProjectSummary(const std::string& projectPath) {
+std::string ProjectSummary(const std::string& projectPath, const std::string& shownAs) {
+    const std::string& shown = shownAs.empty() ? projectPath : shownAs;
     const ztdatamanager::LoadResult loaded = ztdatamanager::LoadProjectFile(projectPath);
-    if (!loaded.ok()) return "wrote " + projectPath + ", but it cannot be read back: " + loaded.error;
-    return "wrote " + projectPath + ": " + SummarizeProject(*loaded.project);
+    if (!loaded.ok()) return "wrote " + shown + ", but it cannot be read back: " + loaded.error;
+    return "wrote " + shown + ": " + SummarizeProject(*loaded.project);
 }

@@ -54,6 +54,9 @@ struct DrawOptions {
 // data-images), "lane" (data-track, data-clips, data-drawn), "clip" and
 // "clip open-end", "missing" on a group whose file (or one of whose files)
 // is missing, "missing-mark" and "left-out" (data-scenes or data-clips).
+// How every picture DrawTimelineSvg gives begins.
+inline constexpr char kTimelineSvgStart[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg ";
+
 std::string DrawTimelineSvg(const ztdatamanager::Project& project, const std::string& title,
                             const DrawOptions& options = {});
 

@@ -17,7 +17,7 @@ const Command kCommands[] = {
     {"check", "PROJECT",
      "list the media files of the project that do not exist; exit 1 when any is missing",
      ztpj::RunCheck},
-    {"draw", "PROJECT [-o FILE] [--scenes A-B] [--time T1-T2]",
+    {"draw", "PROJECT [-o FILE] [--force] [--scenes A-B] [--time T1-T2]",
      "draw the timeline as an SVG picture, into FILE or to standard output; --scenes and "
      "--time choose a part",
      ztpj::RunDraw},

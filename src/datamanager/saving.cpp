@@ -1,0 +1,88 @@
+// What the data manager offers commands around saves: saving any file the
+// way projects are saved, checking a destination before a long conversion,
+// the cause of a failed SS_SaveProject, recognising a project file by its
+// first bytes, and removing temporary files when a signal ends the process.
+#include <new>
+
+#include "datamanager/atomic_file.h"
+#include "datamanager/save_failure.h"
+#include "ztdatamanager/project_file.h"
+
+namespace ztdatamanager {
+
+namespace {
+
+thread_local std::string lastSaveFailure;
+thread_local bool saveFailureNoted = false;
+
+std::string CannotSave(const std::string& path, const std::string& cause) {
+    return "cannot save \"" + path + "\": " + cause;
+}
+
+// Skips JSON's white space in text from at.
+std::size_t SkipSpace(std::string_view text, std::size_t at) {
+    while (at < text.size() &&
+           (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r'))
+        ++at;
+    return at;
+}
+
+}  // namespace
+
+void ForgetSaveFailure() noexcept {
+    lastSaveFailure.clear();
+    saveFailureNoted = false;
+}
+
+bool NoteSaveFailure(const std::string& message) noexcept {
+    if (saveFailureNoted) return false;
+    saveFailureNoted = true;
+    try {
+        lastSaveFailure = message;
+    } catch (const std::bad_alloc&) {
+        lastSaveFailure.clear();  // no room for the message: LastSaveFailure says so
+    }
+    return false;
+}
+
+bool SaveFailureNoted() noexcept { return saveFailureNoted; }
+
+std::string LastSaveFailure() {
+    if (saveFailureNoted && lastSaveFailure.empty()) return "out of memory";
+    return lastSaveFailure;
+}
+
+SaveResult SaveFileContents(const std::string& path, std::string_view contents) {
+    try {
+        std::string error;
+        const auto produce = [contents](const ContentSink& sink) { return sink(contents); };
+        if (ReplaceFileContents(path, produce, error)) return {};
+        return {CannotSave(path, error)};
+    } catch (const std::bad_alloc&) {
+        return {"out of memory"};
+    }
+}
+
+std::string SaveProblem(const std::string& path) {
+    const std::string problem = ReplaceProblem(path);
+    return problem.empty() ? problem : CannotSave(path, problem);
+}
+
+ReplacedFile LookAtReplacedFile(const std::string& path, std::size_t count) {
+    ReplacedFile file;
+    ReadReplacedStart(path, count, file.exists, file.start, file.error);
+    return file;
+}
+
+bool StartsLikeProjectFile(std::string_view text) {
+    std::size_t at = SkipSpace(text, 0);
+    for (const std::string_view token : {"{", "\"format\"", ":", "\"ztpj\""}) {
+        if (text.substr(at, token.size()) != token) return false;
+        at = SkipSpace(text, at + token.size());
+    }
+    return true;
+}
+
+void RemoveSaveTemporaryFiles() noexcept { RemoveTemporaryFiles(); }
+
+}  // namespace ztdatamanager
