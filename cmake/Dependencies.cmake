@@ -1,10 +1,10 @@
 # Third-party libraries: TinyXML 2.6, nlohmann-json, RapidJSON, GoogleTest, and CLI11
 # (found by the command that uses it). TinyXML is reached as TinyXML::TinyXML
 # on every platform.
-if(WIN32)
-  # The Windows cross build cannot use the build machine's libraries: TinyXML
-  # is built from Debian's source package, GoogleTest from Debian's googletest
-  # sources.
+if(WIN32 OR EMSCRIPTEN)
+  # Cross builds (Windows, and WebAssembly for the browser) cannot use the
+  # build machine's libraries: TinyXML is built from Debian's source package,
+  # GoogleTest from Debian's googletest sources.
   include(${CMAKE_CURRENT_LIST_DIR}/TinyXmlFromDebianSource.cmake)
   if(XMLTOZTPJ_BUILD_TESTS)
     if(NOT EXISTS /usr/src/googletest/CMakeLists.txt)
