@@ -26,8 +26,13 @@ const mediaNames = new Set();     // file names of a media folder dropped by the
 function capture(line) { output.push(line); }
 
 async function loadModules(siteFiles) {
-  // Each module makes the object it is given its own: one object each.
-  const options = () => ({ print: capture, printErr: capture });
+  // Each module makes the object it is given its own: one object each. The
+  // environment is read once, as a program's is, before main() first runs.
+  const options = () => ({
+    print: capture,
+    printErr: capture,
+    preRun: [(module) => { module.ENV.XMLTOZTPJ_HOST_EXECUTABLE = `${hostDirectory}/xmltoztpj`; }],
+  });
   [converter, inspector] = await Promise.all([createXmltoztpj(options()), createZtpj(options())]);
   hostFiles = siteFiles;
 }
@@ -64,7 +69,6 @@ function layOutHost(script) {
   if (fs.analyzePath(hostDirectory).exists) removeTree(fs, hostDirectory);
   for (const file of hostFiles) writeFile(fs, `${hostDirectory}/${file.path}`, file.bytes);
   writeFile(fs, kScriptPath, new TextEncoder().encode(script));
-  converter.ENV.XMLTOZTPJ_HOST_EXECUTABLE = `${hostDirectory}/xmltoztpj`;
   fs.chdir(kWorkDirectory);
 }
 

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# The playground in a real browser: builds it, then drives Debian's chromium
+# headless through playwright-core (no browser download) against the page,
+# comparing its project with the native xmltoztpj's (from build/, which
+# scripts/test.sh builds first). Writes the measured round times to
+# build-wasm/playground-figures.txt and a picture of the page to
+# build-wasm/playground.png.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh chromium
+bash scripts/playground.sh --build
+if [ ! -x build/bin/xmltoztpj ]; then
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  cmake --build build -j"$(nproc)" --target xmltoztpj_command
+fi
+
+cd web
+PLAYGROUND_SITE=../build-wasm/site NATIVE_PROGRAMS=../build/bin \
+PLAYGROUND_FIGURES=../build-wasm/playground-figures.txt \
+PLAYGROUND_SCREENSHOT=../build-wasm/playground.png \
+  node --test tests/
+cat ../build-wasm/playground-figures.txt
