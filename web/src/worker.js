@@ -63,13 +63,19 @@ function removeTree(fs, path) {
   if (path !== hostDirectory) fs.rmdir(path);
 }
 
+// Both modules see the same host directory: the converter reads its
+// settings files, and ztpj looks up the files the project names.
+function writeHostFile(path, bytes) {
+  for (const module of [converter, inspector]) writeFile(module.FS, path, bytes);
+}
+
 // The host directory as a fresh desktop install would have it, and the script.
 function layOutHost(script) {
-  const fs = converter.FS;
-  if (fs.analyzePath(hostDirectory).exists) removeTree(fs, hostDirectory);
-  for (const file of hostFiles) writeFile(fs, `${hostDirectory}/${file.path}`, file.bytes);
-  writeFile(fs, kScriptPath, new TextEncoder().encode(script));
-  fs.chdir(kWorkDirectory);
+  for (const { FS: fs } of [converter, inspector])
+    if (fs.analyzePath(hostDirectory).exists) removeTree(fs, hostDirectory);
+  for (const file of hostFiles) writeHostFile(`${hostDirectory}/${file.path}`, file.bytes);
+  writeFile(converter.FS, kScriptPath, new TextEncoder().encode(script));
+  converter.FS.chdir(kWorkDirectory);
 }
 
 // The user's settings files and media put where the check found them
@@ -80,10 +86,19 @@ function placeGivenFiles(findings) {
     const name = file.path.slice(file.path.lastIndexOf('/') + 1);
     const bytes = file.settings ? settingsFiles.get(name) : mediaNames.has(name) && new Uint8Array();
     if (!bytes || converter.FS.analyzePath(file.path).exists) continue;
-    writeFile(converter.FS, file.path, bytes);
+    writeHostFile(file.path, bytes);
     placed = true;
   }
   return placed;
+}
+
+// Without the user's media, the files the check could not find are not
+// known to be missing: ztpj draws them as present, as the findings say
+// they were not checked.
+function standInForUncheckedMedia(findings) {
+  for (const file of findings.flatMap(missingFiles))
+    if (!file.settings && !inspector.FS.analyzePath(file.path).exists)
+      writeFile(inspector.FS, file.path, new Uint8Array());
 }
 
 function check() {
@@ -93,7 +108,9 @@ function check() {
     result = run(converter, ['--check', 'script.xml']);
     findings = parseFindings(result.lines, 'script.xml');
   }
-  return mediaNames.size > 0 ? findings : relabelUncheckedMedia(findings);
+  if (mediaNames.size > 0) return findings;
+  standInForUncheckedMedia(findings);
+  return relabelUncheckedMedia(findings);
 }
 
 function convertAndInspect() {

@@ -73,6 +73,14 @@ async function typeScript(page, text) {
   await page.waitForFunction(() => !document.querySelector('#status').textContent.startsWith('Loading'));
 }
 
+// Opens a script through the page's file picker, as a user does, and waits
+// for its round.
+async function openScript(page, name, text) {
+  const before = await rounds(page);
+  await page.setInputFiles('#open-script', { name, mimeType: 'text/xml', buffer: Buffer.from(text) });
+  await roundsDone(page, before + 1);
+}
+
 const findingsOf = (page) => page.$$eval('#findings li[data-line]', (items) =>
   items.map((item) => ({
     line: Number(item.dataset.line),
@@ -122,6 +130,29 @@ test('a script typed with mistakes shows each finding at its line', async () => 
   await page.close();
 });
 
+test('a template settings file added to the page gives its template its capacity', async () => {
+  const page = await openPage();
+  const script = [
+    '<Slideshow><MainTrack><PhotoScene>',
+    '  <SwfAction FileName="mine\\solo.swf"/>',
+    '  <image name="a.png"/><image name="b.png"/><image name="c.png"/>',
+    '</PhotoScene></MainTrack></Slideshow>',
+  ].join('\n');
+  await openScript(page, 'solo.xml', script);
+  const chips = () => page.$$eval('#picture svg .template', (groups) =>
+    groups.map((group) => `${group.getAttribute('class')}:${group.dataset.clips}:${group.dataset.images}`));
+  // Without its settings the template shows no image (and is marked for its
+  // missing settings file): each image goes to a default template clip.
+  assert.deepEqual(await chips(), ['template missing:1:0', 'template default:3:3']);
+  const before = await rounds(page);
+  await page.setInputFiles('#add-settings', {
+    name: 'solo.ini', mimeType: 'text/plain', buffer: Buffer.from('[SWFINOF]\r\nnNumImages=3\r\n'),
+  });
+  await roundsDone(page, before + 1);
+  assert.deepEqual(await chips(), ['template:1:3']);
+  await page.close();
+});
+
 test('the downloaded project is byte for byte the native command\'s', async () => {
   const host = mkdtempSync(join(tmpdir(), 'playground-host-'));
   try {
@@ -153,14 +184,6 @@ function scriptOf(scenes) {
   }
   lines.push('  </MainTrack>', '</Slideshow>');
   return lines.join('\n');
-}
-
-// Opens a script through the page's file picker, as a user does, and waits
-// for its round.
-async function openScript(page, name, text) {
-  const before = await rounds(page);
-  await page.setInputFiles('#open-script', { name, mimeType: 'text/xml', buffer: Buffer.from(text) });
-  await roundsDone(page, before + 1);
 }
 
 test('figures: from the last keystroke to updated findings and picture', async () => {
