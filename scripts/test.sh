@@ -4,7 +4,8 @@
 #   2. the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer;
 #   3. valgrind memcheck of the demo conversion and of the hostile scripts;
 #   4. a short run of every fuzz target (fuzz/run.sh runs them long);
-#   5. the Windows build, cross-compiled, with its suite under Wine.
+#   5. the Windows build, cross-compiled, with its suite under Wine;
+#   6. the browser playground, built and tested in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -22,3 +23,4 @@ ctest --test-dir build-asan --output-on-failure -j"$jobs"
 bash tests/reliability/memcheck.sh build
 bash fuzz/run.sh all 30
 bash scripts/windows-tests.sh
+bash scripts/playground-tests.sh
