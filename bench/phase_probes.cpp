@@ -1,13 +1,16 @@
 #include "phase_probes.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <tinyxml.h>
+
 #include "driver/script_depth.h"
+#include "driver/script_parse.h"
 #include "ztdatamanager/ztdatamanager.h"
 
-class TiXmlDocument;
 
 namespace probes {
 
@@ -18,6 +21,8 @@ Phase save;
 Phase close;
 long peakBeforeSaveKb = 0;
 bool suppressTrace = false;
+bool wholeTextParse = false;
+std::atomic<long> parses{0};
 
 double Now() {
     timespec now;
@@ -79,6 +84,17 @@ xmltoztpj::ScriptScan __wrap__ZN9xmltoztpj10ScanScriptEPKcRKNS_12ScriptLimitsE(
     return __real__ZN9xmltoztpj10ScanScriptEPKcRKNS_12ScriptLimitsE(text, limits);
 }
 
+bool __real__ZN9xmltoztpj11ParseScriptER13TiXmlDocumentPKcRKNS_10ScriptScanERKNS_12PieceParsingE(
+    TiXmlDocument&, const char*, const xmltoztpj::ScriptScan&, const xmltoztpj::PieceParsing&);
+bool __wrap__ZN9xmltoztpj11ParseScriptER13TiXmlDocumentPKcRKNS_10ScriptScanERKNS_12PieceParsingE(
+    TiXmlDocument& document, const char* text, const xmltoztpj::ScriptScan& scan,
+    const xmltoztpj::PieceParsing& parsing) {
+    xmltoztpj::PieceParsing whole = parsing;
+    if (probes::wholeTextParse) whole.smallestContent = static_cast<std::size_t>(-1);
+    return __real__ZN9xmltoztpj11ParseScriptER13TiXmlDocumentPKcRKNS_10ScriptScanERKNS_12PieceParsingE(
+        document, text, scan, whole);
+}
+
 bool __real__ZN9xmltoztpj12ReadIniValueEPKcS1_S1_Pcm(const char*, const char*, const char*,
                                                      char*, std::size_t);
 bool __wrap__ZN9xmltoztpj12ReadIniValueEPKcS1_S1_Pcm(const char* path, const char* section,
@@ -86,6 +102,15 @@ bool __wrap__ZN9xmltoztpj12ReadIniValueEPKcS1_S1_Pcm(const char* path, const cha
                                                      std::size_t capacity) {
     probes::Timed timed(probes::settingsReads);
     return __real__ZN9xmltoztpj12ReadIniValueEPKcS1_S1_Pcm(path, section, key, value, capacity);
+}
+
+const char* __real__ZN13TiXmlDocument5ParseEPKcP16TiXmlParsingData13TiXmlEncoding(
+    TiXmlDocument*, const char*, TiXmlParsingData*, TiXmlEncoding);
+const char* __wrap__ZN13TiXmlDocument5ParseEPKcP16TiXmlParsingData13TiXmlEncoding(
+    TiXmlDocument* document, const char* text, TiXmlParsingData* data, TiXmlEncoding encoding) {
+    ++probes::parses;
+    return __real__ZN13TiXmlDocument5ParseEPKcP16TiXmlParsingData13TiXmlEncoding(document, text,
+                                                                                 data, encoding);
 }
 
 int32_t __real_SS_SaveProject(ProjectHandle, const char*);

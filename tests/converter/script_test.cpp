@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "converter_fixture.h"
+#include "driver/converted_nodes.h"
 #include "driver/script.h"
 #include "driver/script_loader.h"
 #include "recording_datamanager.h"
@@ -145,3 +146,29 @@ TEST_F(ScriptTest, LineEndsAreReadAsLoadFileReadsThem) {
 }
 
 }  // namespace
+
+// A walk that releases what it has passed: the conversion's own document
+// gives up each node once the walk is past it; any other document is left
+// whole, so a handler can be run on a tree that its caller keeps.
+TEST(ConvertedNodesTest, OnlyTheConversionsOwnDocumentIsReleased) {
+    constexpr char kText[] =
+        "<Slideshow><MainTrack><VideoScene FileName=\"a\"/><!-- c --><PhotoScene><image/>"
+        "</PhotoScene></MainTrack><MusicTrack/></Slideshow>";
+    xmltoztpj::ConvertedScript converted;
+    TiXmlDocument plain;
+    const struct {
+        TiXmlDocument* document;
+        bool released;
+    } cases[] = {{&converted, true}, {&plain, false}};
+    for (const auto& c : cases) {
+        c.document->Parse(kText);
+        ASSERT_FALSE(c.document->Error());
+        const TiXmlNode* track = c.document->RootElement()->FirstChild();
+        std::vector<std::string> visited;
+        for (const TiXmlNode* n = track->FirstChild(); n; n = xmltoztpj::NextAfterConverted(n))
+            visited.push_back(n->Value());
+        EXPECT_EQ(visited, (std::vector<std::string>{"VideoScene", " c ", "PhotoScene"}));
+        EXPECT_EQ(track->NoChildren(), c.released);
+        EXPECT_EQ(track->NextSibling()->ValueStr(), "MusicTrack");  // the walk's own siblings stay
+    }
+}
