@@ -150,7 +150,6 @@ Results MeasureConversion(const std::string& script, const std::string& outputs,
             {"settings_calls", static_cast<double>(probes::settingsReads.calls)},
             {"save_seconds", probes::save.seconds},
             {"close_seconds", probes::close.seconds},
-            {"parses", static_cast<double>(probes::parses.load())},
             {"peak_before_save_kb", static_cast<double>(probes::peakBeforeSaveKb)},
             {"trace_bytes", static_cast<double>(traceBytes)},
             {"project_bytes", static_cast<double>(FileSize(projectPath))}};
@@ -442,10 +441,8 @@ void PrintReport(const std::vector<SizeResult>& sizes) {
         "A script that does not parse (its last 100 bytes cut off)",
         {Figure("conversion fails, ms", "convert-truncated", "seconds", kMs),
          Ratio("  / TinyXML", "convert-truncated", "tinyxml", "seconds"),
-         Figure("  TinyXML parses it made", "convert-truncated", "parses", 1.0),
          Figure("one processor: conversion fails, ms", "convert-truncated-1cpu", "seconds", kMs),
          Ratio("  / TinyXML", "convert-truncated-1cpu", "tinyxml-1cpu", "seconds"),
-         Figure("  TinyXML parses it made", "convert-truncated-1cpu", "parses", 1.0),
          Figure("the command fails and explains, ms", "command-truncated", "seconds", kMs),
          Ratio("  / TinyXML", "command-truncated", "tinyxml", "seconds")},
         sizes);

@@ -1,12 +1,9 @@
 #include "phase_probes.h"
 
-#include <atomic>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <tinyxml.h>
-
 #include "driver/script_depth.h"
 #include "driver/script_parse.h"
 #include "ztdatamanager/ztdatamanager.h"
@@ -22,7 +19,6 @@ Phase close;
 long peakBeforeSaveKb = 0;
 bool suppressTrace = false;
 bool wholeTextParse = false;
-std::atomic<long> parses{0};
 
 double Now() {
     timespec now;
@@ -102,15 +98,6 @@ bool __wrap__ZN9xmltoztpj12ReadIniValueEPKcS1_S1_Pcm(const char* path, const cha
                                                      std::size_t capacity) {
     probes::Timed timed(probes::settingsReads);
     return __real__ZN9xmltoztpj12ReadIniValueEPKcS1_S1_Pcm(path, section, key, value, capacity);
-}
-
-const char* __real__ZN13TiXmlDocument5ParseEPKcP16TiXmlParsingData13TiXmlEncoding(
-    TiXmlDocument*, const char*, TiXmlParsingData*, TiXmlEncoding);
-const char* __wrap__ZN13TiXmlDocument5ParseEPKcP16TiXmlParsingData13TiXmlEncoding(
-    TiXmlDocument* document, const char* text, TiXmlParsingData* data, TiXmlEncoding encoding) {
-    ++probes::parses;
-    return __real__ZN13TiXmlDocument5ParseEPKcP16TiXmlParsingData13TiXmlEncoding(document, text,
-                                                                                 data, encoding);
 }
 
 int32_t __real_SS_SaveProject(ProjectHandle, const char*);

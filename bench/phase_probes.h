@@ -5,16 +5,14 @@
 //
 // Probed calls: xmltoztpj::LoadScript (loading the script: reading it, the
 // depth check, TinyXML's parse) and within it xmltoztpj::ScanScript (the
-// depth check), xmltoztpj::ParseScript (held to the whole text when asked)
-// and TiXmlDocument::Parse (counted); xmltoztpj::ReadIniValue (template
-// settings reads), SS_SaveProject and SS_CloseProject. The trace
+// depth check) and xmltoztpj::ParseScript (held to the whole text when
+// asked), xmltoztpj::ReadIniValue (template settings reads), SS_SaveProject
+// and SS_CloseProject. The trace
 // writers fputs, fputc and fwrite on stdout are forwarded too, or dropped
 // while SuppressTrace is set, so that a run without the trace's cost can be
 // compared with a run that pays it.
 #ifndef XMLTOZTPJ_BENCH_PHASE_PROBES_H
 #define XMLTOZTPJ_BENCH_PHASE_PROBES_H
-
-#include <atomic>
 
 namespace probes {
 
@@ -36,8 +34,6 @@ extern bool suppressTrace;
 // in pieces: the library's default once the parse in pieces is the host's
 // opt-in.
 extern bool wholeTextParse;
-// TinyXML's Parse calls so far: the whole text, or the rest and each piece.
-extern std::atomic<long> parses;
 
 // Monotonic clock, seconds.
 double Now();

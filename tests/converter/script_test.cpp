@@ -9,6 +9,7 @@
 #include "driver/converted_nodes.h"
 #include "driver/script.h"
 #include "driver/script_loader.h"
+#include "driver/script_parse.h"
 #include "recording_datamanager.h"
 
 namespace {
@@ -75,6 +76,39 @@ TEST_F(ScriptTest, ScriptsThatCannotBeLoaded) {
     for (const auto& c : cases) {
         recording::Reset();
         const std::string path = WriteFile("bad.xml", c.content);
+        EXPECT_EQ(ConvertFile(path, "p.ztpj"), -1) << c.name;
+        EXPECT_EQ(trace, "Failed to load file\"" + path + "\"\n") << c.name;
+        EXPECT_EQ(Calls(), (std::vector<std::string>{"SS_CreateNewProject() = 1",
+                                                     "SS_CloseProject(1) = 0"}))
+            << c.name;
+    }
+}
+
+// Scripts big enough to be parsed in pieces, not well formed in a piece, in
+// the rest of the script, or at its very end: not loaded, as TinyXML's parse
+// of the whole text would have it.
+TEST_F(ScriptTest, BigScriptsThatDoNotParseAreNotLoaded) {
+    std::string scenes;
+    for (int scene = 0; scenes.size() < 3 * xmltoztpj::PieceParsing().smallestContent; ++scene)
+        scenes += "<VideoScene FileName=\"v" + std::to_string(scene) + ".avi\"/>\n";
+    const std::string middle = scenes.substr(0, scenes.size() / 2);
+    const std::string tail = scenes.substr(scenes.size() / 2);
+    const struct {
+        const char* name;
+        std::string content;
+    } cases[] = {
+        {"cut off", "<Slideshow><MainTrack>" + scenes + "</MainTrack><MusicTrack><c FileName=\"m"},
+        {"a broken scene among the others",
+         "<Slideshow><MainTrack>" + middle + "<VideoScene FileName=\"x\" x/>" + tail +
+             "</MainTrack></Slideshow>"},
+        {"a scene not closed", "<Slideshow><MainTrack>" + middle + "<PhotoScene>" + tail +
+                                   "</MainTrack></Slideshow>"},
+        {"the track's end tag misspelled",
+         "<Slideshow><MainTrack>" + scenes + "</MainTrak></Slideshow>"},
+    };
+    for (const auto& c : cases) {
+        recording::Reset();
+        const std::string path = WriteFile("big.xml", c.content);
         EXPECT_EQ(ConvertFile(path, "p.ztpj"), -1) << c.name;
         EXPECT_EQ(trace, "Failed to load file\"" + path + "\"\n") << c.name;
         EXPECT_EQ(Calls(), (std::vector<std::string>{"SS_CreateNewProject() = 1",
