@@ -190,8 +190,9 @@ void JsonPrinter::EndArray() { End(']'); }
 
 void JsonPrinter::Key(std::string_view key) {
     NextItem();
-    AppendQuoted(key);
-    Append(": ", 2);
+    Append('"');
+    Append(key.data(), key.size());
+    Append("\": ", 3);
     afterKey_ = true;
 }
 
