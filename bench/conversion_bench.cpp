@@ -2,7 +2,7 @@
 // scale, pugixml) reading the same script.
 //
 //   conversion_bench [--sizes 1000,10000,100000] [--repeats 7]
-//                    [--measurements tinyxml,convert-file,...]
+//                    [--measurements tinyxml,convert-file,...] [--cpu N]
 //
 // For each size it writes a synthetic script below the program's own
 // directory (the host directory that the script's relative paths are
@@ -12,6 +12,8 @@
 // and the least value taken (see Series); the measurements are interleaved,
 // so that a slow spell of the machine falls on all of them alike.
 #include <dlfcn.h>
+#include <sched.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -153,10 +155,67 @@ Results MeasureConversion(const std::string& script, const std::string& outputs,
             {"project_bytes", static_cast<double>(FileSize(projectPath))}};
 }
 
+// The xmltoztpj command, as users run it, in a process of its own: a copy
+// of it beside this program, so that the script's relative paths reach the
+// same template settings. Its peak memory is its own.
+Results MeasureCommand(const std::string& script, const std::string& outputs) {
+    const std::string command = (fs::read_symlink("/proc/self/exe").parent_path() / "xmltoztpj").string();
+    const std::string projectPath = outputs + ".command.ztpj";
+    std::fflush(nullptr);
+    const double start = probes::Now();
+    const pid_t child = fork();
+    if (child == 0) {
+        if (!std::freopen("/dev/null", "w", stderr)) _exit(127);
+        execl(command.c_str(), "xmltoztpj", "-q", script.c_str(), projectPath.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) == 127)
+        return {{"failed", 1}};
+    return {{"seconds", probes::Now() - start},
+            {"result", WEXITSTATUS(status)},
+            {"peak_kb", static_cast<double>(usage.ru_maxrss)}};
+}
+
+// Holds this process to one processor: the one the driver was told, or else
+// the last one it may run on.
+bool HoldToOneProcessor() {
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return false;
+    int processor = -1;
+    if (const char* chosen = std::getenv("XMLTOZTPJ_BENCH_CPU"))
+        processor = std::atoi(chosen);
+    else
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+            if (CPU_ISSET(cpu, &allowed)) processor = cpu;
+    if (processor < 0 || processor >= CPU_SETSIZE) return false;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(processor, &one);
+    return sched_setaffinity(0, sizeof one, &one) == 0;
+}
+
+constexpr char kOneProcessor[] = "-1cpu";
+
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
 int Measure(int argc, char** argv) {
     if (argc < 4) return 2;
-    const std::string kind = argv[2];
+    std::string kind = argv[2];
     const std::string script = argv[3];
+    if (EndsWith(kind, kOneProcessor)) {
+        // A host's own thread alone: one processor, the script parsed as one
+        // text (the library's default; the opt-in left unset).
+        if (!HoldToOneProcessor()) return 1;
+        unsetenv("XMLTOZTPJ_PARSE_THREADS");
+        probes::wholeTextParse = true;
+        kind.erase(kind.size() - std::strlen(kOneProcessor));
+    }
     Results results;
     if (kind == "tinyxml" || kind == "tinyxml-untracked")
         results = MeasureTinyXml(script, kind == "tinyxml");
@@ -164,9 +223,11 @@ int Measure(int argc, char** argv) {
         results = MeasurePugixml(script);
     else if (kind.rfind("convert-", 0) == 0 && argc == 5)
         results = MeasureConversion(script, argv[4], kind.substr(8));
+    else if ((kind == "command" || kind == "command-truncated") && argc == 5)
+        results = MeasureCommand(script, argv[4]);
     else
         return 2;
-    results["peak_kb"] = static_cast<double>(probes::PeakResidentKb());
+    if (!results.count("peak_kb")) results["peak_kb"] = static_cast<double>(probes::PeakResidentKb());
     std::string line;
     for (const auto& [key, value] : results) line += key + "=" + std::to_string(value) + " ";
     line += "\n";
@@ -219,9 +280,24 @@ struct Series {
     }
 };
 
-const char* const kMeasurements[] = {"tinyxml",      "tinyxml-untracked", "pugixml",
-                                     "convert-file", "convert-none",      "convert-devnull",
-                                     "convert-bigbuf", "convert-shipped"};
+const char* const kMeasurements[] = {
+    "tinyxml",        "tinyxml-untracked", "pugixml",          "convert-file",
+    "convert-none",   "convert-devnull",   "convert-bigbuf",   "convert-shipped",
+    "tinyxml-1cpu",   "convert-file-1cpu", "convert-none-1cpu", "command",
+    "convert-truncated", "convert-truncated-1cpu", "command-truncated"};
+
+// The measurements of a script that does not parse, and must fail.
+bool OfTruncatedScript(const std::string& kind) { return kind.find("truncated") != std::string::npos; }
+
+// A copy of the script without its last bytes: its root element and its
+// last track are not closed, so TinyXML fails only at the very end.
+std::string WriteTruncatedCopy(const std::string& script) {
+    const std::string copy = script.substr(0, script.size() - 4) + "-truncated.xml";
+    const auto size = fs::file_size(script);
+    fs::copy_file(script, copy, fs::copy_options::overwrite_existing);
+    fs::resize_file(copy, size - 100);
+    return copy;
+}
 
 struct SizeResult {
     int scenes;
@@ -242,11 +318,14 @@ SizeResult RunSize(const std::string& self, const fs::path& host, int scenes, in
     const std::string name = "scenes-" + std::to_string(scenes);
     const std::string script = (data / (name + ".xml")).string();
     bench::WriteScript(script, scenes);
+    const std::string truncated = WriteTruncatedCopy(script);
     SizeResult size{scenes, FileSize(script), {}};
     for (int repeat = 0; repeat < repeats; ++repeat)
         for (const std::string& kind : kinds) {
-            Results r = RunMeasurement({self, "--measure", kind, script, (data / name).string()});
-            if (r.empty() || (r.count("result") && r["result"] != 0)) {
+            const bool fails = OfTruncatedScript(kind);
+            Results r = RunMeasurement(
+                {self, "--measure", kind, fails ? truncated : script, (data / name).string()});
+            if (r.empty() || (r.count("result") && (r["result"] != 0) != fails)) {
                 std::fprintf(stderr, "measurement %s of %s failed\n", kind.c_str(), script.c_str());
                 std::exit(1);
             }
@@ -337,6 +416,36 @@ void PrintReport(const std::vector<SizeResult>& sizes) {
          RestBeyond("  of it writing the trace to a file", "convert-devnull"),
          RestBeyond("  of it saved by a 1 MiB stdout buffer", "convert-bigbuf")},
         sizes);
+    PrintSection(
+        "One processor, the script parsed as one text",
+        {Figure("TinyXML: load, walk, free, ms", "tinyxml-1cpu", "seconds", kMs),
+         Figure("conversion: trace to a file, save, ms", "convert-file-1cpu", "seconds", kMs),
+         Ratio("conversion / TinyXML", "convert-file-1cpu", "tinyxml-1cpu", "seconds"),
+         Figure("  load, ms", "convert-file-1cpu", "load_seconds", kMs),
+         Figure("    of it the depth check, ms", "convert-file-1cpu", "scan_seconds", kMs),
+         Figure("  save, ms", "convert-file-1cpu", "save_seconds", kMs),
+         Figure("  close, ms", "convert-file-1cpu", "close_seconds", kMs),
+         Figure("  rest, ms", "convert-file-1cpu", "rest_seconds", kMs),
+         Figure("  rest without the trace output, ms", "convert-none-1cpu", "rest_seconds", kMs),
+         Figure("peak memory: conversion, MB", "convert-file-1cpu", "peak_kb", kMb),
+         Figure("  when its save begins, MB", "convert-file-1cpu", "peak_before_save_kb", kMb),
+         Ratio("conversion / TinyXML peak", "convert-file-1cpu", "tinyxml", "peak_kb")},
+        sizes);
+    PrintSection("The xmltoztpj command, end to end (-q, summary included)",
+                 {Figure("time, ms", "command", "seconds", kMs),
+                  Ratio("command / TinyXML", "command", "tinyxml", "seconds"),
+                  Figure("peak memory, MB", "command", "peak_kb", kMb),
+                  Ratio("command / TinyXML peak", "command", "tinyxml", "peak_kb")},
+                 sizes);
+    PrintSection(
+        "A script that does not parse (its last 100 bytes cut off)",
+        {Figure("conversion fails, ms", "convert-truncated", "seconds", kMs),
+         Ratio("  / TinyXML", "convert-truncated", "tinyxml", "seconds"),
+         Figure("one processor: conversion fails, ms", "convert-truncated-1cpu", "seconds", kMs),
+         Ratio("  / TinyXML", "convert-truncated-1cpu", "tinyxml-1cpu", "seconds"),
+         Figure("the command fails and explains, ms", "command-truncated", "seconds", kMs),
+         Ratio("  / TinyXML", "command-truncated", "tinyxml", "seconds")},
+        sizes);
 }
 
 const SizeResult* Find(const std::vector<SizeResult>& sizes, int scenes) {
@@ -360,6 +469,12 @@ void PrintGoals(const std::vector<SizeResult>& sizes) {
               1.3);
     PrintGoal("conversion peak / TinyXML peak", l("convert-file", "peak_kb") / l("tinyxml", "peak_kb"),
               2.0);
+    PrintGoal("one processor: conversion / TinyXML time",
+              l("convert-file-1cpu", "seconds") / l("tinyxml-1cpu", "seconds"), 1.4);
+    PrintGoal("one processor: conversion / TinyXML peak",
+              l("convert-file-1cpu", "peak_kb") / l("tinyxml", "peak_kb"), 1.2);
+    PrintGoal("command / TinyXML time", l("command", "seconds") / l("tinyxml", "seconds"), 1.0);
+    PrintGoal("command / TinyXML peak", l("command", "peak_kb") / l("tinyxml", "peak_kb"), 1.3);
     if (!medium) return;
     const SizeResult& m = *medium;
     PrintGoal("conversion cost per scene, 100000 / 10000",
@@ -386,14 +501,17 @@ int Drive(int argc, char** argv) {
             kinds = SplitList(argv[i + 1]);
         } else if (std::strcmp(argv[i], "--repeats") == 0) {
             repeats = std::max(1, std::atoi(argv[i + 1]));
+        } else if (std::strcmp(argv[i], "--cpu") == 0) {
+            setenv("XMLTOZTPJ_BENCH_CPU", argv[i + 1], 1);  // the one-processor measurements'
         } else {
             throw std::invalid_argument(std::string("unknown option ") + argv[i] +
-                                        "; the options are --sizes, --measurements, --repeats");
+                                        "; the options are --sizes, --measurements, --repeats, --cpu");
         }
     }
     const fs::path self = fs::read_symlink("/proc/self/exe");
     const fs::path host = self.parent_path();
     bench::WriteTemplateSettings(host.string());
+    fs::copy_file(XMLTOZTPJ_COMMAND_PATH, host / "xmltoztpj", fs::copy_options::overwrite_existing);
 
     std::vector<SizeResult> results;
     for (int scenes : sizes) results.push_back(RunSize(self.string(), host, scenes, repeats, kinds));

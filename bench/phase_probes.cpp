@@ -5,9 +5,9 @@
 #include <cstring>
 #include <ctime>
 #include "driver/script_depth.h"
+#include "driver/script_parse.h"
 #include "ztdatamanager/ztdatamanager.h"
 
-class TiXmlDocument;
 
 namespace probes {
 
@@ -18,6 +18,7 @@ Phase save;
 Phase close;
 long peakBeforeSaveKb = 0;
 bool suppressTrace = false;
+bool wholeTextParse = false;
 
 double Now() {
     timespec now;
@@ -77,6 +78,17 @@ xmltoztpj::ScriptScan __wrap__ZN9xmltoztpj10ScanScriptEPKcRKNS_12ScriptLimitsE(
     const char* text, const xmltoztpj::ScriptLimits& limits) {
     probes::Timed timed(probes::depthScan);
     return __real__ZN9xmltoztpj10ScanScriptEPKcRKNS_12ScriptLimitsE(text, limits);
+}
+
+bool __real__ZN9xmltoztpj11ParseScriptER13TiXmlDocumentPKcRKNS_10ScriptScanERKNS_12PieceParsingE(
+    TiXmlDocument&, const char*, const xmltoztpj::ScriptScan&, const xmltoztpj::PieceParsing&);
+bool __wrap__ZN9xmltoztpj11ParseScriptER13TiXmlDocumentPKcRKNS_10ScriptScanERKNS_12PieceParsingE(
+    TiXmlDocument& document, const char* text, const xmltoztpj::ScriptScan& scan,
+    const xmltoztpj::PieceParsing& parsing) {
+    xmltoztpj::PieceParsing whole = parsing;
+    if (probes::wholeTextParse) whole.smallestContent = static_cast<std::size_t>(-1);
+    return __real__ZN9xmltoztpj11ParseScriptER13TiXmlDocumentPKcRKNS_10ScriptScanERKNS_12PieceParsingE(
+        document, text, scan, whole);
 }
 
 bool __real__ZN9xmltoztpj12ReadIniValueEPKcS1_S1_Pcm(const char*, const char*, const char*,

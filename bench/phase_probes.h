@@ -5,8 +5,9 @@
 //
 // Probed calls: xmltoztpj::LoadScript (loading the script: reading it, the
 // depth check, TinyXML's parse) and within it xmltoztpj::ScanScript (the
-// depth check), xmltoztpj::ReadIniValue (template settings reads),
-// SS_SaveProject and SS_CloseProject. The trace
+// depth check) and xmltoztpj::ParseScript (held to the whole text when
+// asked), xmltoztpj::ReadIniValue (template settings reads), SS_SaveProject
+// and SS_CloseProject. The trace
 // writers fputs, fputc and fwrite on stdout are forwarded too, or dropped
 // while SuppressTrace is set, so that a run without the trace's cost can be
 // compared with a run that pays it.
@@ -29,6 +30,10 @@ extern Phase close;
 extern long peakBeforeSaveKb;
 // While set, trace writes to stdout do nothing.
 extern bool suppressTrace;
+// While set, the script is parsed as one text on the caller's thread, never
+// in pieces: the library's default once the parse in pieces is the host's
+// opt-in.
+extern bool wholeTextParse;
 
 // Monotonic clock, seconds.
 double Now();

@@ -54,13 +54,24 @@ char* AppendByte(char* out, unsigned char byte) {
 constexpr char kLineStart[] = ",\n                                                                ";
 constexpr std::size_t kMaxSpaces = sizeof kLineStart - 3;
 
-// Whether any of the 8 bytes in word is below 0x20, a quote or a backslash.
-bool AnyNeedsEscape(uint64_t word) {
+// The high bit of each of the 8 bytes in word that is below 0x20, a quote
+// or a backslash, and of no other: no carry crosses from byte to byte.
+uint64_t EscapeMask(uint64_t word) {
     constexpr uint64_t kOnes = 0x0101010101010101u;
-    constexpr uint64_t kHighBits = 0x8080808080808080u;
-    const auto anyZero = [](uint64_t x) { return ((x - kOnes) & ~x & kHighBits) != 0; };
-    const bool anyControl = ((word - 0x20 * kOnes) & ~word & kHighBits) != 0;
-    return anyControl || anyZero(word ^ ('"' * kOnes)) || anyZero(word ^ ('\\' * kOnes));
+    constexpr uint64_t kLowBits = 0x7F * kOnes;
+    constexpr uint64_t kHighBits = 0x80 * kOnes;
+    const auto zeros = [](uint64_t x) { return ~(((x & kLowBits) + kLowBits) | x) & kHighBits; };
+    const uint64_t controls = ~(((word & kLowBits) + (0x80 - 0x20) * kOnes) | word) & kHighBits;
+    return controls | zeros(word ^ ('"' * kOnes)) | zeros(word ^ ('\\' * kOnes));
+}
+
+// The place in its word of the first byte a non-zero EscapeMask marks.
+std::size_t FirstMarked(uint64_t mask) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    return static_cast<std::size_t>(__builtin_clzll(mask)) / 8;
+#else
+    return static_cast<std::size_t>(__builtin_ctzll(mask)) / 8;
+#endif
 }
 
 // The digits of value's shortest round-trip form and the place of the
@@ -179,8 +190,9 @@ void JsonPrinter::EndArray() { End(']'); }
 
 void JsonPrinter::Key(std::string_view key) {
     NextItem();
-    AppendQuoted(key);
-    Append(": ", 2);
+    Append('"');
+    Append(key.data(), key.size());
+    Append("\": ", 3);
     afterKey_ = true;
 }
 
@@ -199,22 +211,23 @@ void JsonPrinter::AppendQuoted(std::string_view value) {
         if (kLongestEscape * stretch.size() > kCapacity - size_) PassOn();
         char* out = text_.get() + size_;
         std::size_t i = 0;
-        while (i < stretch.size()) {
-            // 8 bytes at a time; 8 with an escape among them byte by byte.
-            std::size_t bytes = std::min(sizeof(uint64_t), stretch.size() - i);
-            if (bytes == sizeof(uint64_t)) {
-                uint64_t word;
-                std::memcpy(&word, stretch.data() + i, sizeof word);
-                if (!AnyNeedsEscape(word)) {
-                    std::memcpy(out, &word, sizeof word);
-                    out += sizeof word;
-                    i += sizeof word;
-                    continue;
-                }
+        // 8 bytes at a time, up to the first that needs an escape (paths
+        // have a backslash every few bytes); the last few byte by byte.
+        while (stretch.size() - i >= sizeof(uint64_t)) {
+            uint64_t word;
+            std::memcpy(&word, stretch.data() + i, sizeof word);
+            std::memcpy(out, &word, sizeof word);
+            const uint64_t escapes = EscapeMask(word);
+            if (escapes == 0) {
+                out += sizeof word;
+                i += sizeof word;
+                continue;
             }
-            for (; bytes > 0; --bytes)
-                out = AppendByte(out, static_cast<unsigned char>(stretch[i++]));
+            const std::size_t plain = FirstMarked(escapes);
+            out = AppendByte(out + plain, static_cast<unsigned char>(stretch[i + plain]));
+            i += plain + 1;
         }
+        for (; i < stretch.size(); ++i) out = AppendByte(out, static_cast<unsigned char>(stretch[i]));
         size_ = static_cast<std::size_t>(out - text_.get());
     }
     Append('"');

@@ -36,7 +36,9 @@ public:
     void EndObject();
     void BeginArray();
     void EndArray();
-    // The name of the object member whose value comes next.
+    // The name of the object member whose value comes next: one of the
+    // format's own names, none of which has a character JSON escapes, so it
+    // is written as it is.
     void Key(std::string_view key);
 
     // Characters JSON must escape are escaped; the bytes are otherwise

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <tinyxml.h>
 
+#include "driver/converted_nodes.h"
 #include "driver/script_loader.h"
 #include "tracks/tracks.h"
 
@@ -54,7 +55,7 @@ ElementKind LookupElementKind(const char* value) {
 }
 
 bool ConvertScript(ProjectHandle project, const char* scriptPath) {
-    TiXmlDocument document(scriptPath);
+    ConvertedScript document(scriptPath);
     // Nothing reads the nodes' rows and columns: without their tracking the
     // parse takes a third less time and builds the same tree.
     document.SetTabSize(0);
@@ -66,7 +67,7 @@ bool ConvertScript(ProjectHandle project, const char* scriptPath) {
         std::printf("Failed to load file\"%s\"\n", scriptPath);
         return false;
     }
-    for (const TiXmlNode* child = root->FirstChild(); child; child = child->NextSibling()) {
+    for (const TiXmlNode* child = root->FirstChild(); child; child = NextAfterConverted(child)) {
         const ElementKind kind = LookupElementKind(child->Value());
         if (kind == kUnknownElement) continue;
         if (const TopLevelHandler handler = kTopLevelHandlers[kind])

@@ -69,9 +69,8 @@ ScriptLoad ReadScriptText(const char* path, std::unique_ptr<char[]>& text) {
     return text ? ScriptLoad::kLoaded : ScriptLoad::kUnreadable;
 }
 
-}  // namespace
-
-ScriptLoad LoadScriptFile(TiXmlDocument& document, const char* path) {
+// LoadScriptFile, with the parse in pieces as parsing says.
+ScriptLoad Load(TiXmlDocument& document, const char* path, const PieceParsing& parsing) {
     std::unique_ptr<char[]> text;
     const ScriptLoad read = ReadScriptText(path, text);
     if (read != ScriptLoad::kLoaded) return read;
@@ -83,12 +82,22 @@ ScriptLoad LoadScriptFile(TiXmlDocument& document, const char* path) {
     if (scan.overrun) return ScriptLoad::kOverrun;
     if (scan.depth > limits.depth) return ScriptLoad::kTooDeep;
     if (scan.attributes > kMaxElementAttributes) return ScriptLoad::kTooManyAttributes;
-    ParseScript(document, text.get(), scan);
+    ParseScript(document, text.get(), scan, parsing);
     return document.Error() ? ScriptLoad::kNotWellFormed : ScriptLoad::kLoaded;
 }
 
+}  // namespace
+
+ScriptLoad LoadScriptFile(TiXmlDocument& document, const char* path) {
+    return Load(document, path, PieceParsing());
+}
+
 bool LoadScript(TiXmlDocument& document, const char* path) {
-    return LoadScriptFile(document, path) == ScriptLoad::kLoaded;
+    // Whether the script loaded is all that is asked: a script that does not
+    // parse in pieces is not parsed again for TinyXML's own error.
+    PieceParsing parsing;
+    parsing.reparseFailure = false;
+    return Load(document, path, parsing) == ScriptLoad::kLoaded;
 }
 
 }  // namespace xmltoztpj

@@ -23,7 +23,9 @@ enum class ScriptLoad {
 // text reached TinyXML (kLoaded or kNotWellFormed).
 ScriptLoad LoadScriptFile(TiXmlDocument& document, const char* path);
 
-// LoadScriptFile, true when the script loaded.
+// LoadScriptFile, true when the script loaded. For a script that does not
+// parse, the document's error need not be the one TinyXML's parse of the
+// whole text reports: it is not parsed again after failing in pieces.
 bool LoadScript(TiXmlDocument& document, const char* path);
 
 }  // namespace xmltoztpj

@@ -165,13 +165,18 @@ bool MovePieces(TiXmlDocument& document, std::vector<Piece>& pieces) {
     return true;
 }
 
-// Whether the document holds the text's tree, parsed in pieces.
-bool ParsedInPieces(TiXmlDocument& document, const char* text, const ScriptScan& scan,
-                    const PieceParsing& parsing) {
+enum class InPieces {
+    kParsed,         // the document holds the text's tree
+    kNotWellFormed,  // TinyXML's error in the text without the contents: the whole text has one too
+    kNotParsed,      // not cut, or a piece did not parse
+};
+
+InPieces ParseInPieces(TiXmlDocument& document, const char* text, const ScriptScan& scan,
+                       const PieceParsing& parsing) {
     const unsigned threads = ThreadCount(parsing);
-    if (document.TabSize() != 0 || threads == 0) return false;
+    if (document.TabSize() != 0 || threads == 0) return InPieces::kNotParsed;
     const std::vector<const MarkupContent*> contents = ContentsToCut(scan, parsing);
-    if (contents.empty()) return false;
+    if (contents.empty()) return InPieces::kNotParsed;
     std::vector<Piece> pieces = CutIntoPieces(contents, parsing);
     const std::string rest = WithoutContents(text, contents);
     // Within the root element TinyXML reads UTF-8 or not: an encoding not
@@ -191,14 +196,20 @@ bool ParsedInPieces(TiXmlDocument& document, const char* text, const ScriptScan&
         else
             parser.Work();
     }
-    return !document.Error() && !parser.Failed() && MovePieces(document, pieces);
+    // The document is the text with whole contents taken out between its
+    // nodes: where the text parses, so does it.
+    if (document.Error()) return InPieces::kNotWellFormed;
+    return !parser.Failed() && MovePieces(document, pieces) ? InPieces::kParsed
+                                                            : InPieces::kNotParsed;
 }
 
 }  // namespace
 
 bool ParseScript(TiXmlDocument& document, const char* text, const ScriptScan& scan,
                  const PieceParsing& parsing) {
-    if (ParsedInPieces(document, text, scan, parsing)) return true;
+    const InPieces parsed = ParseInPieces(document, text, scan, parsing);
+    if (parsed == InPieces::kParsed) return true;
+    if (parsed == InPieces::kNotWellFormed && !parsing.reparseFailure) return true;
     document.Clear();
     document.Parse(text, nullptr, TIXML_DEFAULT_ENCODING);
     return false;

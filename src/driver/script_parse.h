@@ -10,7 +10,8 @@
 // same TinyXML code as it would be in place, so the tree is the one
 // TinyXML's parse of the whole text gives. Where anything does not parse,
 // the whole text is parsed again as one, so that what fails and the error
-// TinyXML reports are its own.
+// TinyXML reports are its own (unless the caller only needs to know that a
+// text whose rest does not parse fails).
 #ifndef XMLTOZTPJ_DRIVER_SCRIPT_PARSE_H
 #define XMLTOZTPJ_DRIVER_SCRIPT_PARSE_H
 
@@ -33,6 +34,13 @@ struct PieceParsing {
     // 0: as many as the machine runs at once, up to kMaxParseThreads, and
     // none (the whole text parsed as one) on a machine that runs one.
     unsigned threads = 0;
+    // Whether a text whose rest (the text without the contents cut) does
+    // not parse is parsed again as one, for the error that the parse of the
+    // whole text reports. Without it the document keeps the rest's error:
+    // enough for a caller that only needs to know that the text does not
+    // parse, as the whole text then does not parse either. A piece that does
+    // not parse always has the whole text parsed again.
+    bool reparseFailure = true;
 };
 
 // Parses text (NUL-terminated) into the empty document as

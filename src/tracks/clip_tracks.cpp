@@ -4,6 +4,7 @@
 #include <tinyxml.h>
 
 #include "driver/attributes.h"
+#include "driver/converted_nodes.h"
 #include "driver/paths.h"
 #include "tracks/tracks.h"
 
@@ -54,7 +55,7 @@ bool ConvertClipTrack(const ClipTrackKind& kind, ProjectHandle project, const Ti
     int32_t position = 0;  // clips of this element the track has accepted
     char value[kValueCapacity];
     char path[kPathCapacity];
-    for (const TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling()) {
+    for (const TiXmlNode* child = node->FirstChild(); child; child = NextAfterConverted(child)) {
         const TiXmlElement* clip = child->ToElement();
         if (!FindSetAttribute(clip, "FileName", value, sizeof value, lookupDepth) ||
             !ResolveMediaPath(value, path, sizeof path))

@@ -2,6 +2,7 @@
 #include <tinyxml.h>
 
 #include "driver/attributes.h"
+#include "driver/converted_nodes.h"
 #include "driver/paths.h"
 #include "driver/script.h"
 #include "tracks/tracks.h"
@@ -20,7 +21,7 @@ bool ConvertMainTrack(ProjectHandle project, const TiXmlNode* node, int depth) {
     // Scenes are numbered in document order; a scene that inserts nothing
     // still uses up its index.
     int sceneIndex = 0;
-    for (const TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling()) {
+    for (const TiXmlNode* child = node->FirstChild(); child; child = NextAfterConverted(child)) {
         switch (LookupElementKind(child->Value())) {
             case kPhotoScene:
                 ConvertPhotoScene(project, child, sceneIndex++, depth + 1);

@@ -54,6 +54,7 @@ TEST(ScriptParseTest, PiecesGiveTheTreeOfTheWholeText) {
         const auto parses = ParseBothWays(c.text.c_str(), kEveryNodeAPiece);
         EXPECT_EQ(parses.inPieces, parses.whole) << c.name;
         EXPECT_EQ(parses.cut, c.cut) << c.name;
+        EXPECT_EQ(parses.failsWithoutReparse, parses.wholeFails) << c.name;
     }
 }
 

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "converter_fixture.h"
+#include "driver/converted_nodes.h"
 #include "driver/script.h"
 #include "driver/script_loader.h"
+#include "driver/script_parse.h"
 #include "recording_datamanager.h"
 
 namespace {
@@ -82,6 +84,39 @@ TEST_F(ScriptTest, ScriptsThatCannotBeLoaded) {
     }
 }
 
+// Scripts big enough to be parsed in pieces, not well formed in a piece, in
+// the rest of the script, or at its very end: not loaded, as TinyXML's parse
+// of the whole text would have it.
+TEST_F(ScriptTest, BigScriptsThatDoNotParseAreNotLoaded) {
+    std::string scenes;
+    for (int scene = 0; scenes.size() < 3 * xmltoztpj::PieceParsing().smallestContent; ++scene)
+        scenes += "<VideoScene FileName=\"v" + std::to_string(scene) + ".avi\"/>\n";
+    const std::string middle = scenes.substr(0, scenes.size() / 2);
+    const std::string tail = scenes.substr(scenes.size() / 2);
+    const struct {
+        const char* name;
+        std::string content;
+    } cases[] = {
+        {"cut off", "<Slideshow><MainTrack>" + scenes + "</MainTrack><MusicTrack><c FileName=\"m"},
+        {"a broken scene among the others",
+         "<Slideshow><MainTrack>" + middle + "<VideoScene FileName=\"x\" x/>" + tail +
+             "</MainTrack></Slideshow>"},
+        {"a scene not closed", "<Slideshow><MainTrack>" + middle + "<PhotoScene>" + tail +
+                                   "</MainTrack></Slideshow>"},
+        {"the track's end tag misspelled",
+         "<Slideshow><MainTrack>" + scenes + "</MainTrak></Slideshow>"},
+    };
+    for (const auto& c : cases) {
+        recording::Reset();
+        const std::string path = WriteFile("big.xml", c.content);
+        EXPECT_EQ(ConvertFile(path, "p.ztpj"), -1) << c.name;
+        EXPECT_EQ(trace, "Failed to load file\"" + path + "\"\n") << c.name;
+        EXPECT_EQ(Calls(), (std::vector<std::string>{"SS_CreateNewProject() = 1",
+                                                     "SS_CloseProject(1) = 0"}))
+            << c.name;
+    }
+}
+
 TEST_F(ScriptTest, NamesMustMatchExactlyAndInTheirPlace) {
     EXPECT_EQ(Convert(Script("<backgroundcolor R=\"1\"/>"
                              "<BackgroundColour R=\"1\"/>"
@@ -145,3 +180,29 @@ TEST_F(ScriptTest, LineEndsAreReadAsLoadFileReadsThem) {
 }
 
 }  // namespace
+
+// A walk that releases what it has passed: the conversion's own document
+// gives up each node once the walk is past it; any other document is left
+// whole, so a handler can be run on a tree that its caller keeps.
+TEST(ConvertedNodesTest, OnlyTheConversionsOwnDocumentIsReleased) {
+    constexpr char kText[] =
+        "<Slideshow><MainTrack><VideoScene FileName=\"a\"/><!-- c --><PhotoScene><image/>"
+        "</PhotoScene></MainTrack><MusicTrack/></Slideshow>";
+    xmltoztpj::ConvertedScript converted;
+    TiXmlDocument plain;
+    const struct {
+        TiXmlDocument* document;
+        bool released;
+    } cases[] = {{&converted, true}, {&plain, false}};
+    for (const auto& c : cases) {
+        c.document->Parse(kText);
+        ASSERT_FALSE(c.document->Error());
+        const TiXmlNode* track = c.document->RootElement()->FirstChild();
+        std::vector<std::string> visited;
+        for (const TiXmlNode* n = track->FirstChild(); n; n = xmltoztpj::NextAfterConverted(n))
+            visited.push_back(n->Value());
+        EXPECT_EQ(visited, (std::vector<std::string>{"VideoScene", " c ", "PhotoScene"}));
+        EXPECT_EQ(track->NoChildren(), c.released);
+        EXPECT_EQ(track->NextSibling()->ValueStr(), "MusicTrack");  // the walk's own siblings stay
+    }
+}

@@ -140,6 +140,21 @@ TEST(ProjectFileTest, PathsAreEscapedAsTheJsonLibraryEscapesThem) {
     EXPECT_EQ(project, Parsed(text));
 }
 
+// Every character, at every place among the 8 bytes the printer looks at
+// at once and in the few bytes after the last 8, between plain ones and
+// next to another that needs an escape.
+TEST(ProjectFileTest, EscapesAtEveryPlaceOfAPath) {
+    Project project;
+    for (std::size_t before = 0; before < 18; ++before)
+        for (char c = 1; c < 0x7F; ++c)
+            for (const char* after : {"", "bcdefghijk", "\\x\"y\x01"})
+                project.scenes.push_back(
+                    VideoScene{{std::string(before, 'a') + c + after, 0.0, 1.0, std::nullopt}});
+    const std::string text = FormatProjectText(project);
+    EXPECT_TRUE(Json::parse(text).dump(2) + "\n" == text);
+    EXPECT_TRUE(project == Parsed(text));
+}
+
 // A path longer than the printer's pieces, all of it to be escaped, comes
 // out whole.
 TEST(ProjectFileTest, APathLongerThanAPieceIsWrittenWhole) {

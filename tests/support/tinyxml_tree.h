@@ -25,6 +25,10 @@ struct Parses {
     std::string whole;
     std::string inPieces;
     bool cut = false;  // ParseScript parsed the text in pieces
+    // Whether TinyXML found an error in the whole text, and whether
+    // ParseScript did when not asked to parse a failure again: the same.
+    bool wholeFails = false;
+    bool failsWithoutReparse = false;
 };
 
 // text must be one that the scan finds TinyXML can read without overrun.
@@ -34,8 +38,14 @@ inline Parses ParseBothWays(const char* text, const xmltoztpj::PieceParsing& par
     whole.Parse(text, nullptr, TIXML_DEFAULT_ENCODING);
     TiXmlDocument inPieces;
     inPieces.SetTabSize(0);
-    const bool cut = xmltoztpj::ParseScript(inPieces, text, xmltoztpj::ScanScript(text), parsing);
-    return {Described(whole), Described(inPieces), cut};
+    const xmltoztpj::ScriptScan scan = xmltoztpj::ScanScript(text);
+    const bool cut = xmltoztpj::ParseScript(inPieces, text, scan, parsing);
+    TiXmlDocument notReparsed;
+    notReparsed.SetTabSize(0);
+    xmltoztpj::PieceParsing withoutReparse = parsing;
+    withoutReparse.reparseFailure = false;
+    xmltoztpj::ParseScript(notReparsed, text, scan, withoutReparse);
+    return {Described(whole), Described(inPieces), cut, whole.Error(), notReparsed.Error()};
 }
 
 }  // namespace tinyxml_tree
