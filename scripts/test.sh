@@ -1,22 +1,30 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds from nothing and runs every test:
-#   1. the Linux build and its whole suite (the benchmark is built, not run);
-#   2. the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer;
-#   3. valgrind memcheck of the demo conversion and of the hostile scripts;
-#   4. a short run of every fuzz target (fuzz/run.sh runs them long);
-#   5. the Windows build, cross-compiled, with its suite under Wine;
-#   6. the browser playground, built and tested in headless Chromium.
+# Installs what is needed, builds from nothing and runs every test, the
+# quick stage first so that a break shows within a minute or two:
+#   1. the Linux build and its whole suite;
+#   2. the benchmark, built, not run;
+#   3. the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer;
+#   4. valgrind memcheck of the demo conversion and of the hostile scripts;
+#   5. a short run of every fuzz target (fuzz/run.sh runs them long);
+#   6. the Windows build, cross-compiled, with its suite under Wine;
+#   7. the browser playground, built and tested in headless Chromium.
+# The Linux builds treat compiler warnings as errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
+strict=-DXMLTOZTPJ_WARNINGS_AS_ERRORS=ON
 
 bash scripts/install-deps.sh librsvg2-bin libpugixml-dev
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DXMLTOZTPJ_BUILD_BENCH=ON
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DXMLTOZTPJ_BUILD_BENCH=OFF "$strict"
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
+echo "quick stage passed: the build and its suite"
 
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DXMLTOZTPJ_SANITIZE=ON
+cmake -S . -B build -DXMLTOZTPJ_BUILD_BENCH=ON
+cmake --build build -j"$jobs"
+
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DXMLTOZTPJ_SANITIZE=ON "$strict"
 cmake --build build-asan -j"$jobs"
 ctest --test-dir build-asan --output-on-failure -j"$jobs"
 
