@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include "driver/script_depth.h"
 #include "driver/script_parse.h"
+#include "driver/script_scan.h"
 #include "ztdatamanager/ztdatamanager.h"
 
 

@@ -9,5 +9,5 @@ set(CMAKE_SHARED_LIBRARY_PREFIX "")
 function(xmltoztpj_windows_converter_dll target)
   target_sources(${target} PRIVATE
     ${PROJECT_SOURCE_DIR}/src/platform/windows_dll_main.cpp
-    ${PROJECT_SOURCE_DIR}/src/xmltoztpj.def)
+    ${PROJECT_SOURCE_DIR}/src/driver/xmltoztpj.def)
 endfunction()

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "driver/script_depth.h"
+#include "driver/script_scan.h"
 #include "tinyxml_shape.h"
 #include "tinyxml_tree.h"
 

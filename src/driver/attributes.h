@@ -33,18 +33,6 @@ bool FindAttribute(const TiXmlElement* element, const char* name, char* value,
 bool FindSetAttribute(const TiXmlElement* element, const char* name, char* value,
                       std::size_t capacity, int depth);
 
-// Decimal integer conversion: leading white space, an optional sign, digits
-// up to the first other character; wraps to 32 bits; no digits give 0.
-// When end is given it receives where the number's text ends (text itself
-// when there are no digits).
-int32_t ConvertInteger(const char* text, const char** end = nullptr);
-
-// Decimal floating-point conversion with "." as the decimal point: leading
-// white space, an optional sign, digits with an optional fraction and
-// exponent; no digits give 0.0. The locale does not matter. end as for
-// ConvertInteger.
-double ConvertReal(const char* text, const char** end = nullptr);
-
 // The converted value of a set attribute, or fallback when it is not set.
 // buffer (capacity characters) receives the attribute's text.
 int32_t IntegerAttribute(const TiXmlElement* element, const char* name, char* buffer,

@@ -2,13 +2,13 @@
 
 #include "driver/module_directory.h"
 #include "driver/script.h"
-#include "tracks/photo_scene.h"
+#include "tracks/tracks.h"
 #include "ztdatamanager/ztdatamanager.h"
 
 namespace xmltoztpj {
 
 int RunConversion(const char* scriptPath, const char* projectPath) {
-    ForgetTemplateCapacities();  // settings files may have changed since the last run
+    ForgetPreviousRun();
     if (!GetModuleDirectory(ModuleDirectory)) return kRunFailed;
     const ProjectHandle project = SS_CreateNewProject();
     if (project == 0) return kRunFailed;

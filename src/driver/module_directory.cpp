@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "driver/bounded_copy.h"
+#include "common/bounded_copy.h"
 #include "platform/platform.h"
 
 namespace xmltoztpj {

@@ -6,7 +6,7 @@
 #include <new>
 #include <tinyxml.h>
 
-#include "driver/script_depth.h"
+#include "driver/script_scan.h"
 #include "driver/script_parse.h"
 #include "driver/script_stack.h"
 #include "platform/platform.h"

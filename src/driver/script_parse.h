@@ -17,7 +17,7 @@
 
 #include <cstddef>
 
-#include "driver/script_depth.h"
+#include "driver/script_scan.h"
 
 class TiXmlDocument;
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "driver/script_depth.h"
+#include "driver/script_scan.h"
 #include "platform/platform.h"
 
 namespace xmltoztpj {

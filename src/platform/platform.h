@@ -1,6 +1,7 @@
 // The only code that differs between Windows and POSIX: where the host
-// executable is, opening files for reading, reading a settings file in text
-// mode, and how much stack the calling thread has left.
+// executable is, the converter's path form of the platform's paths, opening
+// files for reading, reading a settings file in text mode, and how much
+// stack the calling thread has left.
 #ifndef XMLTOZTPJ_PLATFORM_PLATFORM_H
 #define XMLTOZTPJ_PLATFORM_PLATFORM_H
 
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -16,6 +18,12 @@ namespace platform {
 // /opt/app/bin/host is Z:\opt\app\bin\host). Returns false when the path
 // cannot be had or does not fit in capacity characters with its terminator.
 bool GetHostExecutablePath(char* buffer, std::size_t capacity);
+
+// Writes the converter's form of an absolute native path into buffer. On
+// Z:\a\b. False when the path is not absolute (POSIX) or does not fit
+// Z:\\a\\b. False when the path is not absolute (POSIX) or does not fit
+// in capacity characters with its terminator.
+bool ConverterPath(std::string_view native, char* buffer, std::size_t capacity);
 
 // Maps a converter path to the platform's own. On Windows it is the path
 // itself. On POSIX, Z:\a\b.ini is /a/b.ini, a path without a drive has its

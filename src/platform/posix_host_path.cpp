@@ -1,11 +1,8 @@
-// POSIX host executable path, in the form Wine gives Windows programs:
-// drive Z: is the root, so /opt/app/bin/host is Z:\opt\app\bin\host.
+// POSIX host executable path, in the converter's path form.
 #include <unistd.h>
 
-#include <algorithm>
-#include <string>
+#include <string_view>
 
-#include "driver/bounded_copy.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -13,11 +10,9 @@ namespace platform {
 bool GetHostExecutablePath(char* buffer, std::size_t capacity) {
     char native[4096];
     const ssize_t length = readlink("/proc/self/exe", native, sizeof native);
-    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof native || native[0] != '/')
-        return false;
-    std::string path(native, static_cast<std::size_t>(length));
-    std::replace(path.begin(), path.end(), '/', '\\');
-    return xmltoztpj::CopyBounded(buffer, capacity, "Z:", path);
+    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof native) return false;
+    return ConverterPath(std::string_view(native, static_cast<std::size_t>(length)), buffer,
+                         capacity);
 }
 
 }  // namespace platform

@@ -1,10 +1,11 @@
-// POSIX text files. Paths are converter paths, drive Z: being the root; the
+// POSIX text files, named by converter paths (see posix_paths.cpp); the
 // Windows C runtime's text mode is done here by hand.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <string>
 
 #include "platform/platform.h"
 
@@ -14,23 +15,7 @@ namespace {
 
 constexpr char kCtrlZ = 26;
 
-bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
 }  // namespace
-
-bool NativePath(const char* path, std::string& native) {
-    const char* rest = path;
-    if (IsDriveLetter(path[0]) && path[1] == ':') {
-        if (path[0] != 'Z' && path[0] != 'z') return false;
-        rest = path + 2;
-        native = "/";
-        if (*rest == '\\' || *rest == '/') ++rest;
-    } else {
-        native.clear();
-    }
-    for (; *rest; ++rest) native += *rest == '\\' ? '/' : *rest;
-    return true;
-}
 
 // Without O_NONBLOCK, opening a FIFO waits until a writer opens it; a
 // regular file reads the same with the flag or without, and it is cleared

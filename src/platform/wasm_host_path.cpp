@@ -3,22 +3,16 @@
 // XMLTOZTPJ_HOST_EXECUTABLE, a native path whose directory holds the default
 // theme and whatever templates and media the user gave the page
 // (/playground/xmltoztpj when unset). It is reported as the POSIX build
-// reports its executable: drive Z: is the root.
-#include <algorithm>
+// reports its executable: drive Z: is the root (posix_paths.cpp).
 #include <cstdlib>
-#include <string>
 
-#include "driver/bounded_copy.h"
 #include "platform/platform.h"
 
 namespace platform {
 
 bool GetHostExecutablePath(char* buffer, std::size_t capacity) {
     const char* named = std::getenv("XMLTOZTPJ_HOST_EXECUTABLE");
-    std::string path = named && *named ? named : "/playground/xmltoztpj";
-    if (path[0] != '/') return false;
-    std::replace(path.begin(), path.end(), '/', '\\');
-    return xmltoztpj::CopyBounded(buffer, capacity, "Z:", path);
+    return ConverterPath(named && *named ? named : "/playground/xmltoztpj", buffer, capacity);
 }
 
 }  // namespace platform

@@ -4,7 +4,6 @@
 
 #include <string_view>
 
-#include "driver/bounded_copy.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -14,7 +13,7 @@ bool GetHostExecutablePath(char* buffer, std::size_t capacity) {
     const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
     // 0 is a failure; a length of MAX_PATH means the path was cut to fit.
     return length != 0 && length < MAX_PATH &&
-           xmltoztpj::CopyBounded(buffer, capacity, std::string_view(path, length));
+           ConverterPath(std::string_view(path, length), buffer, capacity);
 }
 
 }  // namespace platform

@@ -1,5 +1,5 @@
-// Windows text files: paths are the platform's own, and the C runtime's text
-// mode turns CR LF into LF and ends the file at a Ctrl-Z byte.
+// Windows text files: converter paths are the platform's own, and the C
+// runtime's text mode turns CR LF into LF and ends the file at a Ctrl-Z byte.
 #include <windows.h>
 
 #include <io.h>
@@ -25,11 +25,6 @@ std::FILE* OpenDiskFile(const char* path, const char* mode) {
 }  // namespace
 
 std::FILE* OpenRegularFile(const char* path) { return OpenDiskFile(path, "rb"); }
-
-bool NativePath(const char* path, std::string& native) {
-    native = path;
-    return true;
-}
 
 TextFile::TextFile(const char* path) : file_(OpenDiskFile(path, "rt")) {}
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "driver/bounded_copy.h"
+#include "common/bounded_copy.h"
 #include "platform/platform.h"
 
 namespace xmltoztpj {

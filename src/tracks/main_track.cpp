@@ -1,10 +1,10 @@
 // "MainTrack" and its "VideoScene" children.
 #include <tinyxml.h>
 
+#include "common/element_names.h"
 #include "driver/attributes.h"
 #include "driver/converted_nodes.h"
 #include "driver/paths.h"
-#include "driver/script.h"
 #include "tracks/tracks.h"
 
 namespace xmltoztpj {

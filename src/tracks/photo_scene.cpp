@@ -9,11 +9,11 @@
 #include <string_view>
 #include <tinyxml.h>
 
+#include "common/element_names.h"
 #include "driver/attributes.h"
-#include "driver/bounded_copy.h"
+#include "common/bounded_copy.h"
 #include "driver/module_directory.h"
 #include "driver/paths.h"
-#include "driver/script.h"
 #include "tracks/photo_scene_layout.h"
 #include "tracks/tracks.h"
 
@@ -91,7 +91,7 @@ void AddImage(PhotoScene& scene, const TiXmlElement* element) {
 
 }  // namespace
 
-void ForgetTemplateCapacities() { templateCapacities.clear(); }
+void ForgetPreviousRun() { templateCapacities.clear(); }
 
 bool ConvertPhotoScene(ProjectHandle project, const TiXmlNode* node, int sceneIndex, int depth) {
     PhotoScene scene(project, sceneIndex, depth + 1);

@@ -12,10 +12,6 @@ namespace xmltoztpj {
 // Emptied at the start of every photo scene.
 extern std::deque<int32_t> TemplateSlotCounts;
 
-// Each template's settings file is read once per conversion run; this
-// forgets what was read, so that the next run reads the files anew.
-void ForgetTemplateCapacities();
-
 }  // namespace xmltoztpj
 
 #endif

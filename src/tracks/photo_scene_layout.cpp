@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "driver/attributes.h"
-#include "driver/bounded_copy.h"
+#include "common/bounded_copy.h"
+#include "common/numbers.h"
 #include "settings/ini_reader.h"
 
 namespace xmltoztpj {

@@ -9,6 +9,8 @@
 #include <deque>
 #include <vector>
 
+#include "xmltoztpj/default_template.h"
+
 namespace xmltoztpj {
 
 // Attribute values and capacity texts of a photo scene: 254 characters.
@@ -17,10 +19,6 @@ constexpr std::size_t kPhotoSceneValueCapacity = 255;
 // settings path is exactly as long as its template's.
 constexpr std::size_t kSettingsPathCapacity = 255;
 
-// The default template clip, below ModuleDirectory: an image beyond the
-// templates' slots gets one of its own.
-constexpr char kDefaultTemplateName[] = "Themes\\default.swf";
-constexpr char kDefaultSettingsName[] = "Themes\\default.ini";
 
 // The settings file of a template: its path with the last three characters
 // replaced by "ini". False, settingsPath untouched, when it does not fit in

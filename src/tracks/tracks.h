@@ -10,6 +10,11 @@ class TiXmlNode;
 
 namespace xmltoztpj {
 
+// Forgets what the builders remembered during the last conversion run: each
+// template's settings file is read once per run, and the next run reads the
+// files anew, since they may have changed. A run calls it before it starts.
+void ForgetPreviousRun();
+
 bool ConvertBackgroundColor(ProjectHandle project, const TiXmlNode* node, int depth);
 bool ConvertBackImage(ProjectHandle project, const TiXmlNode* node, int depth);
 

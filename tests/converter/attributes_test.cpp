@@ -8,6 +8,7 @@
 #include <string>
 #include <tinyxml.h>
 
+#include "common/numbers.h"
 #include "converter_fixture.h"
 #include "driver/attributes.h"
 

@@ -5,6 +5,7 @@
 #include <tinyxml.h>
 #include <vector>
 
+#include "common/element_names.h"
 #include "converter_fixture.h"
 #include "driver/converted_nodes.h"
 #include "driver/script.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "converter_fixture.h"
-#include "driver/script_depth.h"
+#include "driver/script_scan.h"
 #include "recording_datamanager.h"
 
 namespace {

@@ -12,5 +12,5 @@ bash scripts/install-deps.sh valgrind
 memcheck=(valgrind -q --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite,indirect)
 "${memcheck[@]}" "$build/bin/xmltoztpj" --quiet examples/demo/demo.xml "$build/demo-memcheck.ztpj"
 "${memcheck[@]}" "$build/bin/reliability_tests" \
-  --gtest_filter='HostileScriptTest.TruncatedScripts:HostileScriptTest.EveryByte*:ScriptDepthTest.*'
+  --gtest_filter='HostileScriptTest.TruncatedScripts:HostileScriptTest.EveryByte*:ScriptScanTest.*'
 echo "memcheck: no errors"

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "converter_fixture.h"
-#include "driver/script_depth.h"
+#include "driver/script_scan.h"
 #include "driver/script_parse.h"
 #include "driver/script_stack.h"
 #include "recording_datamanager.h"

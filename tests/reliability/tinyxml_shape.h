@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "driver/script_depth.h"
+#include "driver/script_scan.h"
 
 namespace tinyxml_shape {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <tinyxml.h>
 
-#include "driver/script_depth.h"
+#include "driver/script_scan.h"
 #include "driver/script_parse.h"
 
 namespace tinyxml_tree {

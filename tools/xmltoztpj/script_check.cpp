@@ -14,11 +14,12 @@
 #include <tinyxml.h>
 #include <vector>
 
+#include "common/element_names.h"
+#include "common/numbers.h"
 #include "driver/attributes.h"
 #include "driver/module_directory.h"
 #include "driver/paths.h"
-#include "driver/script.h"
-#include "driver/script_depth.h"
+#include "driver/script_scan.h"
 #include "driver/script_loader.h"
 #include "driver/script_stack.h"
 #include "near_name.h"

@@ -15,7 +15,7 @@
 
 #include "media_files.h"
 #include "svg_writer.h"
-#include "tracks/photo_scene_layout.h"
+#include "xmltoztpj/default_template.h"
 
 namespace ztpj {
 

@@ -7,8 +7,8 @@
 // one pass, and tells how deep its elements go, how many attributes an
 // element carries, whether TinyXML would read past the text's end, and
 // where the content of the root element's children can be cut apart.
-#ifndef XMLTOZTPJ_DRIVER_SCRIPT_DEPTH_H
-#define XMLTOZTPJ_DRIVER_SCRIPT_DEPTH_H
+#ifndef XMLTOZTPJ_DRIVER_SCRIPT_SCAN_H
+#define XMLTOZTPJ_DRIVER_SCRIPT_SCAN_H
 
 #include <cstddef>
 #include <vector>

@@ -4,7 +4,7 @@
 // that markup hidden from one cannot be seen by the other. Where TinyXML
 // reports an error it stops, and so does the scan; errors that do not move
 // the parser (a wrong end tag name, a repeated attribute) are not looked for.
-#include "driver/script_depth.h"
+#include "driver/script_scan.h"
 
 #include <array>
 #include <cctype>

@@ -1,6 +1,6 @@
 // The one way text is copied into the converter's fixed-size buffers.
-#ifndef XMLTOZTPJ_DRIVER_BOUNDED_COPY_H
-#define XMLTOZTPJ_DRIVER_BOUNDED_COPY_H
+#ifndef XMLTOZTPJ_COMMON_BOUNDED_COPY_H
+#define XMLTOZTPJ_COMMON_BOUNDED_COPY_H
 
 #include <cstddef>
 #include <string_view>

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "driver/script_depth.h"
+#include "driver/script_scan.h"
 #include "tinyxml_shape.h"
 
 namespace {
@@ -25,7 +25,7 @@ std::string WithAttributes(int count) {
     return text + "/>";
 }
 
-TEST(ScriptDepthTest, FindsTheDepthAndAttributesTinyXmlReaches) {
+TEST(ScriptScanTest, FindsTheDepthAndAttributesTinyXmlReaches) {
     const struct {
         const char* name;
         std::string text;
@@ -78,7 +78,7 @@ TEST(ScriptDepthTest, FindsTheDepthAndAttributesTinyXmlReaches) {
     }
 }
 
-TEST(ScriptDepthTest, StopsOnceALimitIsPassed) {
+TEST(ScriptScanTest, StopsOnceALimitIsPassed) {
     const xmltoztpj::ScriptLimits limits{10, 5};
     EXPECT_EQ(ScanScript(Nested(10).c_str(), limits).depth, 10);
     EXPECT_EQ(ScanScript(Nested(11).c_str(), limits).depth, 11);
@@ -90,7 +90,7 @@ TEST(ScriptDepthTest, StopsOnceALimitIsPassed) {
 
 // In UTF-8 mode TinyXML steps over the bytes a lead byte announces even
 // when the text ends among them, and reads on past the end of its buffer.
-TEST(ScriptDepthTest, TellsWhenTinyXmlWouldReadPastTheEnd) {
+TEST(ScriptScanTest, TellsWhenTinyXmlWouldReadPastTheEnd) {
     const struct {
         const char* name;
         std::string text;

@@ -1,0 +1,40 @@
+// The script vocabulary: the names of the elements a script may hold.
+#ifndef XMLTOZTPJ_COMMON_ELEMENT_NAMES_H
+#define XMLTOZTPJ_COMMON_ELEMENT_NAMES_H
+
+namespace xmltoztpj {
+
+// A script element's position in ElementNameTable.
+enum ElementKind : int {
+    kSlideshow = 0,
+    kOutput,
+    kBackgroundColor,
+    kBackImage,
+    kFrameRate,
+    kMainTrack,
+    kPhotoScene,
+    kImage,
+    kSwfAction,
+    kTransition,
+    kVideoScene,
+    kTextTrack,
+    kEffectTrack,
+    kIllustrateTrack,
+    kMusicTrack,
+    kUnknownElement,  // a name that is not in the table
+};
+
+constexpr int kElementNameCount = kUnknownElement;
+constexpr int kElementNameCapacity = 20;
+
+// The names of the script vocabulary, each NUL-padded to 20 characters, in
+// ElementKind order.
+extern const char ElementNameTable[kElementNameCount][kElementNameCapacity];
+
+// The kind of the table entry equal to value (exact, case-sensitive), or
+// kUnknownElement.
+ElementKind LookupElementKind(const char* value);
+
+}  // namespace xmltoztpj
+
+#endif
