@@ -1,5 +1,6 @@
 #include "driver/attributes.h"
 
+#include <cassert>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -7,6 +8,7 @@
 
 #include "common/bounded_copy.h"
 #include "common/numbers.h"
+#include "driver/paths.h"
 
 namespace xmltoztpj {
 
@@ -117,6 +119,33 @@ double RealAttribute(const TiXmlElement* element, const char* name, char* buffer
                      std::size_t capacity, int depth, double fallback) {
     return FindSetAttribute(element, name, buffer, capacity, depth) ? ConvertReal(buffer)
                                                                     : fallback;
+}
+
+const AttributeRule* AttributeReader::Rule(const char* name, ValueKind kind) const {
+    const AttributeRule* rule = rules_.Find(name);
+    assert(rule && rule->kind == kind);
+    return rule && rule->kind == kind ? rule : nullptr;
+}
+
+int32_t AttributeReader::Integer(const char* name) {
+    const AttributeRule* rule = Rule(name, ValueKind::kInteger);
+    if (!rule) return 0;
+    return IntegerAttribute(element_, name, value_, rule->capacity, depth_,
+                            static_cast<int32_t>(rule->fallback));
+}
+
+double AttributeReader::Real(const char* name) {
+    const AttributeRule* rule = Rule(name, ValueKind::kReal);
+    if (!rule) return 0.0;
+    return RealAttribute(element_, name, value_, rule->capacity, depth_, rule->fallback);
+}
+
+const char* AttributeReader::Path(const char* name) {
+    const AttributeRule* rule = Rule(name, ValueKind::kPath);
+    if (!rule || !FindSetAttribute(element_, name, value_, rule->capacity, depth_) ||
+        !ResolvePath(rule->path, value_, path_, rule->pathCapacity))
+        return nullptr;
+    return path_;
 }
 
 }  // namespace xmltoztpj

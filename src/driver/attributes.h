@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/script_rules.h"
+
 class TiXmlElement;
 
 namespace xmltoztpj {
@@ -39,6 +41,36 @@ int32_t IntegerAttribute(const TiXmlElement* element, const char* name, char* bu
                          std::size_t capacity, int depth, int32_t fallback);
 double RealAttribute(const TiXmlElement* element, const char* name, char* buffer,
                      std::size_t capacity, int depth, double fallback);
+
+// Reads one element's attributes by its rules (common/script_rules.h): each
+// read looks the attribute up with its trace line at the reader's depth and
+// takes its value into a buffer of the rule's capacity, so that a value that
+// does not fit counts as not set. A name that the rules do not hold is a
+// builder's mistake: it reads as not set, without a lookup.
+class AttributeReader {
+public:
+    AttributeReader(const TiXmlElement* element, const ElementRules& rules, int depth)
+        : element_(element), rules_(rules), depth_(depth) {}
+    AttributeReader(const AttributeReader&) = delete;
+    AttributeReader& operator=(const AttributeReader&) = delete;
+
+    // The converted value of a set attribute, or the rule's fallback.
+    int32_t Integer(const char* name);
+    double Real(const char* name);
+
+    // The resolved path of a set attribute, valid until the next Path; null
+    // when the attribute is not set or it or its resolved path does not fit.
+    const char* Path(const char* name);
+
+private:
+    const AttributeRule* Rule(const char* name, ValueKind kind) const;
+
+    const TiXmlElement* element_;
+    const ElementRules& rules_;
+    int depth_;
+    char value_[kLargestValueCapacity];
+    char path_[kLargestPathCapacity];
+};
 
 }  // namespace xmltoztpj
 

@@ -38,4 +38,14 @@ bool ResolveVideoScenePath(const char* text, char* dest, std::size_t capacity) {
     return BelowModuleDirectory(text, false, dest, capacity);
 }
 
+bool ResolvePath(PathRule rule, const char* text, char* dest, std::size_t capacity) {
+    switch (rule) {
+        case PathRule::kMedia: return ResolveMediaPath(text, dest, capacity);
+        case PathRule::kTemplate: return ResolveTemplatePath(text, dest, capacity);
+        case PathRule::kVideoScene: return ResolveVideoScenePath(text, dest, capacity);
+        case PathRule::kNone: break;
+    }
+    return false;
+}
+
 }  // namespace xmltoztpj

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 
+#include "common/script_rules.h"
+
 namespace xmltoztpj {
 
 // Media files: a path with a colon is kept; a path with a leading backslash
@@ -20,6 +22,9 @@ bool ResolveTemplatePath(const char* text, char* dest, std::size_t capacity);
 // Video scenes: a path with a colon is kept; any other follows the
 // directory, a leading backslash included.
 bool ResolveVideoScenePath(const char* text, char* dest, std::size_t capacity);
+
+// The rule named by rule; kNone resolves nothing (false).
+bool ResolvePath(PathRule rule, const char* text, char* dest, std::size_t capacity);
 
 }  // namespace xmltoztpj
 

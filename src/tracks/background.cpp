@@ -3,15 +3,14 @@
 #include <cstring>
 #include <tinyxml.h>
 
+#include "common/bounded_copy.h"
+#include "common/script_rules.h"
 #include "driver/attributes.h"
-#include "driver/paths.h"
 #include "tracks/tracks.h"
 
 namespace xmltoztpj {
 
 namespace {
-
-constexpr std::size_t kValueCapacity = 512;
 
 BackgroundInfo ZeroBackground() {
     BackgroundInfo info;
@@ -19,30 +18,28 @@ BackgroundInfo ZeroBackground() {
     return info;
 }
 
-// A colour component: the low 8 bits of the integer, 0 when not set.
-uint8_t ColourComponent(const TiXmlElement* element, const char* name, int depth) {
-    char value[kValueCapacity];
-    return static_cast<uint8_t>(IntegerAttribute(element, name, value, sizeof value, depth, 0));
+// A colour component: the low 8 bits of the integer.
+uint8_t ColourComponent(AttributeReader& read, const char* name) {
+    return static_cast<uint8_t>(read.Integer(name));
 }
 
 }  // namespace
 
 bool ConvertBackgroundColor(ProjectHandle project, const TiXmlNode* node, int depth) {
-    const TiXmlElement* element = node->ToElement();
+    AttributeReader read(node->ToElement(), kBackgroundColorRules, depth + 1);
     BackgroundInfo info = ZeroBackground();
-    info.red = ColourComponent(element, "R", depth + 1);
-    info.green = ColourComponent(element, "G", depth + 1);
-    info.blue = ColourComponent(element, "B", depth + 1);
+    info.red = ColourComponent(read, "R");
+    info.green = ColourComponent(read, "G");
+    info.blue = ColourComponent(read, "B");
     SS_Project_SetBackColorInfo(project, &info);
     return true;
 }
 
 bool ConvertBackImage(ProjectHandle project, const TiXmlNode* node, int depth) {
-    char value[kValueCapacity];
-    if (!FindSetAttribute(node->ToElement(), "FileName", value, sizeof value, depth + 1))
-        return false;
+    AttributeReader read(node->ToElement(), kBackImageRules, depth + 1);
+    const char* path = read.Path("FileName");
     BackgroundInfo info = ZeroBackground();
-    if (!ResolveMediaPath(value, info.imagePath, sizeof info.imagePath)) return false;
+    if (!path || !CopyBounded(info.imagePath, sizeof info.imagePath, path)) return false;
     SS_Project_SetBackColorInfo(project, &info);
     return true;
 }

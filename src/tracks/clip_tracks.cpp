@@ -3,19 +3,14 @@
 #include <cstdint>
 #include <tinyxml.h>
 
+#include "common/script_rules.h"
 #include "driver/attributes.h"
 #include "driver/converted_nodes.h"
-#include "driver/paths.h"
 #include "tracks/tracks.h"
 
 namespace xmltoztpj {
 
 namespace {
-
-constexpr std::size_t kValueCapacity = 255;
-constexpr std::size_t kPathCapacity = 255;
-constexpr double kTimeNotGiven = -1.0;
-constexpr double kTrackStart = 0.0;
 
 // What sets one kind of clip track apart from the others.
 struct ClipTrackKind {
@@ -39,12 +34,13 @@ int32_t Add32(int32_t a, int32_t b) {
 }
 
 // "x", "y", "Width" and "Height": a size that is not set adds nothing.
-ClipRect ReadPlacement(const TiXmlElement* clip, char* value, int depth) {
+ClipRect ReadPlacement(const TiXmlElement* clip, int depth) {
+    AttributeReader read(clip, kPlacementRules, depth);
     ClipRect rect;
-    rect.left = IntegerAttribute(clip, "x", value, kValueCapacity, depth, 0);
-    rect.top = IntegerAttribute(clip, "y", value, kValueCapacity, depth, 0);
-    rect.right = Add32(rect.left, IntegerAttribute(clip, "Width", value, kValueCapacity, depth, 0));
-    rect.bottom = Add32(rect.top, IntegerAttribute(clip, "Height", value, kValueCapacity, depth, 0));
+    rect.left = read.Integer("x");
+    rect.top = read.Integer("y");
+    rect.right = Add32(rect.left, read.Integer("Width"));
+    rect.bottom = Add32(rect.top, read.Integer("Height"));
     return rect;
 }
 
@@ -53,21 +49,16 @@ bool ConvertClipTrack(const ClipTrackKind& kind, ProjectHandle project, const Ti
     const TrackIndex track = kind.trackIndex(project);
     const int lookupDepth = depth + 1;
     int32_t position = 0;  // clips of this element the track has accepted
-    char value[kValueCapacity];
-    char path[kPathCapacity];
     for (const TiXmlNode* child = node->FirstChild(); child; child = NextAfterConverted(child)) {
         const TiXmlElement* clip = child->ToElement();
-        if (!FindSetAttribute(clip, "FileName", value, sizeof value, lookupDepth) ||
-            !ResolveMediaPath(value, path, sizeof path))
-            continue;
-        const double startInFile =
-            RealAttribute(clip, "StartTimeInFile", value, sizeof value, lookupDepth, kTimeNotGiven);
-        const double endInFile =
-            RealAttribute(clip, "EndTimeInFile", value, sizeof value, lookupDepth, kTimeNotGiven);
-        const double startInTrack =
-            RealAttribute(clip, "StartTimeInTrack", value, sizeof value, lookupDepth, kTrackStart);
+        AttributeReader read(clip, kClipRules, lookupDepth);
+        const char* path = read.Path("FileName");
+        if (!path) continue;
+        const double startInFile = read.Real("StartTimeInFile");
+        const double endInFile = read.Real("EndTimeInFile");
+        const double startInTrack = read.Real("StartTimeInTrack");
         ClipRect rect{};
-        if (kind.placed) rect = ReadPlacement(clip, value, lookupDepth);
+        if (kind.placed) rect = ReadPlacement(clip, lookupDepth);
         const ClipHandle handle = kind.newClip(path, startInFile, endInFile, track);
         if (handle == 0) continue;
         if (SS_Track_InsertClipItem(project, track, position, handle, startInTrack) == 0)

@@ -2,20 +2,12 @@
 #include <tinyxml.h>
 
 #include "common/element_names.h"
+#include "common/script_rules.h"
 #include "driver/attributes.h"
 #include "driver/converted_nodes.h"
-#include "driver/paths.h"
 #include "tracks/tracks.h"
 
 namespace xmltoztpj {
-
-namespace {
-
-constexpr std::size_t kValueCapacity = 255;
-constexpr std::size_t kPathCapacity = 255;
-constexpr double kTimeNotGiven = -1.0;
-
-}  // namespace
 
 bool ConvertMainTrack(ProjectHandle project, const TiXmlNode* node, int depth) {
     // Scenes are numbered in document order; a scene that inserts nothing
@@ -37,16 +29,11 @@ bool ConvertMainTrack(ProjectHandle project, const TiXmlNode* node, int depth) {
 }
 
 bool ConvertVideoScene(ProjectHandle project, const TiXmlNode* node, int sceneIndex, int depth) {
-    const TiXmlElement* element = node->ToElement();
-    char value[kValueCapacity];
-    char path[kPathCapacity];
-    if (!FindSetAttribute(element, "FileName", value, sizeof value, depth + 1) ||
-        !ResolveVideoScenePath(value, path, sizeof path))
-        return false;
-    const double start =
-        RealAttribute(element, "StartTimeInFile", value, sizeof value, depth + 1, kTimeNotGiven);
-    const double end =
-        RealAttribute(element, "EndTimeInFile", value, sizeof value, depth + 1, kTimeNotGiven);
+    AttributeReader read(node->ToElement(), kVideoSceneRules, depth + 1);
+    const char* path = read.Path("FileName");
+    if (!path) return false;
+    const double start = read.Real("StartTimeInFile");
+    const double end = read.Real("EndTimeInFile");
     const ClipHandle clip = SS_VideoClip_New(path, start, end, 0, 0);
     if (clip == 0) return false;
     SS_MainVideoTrack_InsertScene(project, sceneIndex, clip);

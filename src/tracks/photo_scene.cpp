@@ -9,11 +9,11 @@
 #include <string_view>
 #include <tinyxml.h>
 
-#include "common/element_names.h"
-#include "driver/attributes.h"
 #include "common/bounded_copy.h"
+#include "common/element_names.h"
+#include "common/script_rules.h"
+#include "driver/attributes.h"
 #include "driver/module_directory.h"
-#include "driver/paths.h"
 #include "tracks/photo_scene_layout.h"
 #include "tracks/tracks.h"
 
@@ -63,28 +63,22 @@ void InsertTemplateClip(const PhotoScene& scene, int32_t clip, const char* templ
 }
 
 void AddTemplate(PhotoScene& scene, const TiXmlElement* element) {
-    char value[kPhotoSceneValueCapacity];
-    char templatePath[kLongPathCapacity];
+    AttributeReader read(element, kTemplateRules, scene.lookupDepth);
+    const char* templatePath = read.Path("FileName");
     char settingsPath[kSettingsPathCapacity];
-    if (!FindSetAttribute(element, "FileName", value, sizeof value, scene.lookupDepth) ||
-        !ResolveTemplatePath(value, templatePath, sizeof templatePath) ||
-        !SettingsPathOf(templatePath, settingsPath))
-        return;
+    if (!templatePath || !SettingsPathOf(templatePath, settingsPath)) return;
     TemplateSlotCounts.push_back(TemplateCapacity(settingsPath));
     InsertTemplateClip(scene, scene.layout.AddTemplate(), templatePath, settingsPath);
 }
 
 void AddImage(PhotoScene& scene, const TiXmlElement* element) {
-    char value[kPhotoSceneValueCapacity];
-    char resolved[kLongPathCapacity];
-    if (!FindSetAttribute(element, "name", value, sizeof value, scene.lookupDepth) ||
-        !ResolveMediaPath(value, resolved, sizeof resolved) ||
-        !CopyBounded(value, sizeof value, resolved))
-        return;
+    AttributeReader read(element, kImageRules, scene.lookupDepth);
+    const char* path = read.Path("name");
+    if (!path) return;
     const ImagePlace place = scene.layout.PlaceImage(TemplateSlotCounts);
     if (place.defaultClip)
         InsertTemplateClip(scene, place.clip, scene.defaultTemplate, scene.defaultSettings);
-    const char* images[1] = {value};
+    const char* images[1] = {path};
     SS_MainVideoTrack_InsertImagesToClip(scene.project, scene.sceneIndex, place.clip, place.slot,
                                          images, 1);
 }

@@ -13,7 +13,7 @@
 
 namespace xmltoztpj {
 
-// Attribute values and capacity texts of a photo scene: 254 characters.
+// A template's capacity text, as its settings file gives it: 254 characters.
 constexpr std::size_t kPhotoSceneValueCapacity = 255;
 // Settings paths: 254 characters, and so template paths too, since a
 // settings path is exactly as long as its template's.

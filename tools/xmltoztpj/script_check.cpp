@@ -16,6 +16,7 @@
 
 #include "common/element_names.h"
 #include "common/numbers.h"
+#include "common/script_rules.h"
 #include "driver/attributes.h"
 #include "driver/module_directory.h"
 #include "driver/paths.h"
@@ -32,14 +33,11 @@ namespace script_check {
 namespace {
 
 namespace fs = std::filesystem;
+using xmltoztpj::AttributeRule;
 using xmltoztpj::ElementKind;
+using xmltoztpj::ElementRules;
+using xmltoztpj::ValueKind;
 
-// The converter's buffers, terminator included: a value or resolved path
-// fits when it is shorter. Scene and clip handlers hold 255 characters; the
-// background handlers hold as much as the background record's image path.
-constexpr std::size_t kSceneValueCapacity = 255;
-constexpr std::size_t kBackgroundCapacity = sizeof(BackgroundInfo{}.imagePath);
-constexpr std::size_t kTemplatePathCapacity = 512;
 constexpr std::size_t kQuotedTextLength = 40;
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
@@ -54,58 +52,56 @@ std::string QuotedShort(std::string_view text) {
     return Quoted(std::string(text.substr(0, kQuotedTextLength)) + "...");
 }
 
-// An attribute that names a file the project will refer to.
+// An attribute that names a file the project will refer to, and what it
+// means for the project when the conversion cannot use it.
 struct PathAttribute {
-    const char* name;
-    bool (*resolve)(const char* text, char* dest, std::size_t capacity);
-    std::size_t valueCapacity;
-    std::size_t pathCapacity;
+    const AttributeRule& rule;
     const char* file;     // what the file is, in messages
     const char* skipped;  // what the conversion does without it
 };
 
-const PathAttribute kBackImagePath{"FileName", xmltoztpj::ResolveMediaPath, kBackgroundCapacity,
-                                   kBackgroundCapacity, "background image",
-                                   "the background image is not set"};
-const PathAttribute kVideoScenePath{"FileName", xmltoztpj::ResolveVideoScenePath,
-                                    kSceneValueCapacity, kSceneValueCapacity, "video",
+const AttributeRule& Rule(const ElementRules& rules, const char* name) {
+    return *rules.Find(name);
+}
+
+const PathAttribute kBackImagePath{Rule(xmltoztpj::kBackImageRules, "FileName"),
+                                   "background image", "the background image is not set"};
+const PathAttribute kVideoScenePath{Rule(xmltoztpj::kVideoSceneRules, "FileName"), "video",
                                     "the scene is skipped"};
-const PathAttribute kTemplatePath{"FileName", xmltoztpj::ResolveTemplatePath,
-                                  xmltoztpj::kPhotoSceneValueCapacity, kTemplatePathCapacity,
-                                  "template", "the template is skipped"};
-// An image path is resolved in place, in the value's buffer.
-const PathAttribute kImagePath{"name", xmltoztpj::ResolveMediaPath,
-                               xmltoztpj::kPhotoSceneValueCapacity,
-                               xmltoztpj::kPhotoSceneValueCapacity, "image", "the image is skipped"};
-const PathAttribute kClipPath{"FileName", xmltoztpj::ResolveMediaPath, kSceneValueCapacity,
-                              kSceneValueCapacity, "clip file", "the clip is skipped"};
+const PathAttribute kTemplatePath{Rule(xmltoztpj::kTemplateRules, "FileName"), "template",
+                                  "the template is skipped"};
+const PathAttribute kImagePath{Rule(xmltoztpj::kImageRules, "name"), "image",
+                               "the image is skipped"};
+const PathAttribute kClipPath{Rule(xmltoztpj::kClipRules, "FileName"), "clip file",
+                              "the clip is skipped"};
 
-// A number attribute and the value it has when not set.
-struct NumberAttribute {
-    const char* name;
-    const char* fallback;
-};
-
-const NumberAttribute kColour[] = {{"R", "0"}, {"G", "0"}, {"B", "0"}};
-const NumberAttribute kFileTimes[] = {{"StartTimeInFile", "-1"}, {"EndTimeInFile", "-1"}};
-const NumberAttribute kTrackStart[] = {{"StartTimeInTrack", "0"}};
-const NumberAttribute kPlacement[] = {{"x", "0"}, {"y", "0"}, {"Width", "0"}, {"Height", "0"}};
-
-// names followed by those of numbers.
-template <std::size_t N>
-std::vector<std::string_view> WithNames(std::vector<std::string_view> names,
-                                        const NumberAttribute (&numbers)[N]) {
-    for (const NumberAttribute& number : numbers) names.push_back(number.name);
+// The names of the attributes that rules read, followed by those of more.
+std::vector<std::string_view> NamesOf(const ElementRules& rules,
+                                      const ElementRules* more = nullptr) {
+    std::vector<std::string_view> names;
+    for (const AttributeRule& rule : rules) names.push_back(rule.name);
+    if (more)
+        for (const AttributeRule& rule : *more) names.push_back(rule.name);
     return names;
 }
 
 // The attributes that the converter reads, per element.
-const std::vector<std::string_view> kBackgroundColorNames = WithNames({}, kColour);
-const std::vector<std::string_view> kVideoSceneNames = WithNames({"FileName"}, kFileTimes);
-const std::vector<std::string_view> kClipNames =
-    WithNames(WithNames({"FileName"}, kFileTimes), kTrackStart);
-const std::vector<std::string_view> kPlacementNames = WithNames({}, kPlacement);
-const std::vector<std::string_view> kIllustrationClipNames = WithNames(kClipNames, kPlacement);
+const std::vector<std::string_view> kBackgroundColorNames = NamesOf(xmltoztpj::kBackgroundColorRules);
+const std::vector<std::string_view> kBackImageNames = NamesOf(xmltoztpj::kBackImageRules);
+const std::vector<std::string_view> kVideoSceneNames = NamesOf(xmltoztpj::kVideoSceneRules);
+const std::vector<std::string_view> kTemplateNames = NamesOf(xmltoztpj::kTemplateRules);
+const std::vector<std::string_view> kImageNames = NamesOf(xmltoztpj::kImageRules);
+const std::vector<std::string_view> kClipNames = NamesOf(xmltoztpj::kClipRules);
+const std::vector<std::string_view> kPlacementNames = NamesOf(xmltoztpj::kPlacementRules);
+const std::vector<std::string_view> kIllustrationClipNames =
+    NamesOf(xmltoztpj::kClipRules, &xmltoztpj::kPlacementRules);
+
+// A number's value when it is not set, as the script would write it.
+std::string FallbackText(const AttributeRule& rule) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", rule.fallback);
+    return text;
+}
 
 const std::vector<std::string_view>& ElementNames() {
     static const std::vector<std::string_view> names(std::begin(xmltoztpj::ElementNameTable),
@@ -140,7 +136,9 @@ const char* SkipBlanks(const char* text) {
 // The length of the path that rule makes of text, however long.
 std::size_t ResolvedLength(const PathAttribute& path, const char* text) {
     std::vector<char> buffer(std::strlen(text) + xmltoztpj::kModuleDirectoryCapacity + 1);
-    return path.resolve(text, buffer.data(), buffer.size()) ? std::strlen(buffer.data()) : 0;
+    return xmltoztpj::ResolvePath(path.rule.path, text, buffer.data(), buffer.size())
+               ? std::strlen(buffer.data())
+               : 0;
 }
 
 std::string TooLong(const std::string& what, std::size_t length, std::size_t capacity) {
@@ -207,14 +205,13 @@ private:
     void CheckPlacement(const TiXmlElement& clip);
 
     std::optional<UsablePath> CheckPath(const TiXmlElement& element, const PathAttribute& path);
-    const TiXmlAttribute* SetNumber(const TiXmlElement& element, const NumberAttribute& number,
-                                    std::size_t capacity);
-    void CheckReal(const TiXmlElement& element, const NumberAttribute& number);
-    std::optional<int32_t> CheckInteger(const TiXmlElement& element, const NumberAttribute& number,
-                                        std::size_t capacity);
-    void CheckColour(const TiXmlElement& element, const NumberAttribute& number);
+    void CheckNumbers(const TiXmlElement& element, const ElementRules& rules);
+    const TiXmlAttribute* SetNumber(const TiXmlElement& element, const AttributeRule& number);
+    void CheckReal(const TiXmlElement& element, const AttributeRule& number);
+    std::optional<int32_t> CheckInteger(const TiXmlElement& element, const AttributeRule& number);
+    void CheckColour(const TiXmlElement& element, const AttributeRule& number);
     void CheckNumberText(const TiXmlAttribute& attribute, const char* end, const std::string& read,
-                         const char* fallback);
+                         const AttributeRule& number);
     // False when the file is known not to be there.
     bool CheckFile(Position at, const std::string& path, const std::string& what,
                    Severity missing);
@@ -275,12 +272,13 @@ void ScriptChecker::CheckRootChild(const TiXmlNode& node) {
 void ScriptChecker::CheckBackgroundColor(const TiXmlElement& element) {
     CheckAttributeNames(element, kBackgroundColorNames);
     CheckUnreadChildren(element);
-    for (const NumberAttribute& component : kColour) CheckColour(element, component);
+    for (const AttributeRule& component : xmltoztpj::kBackgroundColorRules)
+        CheckColour(element, component);
     SetBackground(PositionOf(element));
 }
 
 void ScriptChecker::CheckBackImage(const TiXmlElement& element) {
-    CheckAttributeNames(element, {"FileName"});
+    CheckAttributeNames(element, kBackImageNames);
     CheckUnreadChildren(element);
     if (const std::optional<UsablePath> image = CheckPath(element, kBackImagePath)) {
         CheckFile(image->at, image->path, kBackImagePath.file, Severity::kError);
@@ -338,7 +336,7 @@ bool ScriptChecker::CheckVideoScene(const TiXmlElement& scene) {
     const std::optional<UsablePath> video = CheckPath(scene, kVideoScenePath);
     if (!video) return false;
     CheckFile(video->at, video->path, kVideoScenePath.file, Severity::kError);
-    for (const NumberAttribute& time : kFileTimes) CheckReal(scene, time);
+    CheckNumbers(scene, xmltoztpj::kVideoSceneRules);
     return true;
 }
 
@@ -381,11 +379,11 @@ void ScriptChecker::CheckPhotoScene(const TiXmlElement& scene) {
 }
 
 std::optional<TemplateUse> ScriptChecker::CheckTemplate(const TiXmlElement& element) {
-    CheckAttributeNames(element, {"FileName"});
+    CheckAttributeNames(element, kTemplateNames);
     CheckUnreadChildren(element);
     const std::optional<UsablePath> swf = CheckPath(element, kTemplatePath);
     if (!swf) return std::nullopt;
-    const char* value = AttributeNamed(element, kTemplatePath.name)->Value();
+    const char* value = AttributeNamed(element, kTemplatePath.rule.name)->Value();
     if (std::strchr(value, ':'))
         report_.Warn(swf->at, "a template path is always taken below the program's directory, "
                               "even with a drive: " + Quoted(value) + " becomes " + swf->path);
@@ -432,7 +430,7 @@ void ScriptChecker::CheckTemplateCapacity(Position at, const char* settingsPath)
 }
 
 bool ScriptChecker::CheckImage(const TiXmlElement& element) {
-    CheckAttributeNames(element, {"name"});
+    CheckAttributeNames(element, kImageNames);
     CheckUnreadChildren(element);
     const std::optional<UsablePath> image = CheckPath(element, kImagePath);
     if (!image) return false;
@@ -486,8 +484,7 @@ bool ScriptChecker::CheckClip(const TiXmlElement& clip, bool placed) {
     const std::optional<UsablePath> media = CheckPath(clip, kClipPath);
     if (!media) return false;
     CheckFile(media->at, media->path, kClipPath.file, Severity::kError);
-    for (const NumberAttribute& time : kFileTimes) CheckReal(clip, time);
-    for (const NumberAttribute& time : kTrackStart) CheckReal(clip, time);
+    CheckNumbers(clip, xmltoztpj::kClipRules);
     if (placed) CheckPlacement(clip);
     return true;
 }
@@ -495,89 +492,100 @@ bool ScriptChecker::CheckClip(const TiXmlElement& clip, bool placed) {
 // A rectangle is set only when "Width" and "Height" are both non-zero.
 void ScriptChecker::CheckPlacement(const TiXmlElement& clip) {
     bool given = false;
-    int32_t size[2] = {0, 0};  // Width, Height
-    for (std::size_t i = 0; i < std::size(kPlacement); ++i) {
-        const std::optional<int32_t> value = CheckInteger(clip, kPlacement[i], kSceneValueCapacity);
+    int32_t width = 0;
+    int32_t height = 0;
+    for (const AttributeRule& number : xmltoztpj::kPlacementRules) {
+        const std::optional<int32_t> value = CheckInteger(clip, number);
         given = given || value.has_value();
-        if (i >= 2) size[i - 2] = value.value_or(0);
+        const std::string_view name = number.name;
+        if (name == "Width") width = value.value_or(0);
+        if (name == "Height") height = value.value_or(0);
     }
-    if (given && (size[0] == 0 || size[1] == 0))
+    if (given && (width == 0 || height == 0))
         report_.Warn(PositionOf(clip), "the clip gets no placement rectangle: \"Width\" and "
                                        "\"Height\" must both be given and not 0");
 }
 
 std::optional<ScriptChecker::UsablePath> ScriptChecker::CheckPath(const TiXmlElement& element,
                                                                   const PathAttribute& path) {
-    const TiXmlAttribute* attribute = AttributeNamed(element, path.name);
+    const AttributeRule& rule = path.rule;
+    const TiXmlAttribute* attribute = AttributeNamed(element, rule.name);
     if (!attribute) {
-        report_.Fail(PositionOf(element), Quoted(element.Value()) + " has no " + Quoted(path.name) +
+        report_.Fail(PositionOf(element), Quoted(element.Value()) + " has no " + Quoted(rule.name) +
                                               ": " + path.skipped);
         return std::nullopt;
     }
     const Position at = PositionOf(*attribute);
     const std::string_view value = attribute->Value();
     if (value.empty()) {
-        report_.Fail(at, Quoted(path.name) + " is empty: " + path.skipped);
+        report_.Fail(at, Quoted(rule.name) + " is empty: " + path.skipped);
         return std::nullopt;
     }
-    if (value.size() >= path.valueCapacity) {
-        report_.Fail(at, TooLong("the value of " + Quoted(path.name), value.size(),
-                                 path.valueCapacity) + ": " + path.skipped);
+    if (value.size() >= rule.capacity) {
+        report_.Fail(at, TooLong("the value of " + Quoted(rule.name), value.size(),
+                                 rule.capacity) + ": " + path.skipped);
         return std::nullopt;
     }
-    std::vector<char> resolved(path.pathCapacity);
-    if (!path.resolve(attribute->Value(), resolved.data(), resolved.size())) {
+    std::vector<char> resolved(rule.pathCapacity);
+    if (!xmltoztpj::ResolvePath(rule.path, attribute->Value(), resolved.data(), resolved.size())) {
         report_.Fail(at, TooLong("the path it resolves to", ResolvedLength(path, attribute->Value()),
-                                 path.pathCapacity) + ": " + path.skipped);
+                                 rule.pathCapacity) + ": " + path.skipped);
         return std::nullopt;
     }
     return UsablePath{resolved.data(), at};
 }
 
+// Every number that rules read.
+void ScriptChecker::CheckNumbers(const TiXmlElement& element, const ElementRules& rules) {
+    for (const AttributeRule& rule : rules) {
+        if (rule.kind == ValueKind::kReal)
+            CheckReal(element, rule);
+        else if (rule.kind == ValueKind::kInteger)
+            CheckInteger(element, rule);
+    }
+}
+
 // The attribute when it is set and fits, as the converter reads it; what
 // happens otherwise is reported.
 const TiXmlAttribute* ScriptChecker::SetNumber(const TiXmlElement& element,
-                                               const NumberAttribute& number,
-                                               std::size_t capacity) {
+                                               const AttributeRule& number) {
     const TiXmlAttribute* attribute = AttributeNamed(element, number.name);
     if (!attribute) return nullptr;
     const std::string_view value = attribute->Value();
-    const std::string fallback = std::string(": the default ") + number.fallback + " applies";
+    const std::string fallback = ": the default " + FallbackText(number) + " applies";
     if (value.empty()) {
         report_.Warn(PositionOf(*attribute), Quoted(number.name) + " is empty" + fallback);
         return nullptr;
     }
-    if (value.size() >= capacity) {
+    if (value.size() >= number.capacity) {
         report_.Warn(PositionOf(*attribute),
-                     TooLong("the value of " + Quoted(number.name), value.size(), capacity) +
+                     TooLong("the value of " + Quoted(number.name), value.size(), number.capacity) +
                          fallback);
         return nullptr;
     }
     return attribute;
 }
 
-void ScriptChecker::CheckReal(const TiXmlElement& element, const NumberAttribute& number) {
-    const TiXmlAttribute* attribute = SetNumber(element, number, kSceneValueCapacity);
+void ScriptChecker::CheckReal(const TiXmlElement& element, const AttributeRule& number) {
+    const TiXmlAttribute* attribute = SetNumber(element, number);
     if (!attribute) return;
     const char* end = nullptr;
     xmltoztpj::ConvertReal(attribute->Value(), &end);
-    CheckNumberText(*attribute, end, std::string(SkipBlanks(attribute->Value()), end),
-                    number.fallback);
+    CheckNumberText(*attribute, end, std::string(SkipBlanks(attribute->Value()), end), number);
 }
 
 std::optional<int32_t> ScriptChecker::CheckInteger(const TiXmlElement& element,
-                                                   const NumberAttribute& number,
-                                                   std::size_t capacity) {
-    const TiXmlAttribute* attribute = SetNumber(element, number, capacity);
+                                                   const AttributeRule& number) {
+    const TiXmlAttribute* attribute = SetNumber(element, number);
     if (!attribute) return std::nullopt;
     const char* end = nullptr;
     const int32_t value = xmltoztpj::ConvertInteger(attribute->Value(), &end);
-    CheckNumberText(*attribute, end, std::to_string(value), number.fallback);
+    CheckNumberText(*attribute, end, std::to_string(value), number);
     return value;
 }
 
-void ScriptChecker::CheckColour(const TiXmlElement& element, const NumberAttribute& number) {
-    const std::optional<int32_t> value = CheckInteger(element, number, kBackgroundCapacity);
+void ScriptChecker::CheckColour(const TiXmlElement& element, const AttributeRule& number) {
+    const std::optional<int32_t> value = CheckInteger(element, number);
     if (!value || (*value >= 0 && *value <= 255)) return;
     const TiXmlAttribute& attribute = *AttributeNamed(element, number.name);
     report_.Warn(PositionOf(attribute),
@@ -588,11 +596,11 @@ void ScriptChecker::CheckColour(const TiXmlElement& element, const NumberAttribu
 
 // A number whose text the conversion reads only in part, or not at all.
 void ScriptChecker::CheckNumberText(const TiXmlAttribute& attribute, const char* end,
-                                    const std::string& read, const char* fallback) {
+                                    const std::string& read, const AttributeRule& number) {
     const std::string subject = Quoted(attribute.Name()) + " = " + QuotedShort(attribute.Value());
     if (end == attribute.Value()) {
         const std::string notDefault =
-            std::strcmp(fallback, "0") == 0 ? "" : std::string(", not as the default ") + fallback;
+            number.fallback == 0.0 ? "" : ", not as the default " + FallbackText(number);
         report_.Warn(PositionOf(attribute), subject + " is not a number: it is read as 0" + notDefault);
     } else if (*SkipBlanks(end)) {
         report_.Warn(PositionOf(attribute),
