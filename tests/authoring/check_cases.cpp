@@ -1,0 +1,314 @@
+#include "check_cases.h"
+
+#include <cstring>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Backslashed(std::string path) {
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    return path;
+}
+
+}  // namespace
+
+Places PlacesFor(const ScratchDirectory& scratch) {
+    Places places;
+    places.bin = fs::canonical(XMLTOZTPJ_COMMAND).parent_path().string();
+    places.moduleDirectory = "Z:" + Backslashed(places.bin) + "\\";
+    const std::string relative = fs::relative(scratch.path(), places.bin).string();
+    places.scratchInScript = Backslashed(relative) + "\\";
+    places.scratchShown = places.bin + "/" + relative + "/";
+    return places;
+}
+
+namespace {
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+}  // namespace
+
+std::string Expanded(const std::string& text, const Places& places, const std::string& script) {
+    std::string result = Replaced(text, "{TN}", places.scratchShown);
+    result = Replaced(result, "{T}", places.scratchInScript);
+    result = Replaced(result, "{BIN}", places.bin);
+    result = Replaced(result, "{MD}", places.moduleDirectory);
+    return Replaced(result, "{F}", script);
+}
+
+namespace {
+
+// The length of the command's directory in the converter's form, which
+// relative paths are put below.
+std::size_t ModuleDirectoryLength() {
+    return 3 + fs::canonical(XMLTOZTPJ_COMMAND).parent_path().string().size();
+}
+
+// depth elements, each inside the one before.
+std::string Nested(int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += "<a>";
+    for (int i = 0; i < depth; ++i) text += "</a>";
+    return text;
+}
+
+std::string WithAttributes(int count) {
+    std::string text = "<Slideshow";
+    for (int i = 0; i < count; ++i) text += " a" + std::to_string(i) + "=\"\"";
+    return text + "/>";
+}
+
+}  // namespace
+
+std::vector<CheckCase> CheckCases() {
+    const std::string pathOf255 = std::string(255 - ModuleDirectoryLength(), 'a');
+    const std::string fits254 = "C:\\" + std::string(251, 'a');
+    return {
+        {"NothingToReport", {},
+         "<Slideshow>\n"
+         "  <BackgroundColor R=\"16\" G=\"24\" B=\"48\"/>\n"
+         "  <MainTrack>\n"
+         "    <VideoScene FileName=\"demo\\media\\intro.avi\" StartTimeInFile=\"0\" EndTimeInFile=\"4.5\"/>\n"
+         "    <PhotoScene>\n"
+         "      <SwfAction FileName=\"demo\\templates\\duo.swf\"/>\n"
+         "      <image name=\"demo\\media\\beach.png\"/>\n"
+         "      <image name=\"demo\\media\\lake.png\"/>\n"
+         "    </PhotoScene>\n"
+         "  </MainTrack>\n"
+         "  <IllustrateTrack>\n"
+         "    <Clip FileName=\"demo\\media\\logo.png\" x=\"10\" y=\"20\" Width=\"100\" Height=\"50\"/>\n"
+         "  </IllustrateTrack>\n"
+         "</Slideshow>\n",
+         {}, 0},
+        {"MisspeltElementMissingFileNameTemplateWithoutSettingsMoreImagesThanSlots",
+         {{"bare.swf", "swf"}},
+         "<Slideshow>\n"
+         "  <MainTrack>\n"
+         "    <VidoeScene FileName=\"demo\\media\\intro.avi\"/>\n"
+         "    <VideoScene StartTimeInFile=\"1\"/>\n"
+         "    <PhotoScene>\n"
+         "      <SwfAction FileName=\"{T}bare.swf\"/>\n"
+         "      <SwfAction FileName=\"demo\\templates\\duo.swf\"/>\n"
+         "      <image name=\"demo\\media\\beach.png\"/>\n"
+         "      <image name=\"demo\\media\\lake.png\"/>\n"
+         "      <image name=\"demo\\media\\forest.png\"/>\n"
+         "    </PhotoScene>\n"
+         "  </MainTrack>\n"
+         "</Slideshow>\n",
+         {"{F}:3:5: warning: \"VidoeScene\" is not an element of the script: it is ignored (did "
+          "you mean \"VideoScene\"?)",
+          "{F}:4:5: error: \"VideoScene\" has no \"FileName\": the scene is skipped",
+          "{F}:5:5: warning: 1 of 3 images goes to a default template clip of its own "
+          "(Themes\\default.swf), beyond the templates' slots: the image at line 10",
+          "{F}:6:18: warning: template settings file not found: {TN}bare.ini: the template "
+          "counts as showing no images (capacity 0)"},
+         2},
+        {"NotWellFormed", {}, "<Slideshow>\n  <MainTrack>\n</Slideshow>\n",
+         {"{F}:3:1: error: the script is not well-formed XML: Error reading end tag. An element "
+          "is not closed, or its end tag does not match its name. Nothing is converted."},
+         2},
+        {"EmptyFile", {}, "", {"{F}:1:1: error: the script is empty: nothing is converted"}, 2},
+        {"BlanksOnly", {}, "  \n\t\n",
+         {"{F}:1:1: error: the script is not well-formed XML: the file holds no XML. Nothing is "
+          "converted."},
+         2},
+        {"NestedTooDeep", {}, Nested(1001),
+         {"{F}:1:1: error: the script's elements nest more than 1000 levels deep: it is not "
+          "loaded, nothing is converted"},
+         2},
+        {"TooManyAttributes", {}, WithAttributes(1001),
+         {"{F}:1:1: error: an element of the script carries more than 1000 attributes: it is not "
+          "loaded, nothing is converted"},
+         2},
+        {"EndsInsideACharacter", {}, "\xEF\xBB\xBF<Slideshow>x\xF0\x9F",
+         {"{F}:1:1: error: the script's text ends inside a UTF-8 character, where the XML parser "
+          "would read past its end: it is not loaded, nothing is converted"},
+         2},
+        {"DeclarationOnly", {}, "<?xml version=\"1.0\"?>\n",
+         {"{F}:1:1: error: the script holds no element: nothing is converted"}, 2},
+        {"Numbers", {},
+         "<Slideshow>\n"
+         "  <BackgroundColor R=\"300\" G=\"12px\" B=\"abc\"/>\n"
+         "  <MainTrack>\n"
+         "    <VideoScene FileName=\"demo\\media\\intro.avi\" StartTimeInFile=\"3s\" EndTimeInFile=\"\"/>\n"
+         "  </MainTrack>\n"
+         "  <EffectTrack>\n"
+         "    <Clip FileName=\"demo\\media\\sparkles.avi\" StartTimeInTrack=\"1,5\" EndTimeInFile=\"abc\"/>\n"
+         "  </EffectTrack>\n"
+         "</Slideshow>\n",
+         {"{F}:2:20: warning: \"R\" = \"300\" is outside 0 to 255: its low 8 bits are kept, 44",
+          "{F}:2:28: warning: \"G\" = \"12px\" is read as 12: the text after the number is ignored",
+          "{F}:2:37: warning: \"B\" = \"abc\" is not a number: it is read as 0",
+          "{F}:4:49: warning: \"StartTimeInFile\" = \"3s\" is read as 3: the text after the number "
+          "is ignored",
+          "{F}:4:70: warning: \"EndTimeInFile\" is empty: the default -1 applies",
+          "{F}:7:46: warning: \"StartTimeInTrack\" = \"1,5\" is read as 1: the text after the "
+          "number is ignored",
+          "{F}:7:69: warning: \"EndTimeInFile\" = \"abc\" is not a number: it is read as 0, not as "
+          "the default -1"},
+         1},
+        {"IgnoredElementsAttributesAndText", {},
+         "<Slideshow>\n"
+         "  <Output Width=\"1280\"/>\n"
+         "  <VideoScene FileName=\"demo\\media\\intro.avi\"/>\n"
+         "  <MainTrack>\n"
+         "    <Transition/>\n"
+         "    <image name=\"demo\\media\\beach.png\"/>\n"
+         "    <PhotoScene>\n"
+         "      <Image name=\"demo\\media\\beach.png\"/>\n"
+         "      <SwfAction FileName=\"demo\\templates\\duo.swf\" Name=\"x\"/>\n"
+         "    </PhotoScene>\n"
+         "    <VideoScene Filename=\"x.avi\" FileName=\"demo\\media\\intro.avi\"><Cut/></VideoScene>\n"
+         "  </MainTrack>\n"
+         "  <EffectTrack>\n"
+         "    <Clip FileName=\"demo\\media\\sparkles.avi\" x=\"10\"/>\n"
+         "    text\n"
+         "  </EffectTrack>\n"
+         "  <IllustrateTrack>\n"
+         "    <Clip FileName=\"demo\\media\\logo.png\" Width=\"100\"/>\n"
+         "  </IllustrateTrack>\n"
+         "</Slideshow>\n"
+         "<Trailer/>\n",
+         {"{F}:2:3: warning: \"Output\" is recognised but not converted: it has no effect on the "
+          "project",
+          "{F}:3:3: warning: \"VideoScene\" is ignored here: it is read only inside a \"MainTrack\"",
+          "{F}:5:5: warning: \"Transition\" is recognised but not converted: it has no effect on "
+          "the project",
+          "{F}:6:5: warning: \"image\" is ignored here: it is read only inside a \"PhotoScene\"",
+          "{F}:8:7: warning: \"Image\" is not an element of the script: it is ignored (did you "
+          "mean \"image\"?)",
+          "{F}:9:52: warning: attribute \"Name\" is not read",
+          "{F}:11:17: warning: attribute \"Filename\" is not read (did you mean \"FileName\"?)",
+          "{F}:11:66: warning: \"Cut\" is ignored: the children of \"VideoScene\" are not read",
+          "{F}:14:46: warning: attribute \"x\" is not read: only clips of an \"IllustrateTrack\" "
+          "are placed",
+          "{F}:15:5: warning: text \"text\" is ignored: only elements and their attributes are "
+          "read",
+          "{F}:18:5: warning: the clip gets no placement rectangle: \"Width\" and \"Height\" must "
+          "both be given and not 0",
+          "{F}:21:1: warning: only the first top-level element is converted: \"Trailer\" is "
+          "ignored"},
+         1},
+        {"Templates",
+         {{"zero.swf", "swf"}, {"zero.ini", "[SWFINOF]\nnNumImages=0\n"},
+          {"partial.swf", "swf"}, {"partial.ini", "[SWFINOF]\nnNumImages=3x\n"},
+          {"none.swf", "swf"}, {"none.ini", "[SWFINOF]\nnNumImages=2"}},
+         "<Slideshow>\n"
+         "  <MainTrack>\n"
+         "    <PhotoScene>\n"
+         "      <image name=\"demo\\media\\beach.png\"/>\n"
+         "      <SwfAction FileName=\"demo\\templates\\duo.swf\"/>\n"
+         "      <SwfAction FileName=\"{T}zero.swf\"/>\n"
+         "      <SwfAction FileName=\"{T}partial.swf\"/>\n"
+         "      <SwfAction FileName=\"{T}none.swf\"/>\n"
+         "      <SwfAction FileName=\"C:\\templates\\a.swf\"/>\n"
+         "      <image name=\"demo\\media\\lake.png\"/>\n"
+         "      <image name=\"demo\\media\\forest.png\"/>\n"
+         "      <image name=\"demo\\media\\city.png\"/>\n"
+         "      <image name=\"demo\\media\\snow.png\"/>\n"
+         "    </PhotoScene>\n"
+         "  </MainTrack>\n"
+         "</Slideshow>\n",
+         {"{F}:3:5: warning: 1 of 5 images goes to a default template clip of its own "
+          "(Themes\\default.swf), beyond the templates' slots: the image at line 4",
+          "{F}:6:7: warning: this template's capacity is 0 but it gets 1 image: an image that "
+          "moves on to a template takes its first slot without looking at the capacity",
+          "{F}:7:18: warning: the settings file {TN}partial.ini gives \"nNumImages\" as \"3x\": the "
+          "capacity is read as 3",
+          "{F}:8:18: warning: the settings file {TN}none.ini gives no \"nNumImages\" in section "
+          "[SWFINOF] (a last line without a line feed is not read): the template counts as "
+          "showing no images (capacity 0)",
+          "{F}:9:18: warning: a template path is always taken below the program's directory, even "
+          "with a drive: \"C:\\templates\\a.swf\" becomes {MD}C:\\templates\\a.swf",
+          "{F}:9:18: error: template not found: {BIN}/C:/templates/a.swf"},
+         2},
+        {"Lengths", {},
+         "<Slideshow>\n"
+         "  <BackImage FileName=\"" + std::string(512, 'a') + "\"/>\n"
+         "  <MainTrack>\n"
+         "    <VideoScene FileName=\"" + pathOf255 + "\"/>\n"
+         "    <VideoScene FileName=\"demo\\media\\intro.avi\" StartTimeInFile=\"" + std::string(255, '1') + "\"/>\n"
+         "    <PhotoScene><SwfAction FileName=\"" + pathOf255 + "\"/></PhotoScene>\n"
+         "  </MainTrack>\n"
+         "  <MusicTrack><Clip FileName=\"" + std::string(255, 'a') + "\"/><Clip FileName=\"" + fits254 + "\"/></MusicTrack>\n"
+         "</Slideshow>\n",
+         {"{F}:2:14: error: the value of \"FileName\" has 512 characters, more than the 511 it may "
+          "have: the background image is not set",
+          "{F}:4:17: error: the path it resolves to has 255 characters, more than the 254 it may "
+          "have: the scene is skipped",
+          "{F}:5:49: warning: the value of \"StartTimeInFile\" has 255 characters, more than the "
+          "254 it may have: the default -1 applies",
+          "{F}:6:28: error: the template path has 255 characters, more than the 254 it may have, "
+          "since its settings path is as long: the template is skipped",
+          "{F}:8:21: error: the value of \"FileName\" has 255 characters, more than the 254 it may "
+          "have: the clip is skipped",
+          "{F}:8:" + std::to_string(21 + std::strlen("FileName=\"") + 255 + std::strlen("\"/><Clip ")) +
+              ": warning: clip file " + fits254 +
+              " is on a drive that this system does not have: it is not looked up"},
+         2},
+        {"RepeatsAndCommentsTakenForElements", {},
+         "<Slideshow>\n"
+         "  <BackgroundColor R=\"1\"/>\n"
+         "  <BackImage FileName=\"demo\\media\\sky.png\"/>\n"
+         "  <!--BackgroundColor-->\n"
+         "  <MainTrack>\n"
+         "    <VideoScene FileName=\"demo\\media\\intro.avi\"/>\n"
+         "  </MainTrack>\n"
+         "  <MainTrack>\n"
+         "    <!--PhotoScene-->\n"
+         "    <!--VideoScene-->\n"
+         "  </MainTrack>\n"
+         "  <MusicTrack><Clip FileName=\"demo\\media\\theme.wav\"/></MusicTrack>\n"
+         "  <MusicTrack><Clip FileName=\"demo\\media\\applause.wav\"/></MusicTrack>\n"
+         "</Slideshow>\n",
+         {"{F}:2:3: warning: this background is replaced by the one at line 3: a project keeps "
+          "only the last background",
+          "{F}:3:3: warning: this background is replaced by the one at line 4: a project keeps "
+          "only the last background",
+          "{F}:4:3: warning: this comment is read as a \"BackgroundColor\" without attributes, "
+          "since its whole text is that name: it sets a black background",
+          "{F}:8:3: warning: a second \"MainTrack\" numbers its scenes from 0 again: each of its "
+          "scenes is inserted before the scene of the same number from the \"MainTrack\" at line 5",
+          "{F}:9:5: warning: this comment is read as a \"PhotoScene\", since its whole text is "
+          "that name: an empty photo scene is inserted",
+          "{F}:10:5: warning: this comment is read as a \"VideoScene\", since its whole text is "
+          "that name: it takes a scene number and inserts nothing",
+          "{F}:13:3: warning: a second \"MusicTrack\" fills its track from the start again: its "
+          "clips are inserted before those of the one at line 12"},
+         1},
+        {"MissingMedia", {},
+         "<Slideshow>\n"
+         "  <BackImage FileName=\"demo\\media\\nothing.png\"/>\n"
+         "  <MainTrack>\n"
+         "    <VideoScene FileName=\"demo\\media\\nothing.avi\"/>\n"
+         "    <PhotoScene><image name=\"demo\\media\"/></PhotoScene>\n"
+         "  </MainTrack>\n"
+         "  <TextTrack><Clip FileName=\"Z:\\nonexistent\\caption.avi\"/></TextTrack>\n"
+         "</Slideshow>\n",
+         {"{F}:2:14: error: background image not found: {BIN}/demo/media/nothing.png",
+          "{F}:4:17: error: video not found: {BIN}/demo/media/nothing.avi",
+          "{F}:5:5: warning: 1 of 1 images goes to a default template clip of its own "
+          "(Themes\\default.swf), beyond the templates' slots: the image at line 5",
+          "{F}:5:24: error: image is not a file: {BIN}/demo/media",
+          "{F}:7:20: error: clip file not found: /nonexistent/caption.avi"},
+         2},
+        {"ScriptThatIsNotThere", {}, std::nullopt,
+         {"{F}:1:1: error: the script cannot be read: No such file or directory"}, 2},
+    };
+}
+
+void PrintTo(const CheckCase& c, std::ostream* out) { *out << c.name; }
+
+std::string WriteCase(const CheckCase& c, const ScratchDirectory& scratch, const Places& places) {
+    for (const FileText& file : c.files) scratch.Write(file.name, file.content);
+    const std::string script = scratch / (std::string(c.name) + ".xml");
+    if (c.script) scratch.Write(std::string(c.name) + ".xml", Expanded(*c.script, places, script));
+    return script;
+}
