@@ -66,7 +66,7 @@ private:
     const AttributeRule* Rule(const char* name, ValueKind kind) const;
 
     const TiXmlElement* element_;
-    const ElementRules& rules_;
+    const ElementRules rules_;
     int depth_;
     char value_[kLargestValueCapacity];
     char path_[kLargestPathCapacity];
