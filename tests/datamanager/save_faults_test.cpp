@@ -33,7 +33,7 @@ int InChild(const std::function<int()>& body) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-class SaveFaultTest : public ::testing::Test {
+class FailingSaveTest : public ::testing::Test {
 protected:
     void SetUp() override {
         project_ = SS_CreateNewProject();
@@ -71,18 +71,18 @@ protected:
     int clips_ = 0;
 };
 
-TEST_F(SaveFaultTest, ASaveThatWorksReplacesTheFileAndLeavesNothingElse) {
+TEST_F(FailingSaveTest, ASaveThatWorksReplacesTheFileAndLeavesNothingElse) {
     EXPECT_EQ(kSaved, Save(existing_));
     EXPECT_NE(kPrevious, ReadBytes(existing_));
     EXPECT_EQ(std::vector<std::string>{"project.ztpj"}, EntryNames(directory_));
 }
 
-TEST_F(SaveFaultTest, IntoAMissingDirectory) {
+TEST_F(FailingSaveTest, IntoAMissingDirectory) {
     EXPECT_EQ(kRefused, Save(directory_ + "/missing/project.ztpj"));
     ExpectUntouched();
 }
 
-TEST_F(SaveFaultTest, OverADirectory) {
+TEST_F(FailingSaveTest, OverADirectory) {
     const std::string target = directory_ + "/folder.ztpj";
     std::filesystem::create_directory(target);
     WriteBytes(target + "/kept", "kept");
@@ -91,7 +91,7 @@ TEST_F(SaveFaultTest, OverADirectory) {
     ExpectUntouched({"folder.ztpj", "project.ztpj"});
 }
 
-TEST_F(SaveFaultTest, IntoADirectoryWithoutWritePermission) {
+TEST_F(FailingSaveTest, IntoADirectoryWithoutWritePermission) {
     std::filesystem::permissions(directory_, std::filesystem::perms::owner_read |
                                                  std::filesystem::perms::owner_exec |
                                                  std::filesystem::perms::group_read |
@@ -112,7 +112,7 @@ TEST_F(SaveFaultTest, IntoADirectoryWithoutWritePermission) {
 
 // The file is written in pieces of a mebibyte: a write that fails within the
 // first piece, and one that fails in a later piece.
-TEST_F(SaveFaultTest, AWriteThatFailsMidway) {
+TEST_F(FailingSaveTest, AWriteThatFailsMidway) {
     for (const rlim_t sizeLimit : {kFileSizeLimit, rlim_t{3} << 19}) {
         while (!HasFatalFailure() && Save(scratch_ / "full.ztpj") == kSaved &&
                ReadBytes(scratch_ / "full.ztpj").size() <= 2 * sizeLimit)

@@ -17,6 +17,7 @@
 #include "converter_fixture.h"
 #include "driver/script_scan.h"
 #include "recording_datamanager.h"
+#include "script_makers.h"
 
 namespace {
 
@@ -51,8 +52,8 @@ std::string Repeated(const std::string& piece, std::size_t times) {
 // A script whose elements reach depth levels: a colour in the root, then a
 // chain of unknown elements below it.
 std::string NestedScript(int depth) {
-    return "<Slideshow><BackgroundColor R=\"1\"/>" + Repeated("<x>", depth - 1) +
-           Repeated("</x>", depth - 1) + "</Slideshow>";
+    return "<Slideshow><BackgroundColor R=\"1\"/>" + NestedElements(depth - 1, "x") +
+           "</Slideshow>";
 }
 
 std::string Colour(int red, int green, int blue, const std::string& image = "") {
@@ -76,9 +77,8 @@ TEST_F(HostileScriptTest, NestingBeyondTheLimitIsNotLoaded) {
 
 // A colour whose element carries count attributes: R, then unknown ones.
 std::string ManyAttributesScript(int count) {
-    std::string colour = "<BackgroundColor R=\"4\"";
-    for (int i = 1; i < count; ++i) colour += " x" + std::to_string(i) + "=\"\"";
-    return "<Slideshow>" + colour + "/></Slideshow>";
+    return "<Slideshow><BackgroundColor R=\"4\"" + EmptyAttributes(count - 1, "x", 1) +
+           "/></Slideshow>";
 }
 
 TEST_F(HostileScriptTest, AttributesUpToTheLimitConvert) {

@@ -6,24 +6,16 @@
 #include <string>
 
 #include "driver/script_scan.h"
+#include "script_makers.h"
 #include "tinyxml_shape.h"
 
 namespace {
 
 using xmltoztpj::ScanScript;
 
-std::string Nested(int levels) {
-    std::string text;
-    for (int i = 0; i < levels; ++i) text += "<a>";
-    for (int i = 0; i < levels; ++i) text += "</a>";
-    return text;
-}
+std::string Nested(int levels) { return NestedElements(levels); }
 
-std::string WithAttributes(int count) {
-    std::string text = "<r";
-    for (int i = 0; i < count; ++i) text += " a" + std::to_string(i) + "=\"\"";
-    return text + "/>";
-}
+std::string WithAttributes(int count) { return "<r" + EmptyAttributes(count) + "/>"; }
 
 TEST(ScriptScanTest, FindsTheDepthAndAttributesTinyXmlReaches) {
     const struct {

@@ -35,7 +35,7 @@ std::string HostDirectory() {
 #endif
 }
 
-class ProjectFileTest : public ::testing::Test {
+class ConvertedProjectTest : public ::testing::Test {
 protected:
     void SetUp() override { host = HostDirectory(); }
 
@@ -57,7 +57,7 @@ protected:
     std::string host;  // the directory of this program, where relative paths go
 };
 
-TEST_F(ProjectFileTest, EveryKindOfElementReachesTheFile) {
+TEST_F(ConvertedProjectTest, EveryKindOfElementReachesTheFile) {
     const Project project = Convert(
         "<Slideshow><BackgroundColor R=\"1\" G=\"2\" B=\"3\"/>"
         "<MainTrack>"
@@ -88,7 +88,7 @@ TEST_F(ProjectFileTest, EveryKindOfElementReachesTheFile) {
     EXPECT_EQ(project, expected);
 }
 
-TEST_F(ProjectFileTest, EveryPathByteRoundTrips) {
+TEST_F(ConvertedProjectTest, EveryPathByteRoundTrips) {
     // Bytes 0x01 to 0xFF in file names, in two clips to keep each path
     // within its 254 characters. Markup and control characters are written
     // as character references, which the parser turns back into the bytes
@@ -112,7 +112,7 @@ TEST_F(ProjectFileTest, EveryPathByteRoundTrips) {
     EXPECT_EQ(project.effectTrack[2].clip.path, "E:\\");
 }
 
-TEST_F(ProjectFileTest, WindowsCodePageNamesAreKeptByteForByte) {
+TEST_F(ConvertedProjectTest, WindowsCodePageNamesAreKeptByteForByte) {
     // "\xC4\xE9" is Ä é in Windows-1252; "\xCE\xC4\xBC\xFE" is GBK for 文件.
     const Project project = Convert(
         "<Slideshow><BackImage FileName=\"Fotos\\\xC4\xE9.jpg\"/>"

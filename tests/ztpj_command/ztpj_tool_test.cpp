@@ -26,7 +26,7 @@ class ZtpjToolTest : public ::testing::Test {
 protected:
     // Runs ztpj with the arguments.
     static CommandResult Run(const std::vector<std::string>& arguments) {
-        return RunCommand(ZTPJ_EXECUTABLE, arguments);
+        return RunCommand(ZTPJ_COMMAND, arguments);
     }
 
     std::string Write(const Project& project, const std::string& name = "project.ztpj") const {
@@ -155,7 +155,7 @@ TEST_F(ZtpjToolTest, AProjectThatIsNotAFileIsRefusedAtOnce) {
                  {scratch_.path(), "a directory"}};
     for (const auto& file : cases) {
         const CommandResult shown =
-            RunCommand("/usr/bin/timeout", {"10", ZTPJ_EXECUTABLE, "show", file.path});
+            RunCommand("/usr/bin/timeout", {"10", ZTPJ_COMMAND, "show", file.path});
         EXPECT_EQ(3, shown.status) << file.path;
         EXPECT_EQ("ztpj show: " + file.path + ": cannot read it: it is " + file.kind +
                       ", not a project file\n",

@@ -10,12 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "host_fixture.h"
 #include "run_command.h"
+#include "scratch.h"
 
 namespace {
 
-using CommandTest = HostTest;
+class ConvertCommandTest : public ::testing::Test {
+protected:
+    ScratchDirectory scratch;
+};
 
 constexpr int kConversionFailed = 1;
 constexpr int kUsageError = 2;
@@ -24,7 +27,7 @@ constexpr int kCheckErrors = 2;
 // Runs a command and kills it if it has not ended in the seconds given.
 constexpr char kTimeout[] = "/usr/bin/timeout";
 
-TEST_F(CommandTest, ProjectPathNamingTheScriptIsRefused) {
+TEST_F(ConvertCommandTest, ProjectPathNamingTheScriptIsRefused) {
     const std::string content = "<Slideshow><BackgroundColor R=\"1\"/></Slideshow>\n";
     const std::string script = scratch.Write("script.xml", content);
     std::filesystem::create_directory(scratch / "sub");
@@ -50,7 +53,7 @@ TEST_F(CommandTest, ProjectPathNamingTheScriptIsRefused) {
     }
 }
 
-TEST_F(CommandTest, FailedConversionSaysWhy) {
+TEST_F(ConvertCommandTest, FailedConversionSaysWhy) {
     const std::string good = scratch.Write("good.xml", "<Slideshow/>");
     const struct {
         std::string script;
@@ -80,7 +83,7 @@ TEST_F(CommandTest, FailedConversionSaysWhy) {
 // A script path that names a FIFO, a link to /dev/zero or a directory: the
 // conversion and the check say so at once, where reading would wait for a
 // writer or never end. The command is given far more time than it needs.
-TEST_F(CommandTest, ScriptThatIsNoRegularFileIsRefusedAtOnce) {
+TEST_F(ConvertCommandTest, ScriptThatIsNoRegularFileIsRefusedAtOnce) {
     const std::string fifo = scratch / "fifo.xml";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     std::filesystem::create_symlink("/dev/zero", scratch / "zero.xml");
@@ -103,7 +106,7 @@ constexpr char kProjectStart[] = "{\n  \"format\": \"ztpj\",";
 
 // Destinations the command refuses before it converts: the trace never
 // starts, the thing there stays as it was, and the message gives the cause.
-TEST_F(CommandTest, DestinationsRefusedBeforeConverting) {
+TEST_F(ConvertCommandTest, DestinationsRefusedBeforeConverting) {
     const std::string script =
         scratch.Write("script.xml", "<Slideshow><BackgroundColor R=\"1\"/></Slideshow>");
     const std::string photo = scratch.Write("photo.png", "\x89PNG\r\n\x1a\n not a project");
@@ -142,7 +145,7 @@ TEST_F(CommandTest, DestinationsRefusedBeforeConverting) {
 }
 
 // What is replaced: a project, an empty file, and with --force any file.
-TEST_F(CommandTest, ReplacesAProjectAnEmptyFileOrWithForceAnyFile) {
+TEST_F(ConvertCommandTest, ReplacesAProjectAnEmptyFileOrWithForceAnyFile) {
     const std::string script =
         scratch.Write("script.xml", "<Slideshow><BackgroundColor R=\"1\"/></Slideshow>");
     const struct {
@@ -164,7 +167,7 @@ TEST_F(CommandTest, ReplacesAProjectAnEmptyFileOrWithForceAnyFile) {
     }
 }
 
-TEST_F(CommandTest, ProjectDashGoesToStandardOutput) {
+TEST_F(ConvertCommandTest, ProjectDashGoesToStandardOutput) {
     const std::string script =
         scratch.Write("script.xml", "<Slideshow><BackgroundColor R=\"1\"/></Slideshow>");
     ASSERT_EQ(0, RunCommand(XMLTOZTPJ_COMMAND, {"--quiet", script, scratch / "p.ztpj"}).status);
@@ -206,7 +209,7 @@ CommandResult RunWithMount(const std::string& directory, const std::string& opti
     return result;
 }
 
-TEST_F(CommandTest, FullAndReadOnlyDisksAreNamedAsSuch) {
+TEST_F(ConvertCommandTest, FullAndReadOnlyDisksAreNamedAsSuch) {
     std::string script = "<Slideshow><MainTrack>";
     for (int i = 0; i < 200; ++i)
         script += "<VideoScene FileName=\"v" + std::to_string(i) + ".avi\"/>";

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "script_makers.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -51,19 +53,7 @@ std::size_t ModuleDirectoryLength() {
     return 3 + fs::canonical(XMLTOZTPJ_COMMAND).parent_path().string().size();
 }
 
-// depth elements, each inside the one before.
-std::string Nested(int depth) {
-    std::string text;
-    for (int i = 0; i < depth; ++i) text += "<a>";
-    for (int i = 0; i < depth; ++i) text += "</a>";
-    return text;
-}
-
-std::string WithAttributes(int count) {
-    std::string text = "<Slideshow";
-    for (int i = 0; i < count; ++i) text += " a" + std::to_string(i) + "=\"\"";
-    return text + "/>";
-}
+std::string WithAttributes(int count) { return "<Slideshow" + EmptyAttributes(count) + "/>"; }
 
 }  // namespace
 
@@ -119,7 +109,7 @@ std::vector<CheckCase> CheckCases() {
          {"{F}:1:1: error: the script is not well-formed XML: the file holds no XML. Nothing is "
           "converted."},
          2},
-        {"NestedTooDeep", {}, Nested(1001),
+        {"NestedTooDeep", {}, NestedElements(1001),
          {"{F}:1:1: error: the script's elements nest more than 1000 levels deep: it is not "
           "loaded, nothing is converted"},
          2},

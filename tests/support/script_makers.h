@@ -1,0 +1,24 @@
+// Script texts that several suites build: elements nested deep, and an
+// element with many attributes.
+#ifndef XMLTOZTPJ_TESTS_SUPPORT_SCRIPT_MAKERS_H
+#define XMLTOZTPJ_TESTS_SUPPORT_SCRIPT_MAKERS_H
+
+#include <string>
+
+// levels elements called name, each inside the one before.
+inline std::string NestedElements(int levels, const std::string& name = "a") {
+    std::string text;
+    for (int i = 0; i < levels; ++i) text += "<" + name + ">";
+    for (int i = 0; i < levels; ++i) text += "</" + name + ">";
+    return text;
+}
+
+// count empty attributes, each with a space before it: prefix followed by
+// first, first + 1, ... as their names.
+inline std::string EmptyAttributes(int count, const std::string& prefix = "a", int first = 0) {
+    std::string text;
+    for (int i = first; i < first + count; ++i) text += " " + prefix + std::to_string(i) + "=\"\"";
+    return text;
+}
+
+#endif
