@@ -60,20 +60,22 @@ struct PathAttribute {
     const char* skipped;  // what the conversion does without it
 };
 
-const AttributeRule& Rule(const ElementRules& rules, const char* name) {
+// The rule of the attribute called name; a name the rules do not hold does
+// not compile.
+constexpr const AttributeRule& Rule(const ElementRules& rules, const char* name) {
     return *rules.Find(name);
 }
 
-const PathAttribute kBackImagePath{Rule(xmltoztpj::kBackImageRules, "FileName"),
-                                   "background image", "the background image is not set"};
-const PathAttribute kVideoScenePath{Rule(xmltoztpj::kVideoSceneRules, "FileName"), "video",
-                                    "the scene is skipped"};
-const PathAttribute kTemplatePath{Rule(xmltoztpj::kTemplateRules, "FileName"), "template",
-                                  "the template is skipped"};
-const PathAttribute kImagePath{Rule(xmltoztpj::kImageRules, "name"), "image",
-                               "the image is skipped"};
-const PathAttribute kClipPath{Rule(xmltoztpj::kClipRules, "FileName"), "clip file",
-                              "the clip is skipped"};
+constexpr PathAttribute kBackImagePath{Rule(xmltoztpj::kBackImageRules, "FileName"),
+                                       "background image", "the background image is not set"};
+constexpr PathAttribute kVideoScenePath{Rule(xmltoztpj::kVideoSceneRules, "FileName"), "video",
+                                        "the scene is skipped"};
+constexpr PathAttribute kTemplatePath{Rule(xmltoztpj::kTemplateRules, "FileName"), "template",
+                                      "the template is skipped"};
+constexpr PathAttribute kImagePath{Rule(xmltoztpj::kImageRules, "name"), "image",
+                                   "the image is skipped"};
+constexpr PathAttribute kClipPath{Rule(xmltoztpj::kClipRules, "FileName"), "clip file",
+                                  "the clip is skipped"};
 
 // The names of the attributes that rules read, followed by those of more.
 std::vector<std::string_view> NamesOf(const ElementRules& rules,
