@@ -22,7 +22,12 @@ enum class ValueKind {
 };
 
 // The rules that anchor a script path at ModuleDirectory (driver/paths.h).
-enum class PathRule { kNone, kMedia, kTemplate, kVideoScene };
+enum class PathRule {
+    kNone,        // not a path
+    kMedia,       // ResolveMediaPath
+    kTemplate,    // ResolveTemplatePath
+    kVideoScene,  // ResolveVideoScenePath
+};
 
 struct AttributeRule {
     const char* name;
