@@ -6,8 +6,8 @@
 #include <new>
 #include <tinyxml.h>
 
-#include "driver/script_scan.h"
 #include "driver/script_parse.h"
+#include "driver/script_scan.h"
 #include "driver/script_stack.h"
 #include "platform/platform.h"
 

@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "converter_fixture.h"
-#include "driver/script_scan.h"
 #include "driver/script_parse.h"
+#include "driver/script_scan.h"
 #include "driver/script_stack.h"
 #include "recording_datamanager.h"
 #include "tinyxml_tree.h"

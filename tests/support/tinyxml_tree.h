@@ -8,8 +8,8 @@
 #include <string>
 #include <tinyxml.h>
 
-#include "driver/script_scan.h"
 #include "driver/script_parse.h"
+#include "driver/script_scan.h"
 
 namespace tinyxml_tree {
 

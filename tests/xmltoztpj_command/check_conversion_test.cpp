@@ -215,7 +215,8 @@ TEST_P(CheckConversionTest, FindingsAreWhatTheConversionDoes) {
             };
             if (read) {
                 EXPECT_EQ(ConvertedWith(document, e, setTo(*read)), *calls)
-                    << "line " << a->Row() << ": \"" << name << "\" is said to be read as " << *read;
+                    << "line " << a->Row() << ": \"" << name << "\" is said to be read as "
+                    << *read;
             } else if (const std::optional<std::string> other = DigitChanged(a->ValueStr());
                        other && !named && !unplaced) {
                 EXPECT_NE(ConvertedWith(document, e, setTo(*other)), *calls)
@@ -227,6 +228,8 @@ TEST_P(CheckConversionTest, FindingsAreWhatTheConversionDoes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, CheckConversionTest, testing::ValuesIn(CheckCases()),
-                         [](const testing::TestParamInfo<CheckCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<CheckCase>& info) {
+                             return info.param.name;
+                         });
 
 }  // namespace

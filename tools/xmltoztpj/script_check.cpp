@@ -17,11 +17,10 @@
 #include "common/element_names.h"
 #include "common/numbers.h"
 #include "common/script_rules.h"
-#include "driver/attributes.h"
 #include "driver/module_directory.h"
 #include "driver/paths.h"
-#include "driver/script_scan.h"
 #include "driver/script_loader.h"
+#include "driver/script_scan.h"
 #include "driver/script_stack.h"
 #include "near_name.h"
 #include "platform/platform.h"
@@ -88,7 +87,8 @@ std::vector<std::string_view> NamesOf(const ElementRules& rules,
 }
 
 // The attributes that the converter reads, per element.
-const std::vector<std::string_view> kBackgroundColorNames = NamesOf(xmltoztpj::kBackgroundColorRules);
+const std::vector<std::string_view> kBackgroundColorNames =
+    NamesOf(xmltoztpj::kBackgroundColorRules);
 const std::vector<std::string_view> kBackImageNames = NamesOf(xmltoztpj::kBackImageRules);
 const std::vector<std::string_view> kVideoSceneNames = NamesOf(xmltoztpj::kVideoSceneRules);
 const std::vector<std::string_view> kTemplateNames = NamesOf(xmltoztpj::kTemplateRules);
