@@ -9,8 +9,9 @@
 // digits shows in the calls.
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,8 +25,6 @@
 #include "run_command.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 struct Finding {
     int line = 0;
