@@ -26,6 +26,7 @@
 
 #include "driver/module_directory.h"
 #include "script_check.h"
+#include "script_makers.h"
 #include "xmltoztpj/xmltoztpj.h"
 
 namespace {
@@ -34,19 +35,6 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t kStackSize = 64 << 20;
 constexpr unsigned char kPattern = 0xA5;
-
-std::string Repeated(const std::string& piece, int times) {
-    std::string text;
-    for (int i = 0; i < times; ++i) text += piece;
-    return text;
-}
-
-// A script whose elements reach depth levels, as the converter sees them:
-// a background colour, then a chain of unknown elements below the root.
-std::string NestedScript(int depth) {
-    return "<Slideshow><BackgroundColor R=\"1\"/>" + Repeated("<x>", depth - 1) +
-           Repeated("</x>", depth - 1) + "</Slideshow>";
-}
 
 void* RunStep(void* step) {
     (*static_cast<const std::function<void()>*>(step))();

@@ -12,13 +12,6 @@
 #include "host_fixture.h"
 #include "ztdatamanager/project_file.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define XMLTOZTPJ_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define XMLTOZTPJ_ADDRESS_SANITIZER 1
-#endif
-#endif
 #ifdef XMLTOZTPJ_ADDRESS_SANITIZER
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();  // the sanitizer runtime's
 #endif

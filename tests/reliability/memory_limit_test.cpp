@@ -19,14 +19,6 @@
 
 #include "host_fixture.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define XMLTOZTPJ_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define XMLTOZTPJ_ADDRESS_SANITIZER 1
-#endif
-#endif
-
 namespace {
 
 using MemoryLimitTest = HostTest;

@@ -28,6 +28,7 @@
 #include "driver/script_scan.h"
 #include "driver/script_stack.h"
 #include "recording_datamanager.h"
+#include "script_makers.h"
 #include "tinyxml_tree.h"
 
 namespace {
@@ -76,19 +77,6 @@ void OnThreadWithStack(std::size_t stackSize, const std::function<void()>& body)
               0);
     pthread_join(thread, nullptr);
     pthread_attr_destroy(&attributes);
-}
-
-std::string Repeated(const std::string& piece, int times) {
-    std::string text;
-    for (int i = 0; i < times; ++i) text += piece;
-    return text;
-}
-
-// A script whose elements reach depth levels: a colour, then a chain of
-// unknown elements below the root.
-std::string NestedScript(int depth) {
-    return "<Slideshow><BackgroundColor R=\"1\"/>" + Repeated("<x>", depth - 1) +
-           Repeated("</x>", depth - 1) + "</Slideshow>";
 }
 
 const std::vector<std::string> kColourOnly{"SS_Project_SetBackColorInfo(1, {1, 0, 0, \"\"}) = 0"};
@@ -214,8 +202,10 @@ TEST(SpecialFilesPieces, HelpersWithSmallStacksLeaveDeepPiecesToTheCaller) {
     pthread_attr_setstacksize(&small, kSmallStack);
     ASSERT_EQ(pthread_setattr_default_np(&small), 0);
     const int depth = 900;
-    const std::string chain = Repeated("<x>", depth - 3) + Repeated("</x>", depth - 3);
-    const std::string text = "<r><t>" + Repeated(chain, 8) + "</t></r>";
+    const std::string chain = NestedElements(depth - 3, "x");
+    std::string text = "<r><t>";
+    for (int i = 0; i < 8; ++i) text += chain;
+    text += "</t></r>";
     const auto parses = tinyxml_tree::ParseBothWays(text.c_str(), xmltoztpj::PieceParsing{1, 1, 4});
     pthread_setattr_default_np(&defaults);
     pthread_attr_destroy(&small);

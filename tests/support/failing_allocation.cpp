@@ -33,14 +33,6 @@ void* AllocateOrThrow(std::size_t size, std::size_t alignment) {
 
 }  // namespace
 
-#if defined(__SANITIZE_ADDRESS__)
-#define XMLTOZTPJ_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define XMLTOZTPJ_ADDRESS_SANITIZER 1
-#endif
-#endif
-
 #ifdef XMLTOZTPJ_ADDRESS_SANITIZER
 // TinyXML links a node to its parent only once the node has parsed: when an
 // allocation fails inside it, the node and what it holds are lost. That is

@@ -13,6 +13,13 @@ inline std::string NestedElements(int levels, const std::string& name = "a") {
     return text;
 }
 
+// A script whose elements reach depth levels, as the converter sees them:
+// a background colour, then a chain of unknown elements below the root.
+inline std::string NestedScript(int depth) {
+    return "<Slideshow><BackgroundColor R=\"1\"/>" + NestedElements(depth - 1, "x") +
+           "</Slideshow>";
+}
+
 // count empty attributes, each with a space before it: prefix followed by
 // first, first + 1, ... as their names.
 inline std::string EmptyAttributes(int count, const std::string& prefix = "a", int first = 0) {

@@ -18,6 +18,7 @@
 #include "converter_fixture.h"
 #include "driver/script_scan.h"
 #include "recording_datamanager.h"
+#include "script_makers.h"
 #include "settings/ini_reader.h"
 
 namespace {
@@ -56,17 +57,6 @@ private:
     std::string name_;
     HANDLE server_;
 };
-
-std::string Repeated(const std::string& piece, int times) {
-    std::string text;
-    for (int i = 0; i < times; ++i) text += piece;
-    return text;
-}
-
-std::string NestedScript(int depth) {
-    return "<Slideshow><BackgroundColor R=\"1\"/>" + Repeated("<x>", depth - 1) +
-           Repeated("</x>", depth - 1) + "</Slideshow>";
-}
 
 class WindowsSpecialFiles : public ConverterTest {
 protected:
