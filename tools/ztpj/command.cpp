@@ -28,7 +28,7 @@ int RunOnProject(const char* command, const std::string& path, bool separate,
 }  // namespace
 
 void AddProjects(CLI::App& command, Arguments& projects, const char* description, bool several) {
-    command.add_option("PROJECT", projects, description)->option_text(several ? "..." : "");
+    command.add_option(kProjectsName, projects, description)->option_text(several ? "..." : "");
 }
 
 CLI::Option* AddValueOption(CLI::App& command, const char* names, std::string& value,

@@ -42,8 +42,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Declares the PROJECT arguments of a command: one, or one or more when
-// several is true. Projects are named PROJECT in the command's usage.
+// The name of a command's projects, in its usage and help.
+constexpr char kProjectsName[] = "PROJECT";
+
+// Declares the projects a command takes: one, or one or more when several
+// is true.
 void AddProjects(CLI::App& command, Arguments& projects, const char* description, bool several);
 
 // Declares an option that takes a value, the last one given counting:

@@ -87,7 +87,7 @@ SplitCommandLine SplitAtEndOfOptions(int argc, char** argv) {
 
 void AddProjectsGiven(CLI::App& command, const Arguments& projects) {
     if (projects.empty()) return;
-    CLI::Option* option = command.get_option("PROJECT");
+    CLI::Option* option = command.get_option(kProjectsName);
     option->add_result(projects);
     option->run_callback();
 }

@@ -43,7 +43,7 @@ struct SplitCommandLine {
 };
 SplitCommandLine SplitAtEndOfOptions(int argc, char** argv);
 
-// Adds projects to the PROJECT arguments of a parsed command.
+// Adds projects to those of a parsed command.
 void AddProjectsGiven(CLI::App& command, const Arguments& projects);
 
 // The command that was given, or null.
