@@ -13,6 +13,7 @@
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::StartsWith;
 using ztdatamanager::PhotoScene;
 using ztdatamanager::Project;
@@ -28,6 +29,15 @@ protected:
     static CommandResult Run(const std::vector<std::string>& arguments) {
         return RunCommand(ZTPJ_COMMAND, arguments);
     }
+
+    // Runs ztpj with the arguments in the scratch directory.
+    CommandResult RunInScratch(const std::vector<std::string>& arguments) const {
+        std::vector<std::string> words{"--chdir=" + scratch_.path(), ZTPJ_EXECUTABLE};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        return RunCommand("/usr/bin/env", words);
+    }
+
+    static std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
     std::string Write(const Project& project, const std::string& name = "project.ztpj") const {
         const std::string path = scratch_ / name;
@@ -163,41 +173,186 @@ TEST_F(ZtpjToolTest, AProjectThatIsNotAFileIsRefusedAtOnce) {
     }
 }
 
+// The command lines ztpj takes and refuses, run in the scratch directory so
+// that a project can be named "-d.ztpj": the exit status, and what standard
+// output and standard error start with.
 TEST_F(ZtpjToolTest, CommandLines) {
-    const std::string project = Write(Project{});
+    const std::string project = "p.ztpj";
+    Write(Project{}, project);
+    Write(Project{}, "-d.ztpj");
+    const std::string drawUsage =
+        "usage: ztpj draw PROJECT [-o FILE] [--force] [--scenes A-B] [--time T1-T2]\n";
     const struct {
         std::vector<std::string> arguments;
         int status;
-        const char* out;  // what standard output starts with
-        const char* err;  // what standard error starts with
+        std::string out;  // what standard output starts with
+        std::string err;  // what standard error starts with
     } cases[] = {
         {{}, 2, "", "ztpj: no command given\nusage: ztpj COMMAND ARGUMENTS\n"},
         {{"draw-all", project}, 2, "", "ztpj: unknown command \"draw-all\"\n"},
-        {{"show"}, 2, "", "ztpj show: expected one PROJECT argument\nusage: ztpj show PROJECT\n"},
-        {{"check", project, project}, 2, "", "ztpj check: expected one PROJECT argument\n"},
+        {{"--verbose", "show", project}, 2, "", "ztpj: unknown option --verbose\n"},
+        {{"show"},
+         2,
+         "",
+         "ztpj show: expected one or more PROJECT arguments\nusage: ztpj show PROJECT...\n"
+         "Try 'ztpj show --help' for more information.\n"},
         {{"check", "--verbose"}, 2, "", "ztpj check: unknown option --verbose\n"},
-        {{"--help"}, 0, "usage: ztpj COMMAND ARGUMENTS\n", ""},
-        {{"-h"}, 0, "usage: ztpj COMMAND ARGUMENTS\n", ""},
-        {{"show", "--help"}, 0, "usage: ztpj show PROJECT\n", ""},
-        {{"check", project, "-h"}, 0, "usage: ztpj check PROJECT\n", ""},
+        {{"show", "-d.ztpj"}, 2, "", "ztpj show: unknown option -d.ztpj\n"},
+        {{"show", "--version"}, 2, "", "ztpj show: unknown option --version\n"},
+        // After --, every argument is a project, a command's name too.
+        {{"show", "--", "-d.ztpj"}, 0, "Project \"-d.ztpj\"\n", ""},
+        {{"check", project, "--", "-d.ztpj"},
+         0,
+         "Project \"p.ztpj\"\nno files checked, 0 missing\n\nProject \"-d.ztpj\"\n",
+         ""},
+        {{"check", project, "--", "--help"}, 3, "Project \"p.ztpj\"\n",
+         "ztpj check: --help: cannot open the file"},
+        {{"show", "show"}, 3, "", "ztpj show: show: cannot open the file"},
+        {{"draw"}, 2, "", "ztpj draw: expected one PROJECT argument\n" + drawUsage},
+        {{"draw", project, project}, 2, "", "ztpj draw: expected one PROJECT argument\n"},
+        {{"draw", project, "--", "-d.ztpj"}, 2, "", "ztpj draw: expected one PROJECT argument\n"},
+        {{"draw", project, "-o"}, 2, "", "ztpj draw: --output needs a FILE\n" + drawUsage},
+        {{"draw", project, "--scenes=2-1"}, 2, "", "ztpj draw: --scenes needs scene numbers"},
+        {{"draw", "--output=a.svg", project}, 0, "", ""},
+        {{"draw", "-ob.svg", project}, 0, "", ""},
+        {{"draw", project, "--output", "c.svg", "--force"}, 0, "", ""},
+        {{"draw", "--", "-d.ztpj"}, 0, "<?xml ", ""},
+        {{"--help"}, 0, "Usage: ztpj COMMAND ARGUMENTS\n", ""},
+        {{"-h"}, 0, "Usage: ztpj COMMAND ARGUMENTS\n", ""},
+        {{"show", "--help"}, 0, "Usage: ztpj show PROJECT...\n", ""},
+        {{"check", project, "-h"}, 0, "Usage: ztpj check PROJECT...\n", ""},
+        {{"draw", "--help"}, 0, "U" + drawUsage.substr(1), ""},
         {{"--version"}, 0, "ztpj ", ""},
         {{"show", project}, 0, "Project ", ""},
     };
     for (const auto& run : cases) {
         const std::string shown = ::testing::PrintToString(run.arguments);
-        const CommandResult outcome = Run(run.arguments);
+        const CommandResult outcome = RunInScratch(run.arguments);
         EXPECT_EQ(run.status, outcome.status) << shown;
         EXPECT_THAT(outcome.out, StartsWith(run.out)) << shown;
         EXPECT_THAT(outcome.err, StartsWith(run.err)) << shown;
-        if (*run.out == '\0') {
+        if (run.out.empty()) {
             EXPECT_EQ("", outcome.out) << shown;
         }
-        if (*run.err == '\0') {
+        if (run.err.empty()) {
             EXPECT_EQ("", outcome.err) << shown;
         }
     }
-    EXPECT_THAT(Run({"--help"}).out, HasSubstr("  check PROJECT\n"));
+    const std::string picture = RunInScratch({"draw", project}).out;
+    for (const char* written : {"a.svg", "b.svg", "c.svg"})
+        EXPECT_EQ(picture, ReadBytes(scratch_ / written)) << written;
     EXPECT_THAT(Run({"--version"}).out, HasSubstr("format versions up to 1"));
+}
+
+// The help of ztpj and of each command: the commands or the options, the
+// exit statuses, and nothing of CLI11's own notes.
+TEST_F(ZtpjToolTest, EveryHelpListsTheExitStatuses) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::vector<std::string> lines;  // lines the help has, among others
+    } helps[] = {
+        {{"--help"},
+         {"  show PROJECT...", "  check PROJECT...",
+          "  draw PROJECT [-o FILE] [--force] [--scenes A-B] [--time T1-T2]", "  -h, --help",
+          "  --version", "  1  files are missing (check), the output failed or memory ran out",
+          "  3  a project cannot be read"}},
+        {{"show", "--help"}, {"  PROJECT...", "  0  shown", "  3  a project cannot be read"}},
+        {{"check", "--help"},
+         {"  PROJECT...", "  0  every file is there", "  1  files are missing, or memory ran out",
+          "  3  a project cannot be read"}},
+        {{"draw", "--help"},
+         {"  PROJECT", "  0  drawn", "  -o, --output FILE", "  --force", "  --scenes A-B",
+          "  --time T1-T2", "  3  the project cannot be read"}},
+    };
+    for (const auto& help : helps) {
+        const std::string shown = ::testing::PrintToString(help.arguments);
+        const CommandResult outcome = Run(help.arguments);
+        EXPECT_EQ(0, outcome.status) << shown;
+        const std::vector<std::string> lines = Lines(outcome.out);
+        std::vector<std::string> expected = help.lines;
+        expected.push_back("  2  wrong command line");
+        for (const std::string& line : expected)
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                    [&line](const std::string& l) { return l.rfind(line, 0) == 0; }))
+                << shown << " lacks " << line << "\n" << outcome.out;
+        for (const char* noise : {"REQUIRED", "Excludes", "TEXT", "Positionals", "SUBCOMMAND"})
+            EXPECT_THAT(outcome.out, Not(HasSubstr(noise))) << shown;
+    }
+}
+
+// Several projects for show and check: each one's result in turn, a blank
+// line between them, one that cannot be read said on standard error, and
+// the worst exit status of theirs.
+TEST_F(ZtpjToolTest, ShowTakesSeveralProjects) {
+    Project colour;
+    colour.background = {255, 128, 0, ""};
+    Project video;
+    video.scenes = {VideoScene{{"Z:\\v\\intro.avi", kNone, kNone, std::nullopt}}};
+    const std::string first = Write(colour, "first.ztpj");
+    const std::string second = Write(video, "second.ztpj");
+    const std::string invalid = scratch_ / "invalid.ztpj";
+    WriteBytes(invalid, R"({"format": "ztpj", "version": 1, "background": 5})");
+
+    const CommandResult both = Run({"show", first, second});
+    EXPECT_EQ(0, both.status);
+    EXPECT_EQ(Run({"show", first}).out + "\n" + Run({"show", second}).out, both.out);
+    EXPECT_EQ("", both.err);
+
+    const CommandResult withInvalid = Run({"show", first, invalid, second});
+    EXPECT_EQ(3, withInvalid.status);
+    EXPECT_EQ(both.out, withInvalid.out);
+    EXPECT_EQ("ztpj show: " + invalid + ": background: expected an object, found 5\n",
+              withInvalid.err);
+}
+
+TEST_F(ZtpjToolTest, CheckTakesSeveralProjects) {
+    Project completeProject;
+    completeProject.scenes = {VideoScene{{Media("intro.avi"), kNone, kNone, std::nullopt}}};
+    Project incompleteProject;
+    const std::string gone = Media("gone.avi", false);
+    incompleteProject.scenes = {VideoScene{{gone, kNone, kNone, std::nullopt}}};
+    const std::string complete = Write(completeProject, "complete.ztpj");
+    const std::string incomplete = Write(incompleteProject, "incomplete.ztpj");
+    const std::string invalid = scratch_ / "invalid.ztpj";
+    WriteBytes(invalid, R"({"format": "ztpj", "version": 1, "background": 5})");
+    const std::string absent = scratch_ / "absent.ztpj";
+
+    const CommandResult both = Run({"check", complete, incomplete});
+    EXPECT_EQ(1, both.status);
+    EXPECT_EQ("Project \"" + complete + "\"\n1 file checked, 0 missing\n\n" +
+                  "Project \"" + incomplete + "\"\nmissing: \"" + gone +
+                  "\" (scene 1 video): " + (scratch_ / "gone.avi") + " does not exist\n" +
+                  "1 file checked, 1 missing\n",
+              both.out);
+    EXPECT_EQ("", both.err);
+
+    const struct {
+        std::vector<std::string> projects;
+        int status;
+        std::size_t unread;  // the lines on standard error
+    } runs[] = {
+        {{complete, complete}, 0, 0},
+        {{complete, incomplete}, 1, 0},
+        {{incomplete, complete}, 1, 0},
+        {{incomplete, invalid}, 3, 1},
+        {{invalid, complete}, 3, 1},
+        {{complete, absent, incomplete, invalid}, 3, 2},
+    };
+    for (const auto& run : runs) {
+        std::vector<std::string> arguments{"check"};
+        arguments.insert(arguments.end(), run.projects.begin(), run.projects.end());
+        const CommandResult checked = Run(arguments);
+        const std::string shown = ::testing::PrintToString(run.projects);
+        EXPECT_EQ(run.status, checked.status) << shown;
+        EXPECT_EQ(run.unread, Lines(checked.err).size()) << shown << checked.err;
+        for (const std::string& path : run.projects) {
+            const bool readable = path != invalid && path != absent;
+            EXPECT_EQ(readable, checked.out.find("Project " + Quoted(path)) != std::string::npos)
+                << shown << " " << path;
+            EXPECT_EQ(!readable, checked.err.find(path + ": ") != std::string::npos)
+                << shown << " " << path;
+        }
+    }
 }
 
 }  // namespace

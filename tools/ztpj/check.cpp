@@ -1,6 +1,9 @@
 // ztpj check: maps every path of the project to a native path, the way the
 // converter opens files, and lists each file that is not there.
+#include <CLI/CLI.hpp>
+
 #include <iostream>
+#include <memory>
 #include <set>
 
 #include "command.h"
@@ -12,7 +15,8 @@ namespace {
 
 using ztdatamanager::Project;
 
-int Check(const Project& project, const std::string&) {
+int Check(const Project& project, const std::string& path, bool named) {
+    if (named) std::cout << "Project " << Quoted(path) << "\n";
     std::set<std::string> checked;
     std::size_t missing = 0;
     for (const MediaUse& use : MediaUses(project)) {
@@ -29,8 +33,28 @@ int Check(const Project& project, const std::string&) {
 
 }  // namespace
 
-int RunCheck(const Command& self, const Arguments& arguments) {
-    return RunOnProject(self, arguments, Check);
+Run DefineCheck(CLI::App& command) {
+    command.description(
+        "Lists the media files of each project that do not exist.\n"
+        "Every path is mapped to a file here the way the converter opens files; each\n"
+        "missing one is listed with what uses it and why, then how many files were\n"
+        "checked and how many are missing. Of several projects, each one's list\n"
+        "starts with its name.");
+    auto projects = std::make_shared<Arguments>();
+    AddProjects(command, *projects, "the .ztpj projects to check, in order", true);
+    command.footer(
+        "Exit status (of the worst project when there are several):\n"
+        "  0  every file is there\n"
+        "  1  files are missing, or memory ran out\n"
+        "  2  wrong command line\n"
+        "  3  a project cannot be read");
+    return [projects] {
+        const bool named = projects->size() > 1;
+        return RunOnProjects("check", *projects,
+                             [named](const Project& project, const std::string& path) {
+                                 return Check(project, path, named);
+                             });
+    };
 }
 
 }  // namespace ztpj

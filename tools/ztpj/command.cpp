@@ -1,32 +1,64 @@
 #include "command.h"
 
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <iostream>
+#include <new>
 
 #include "ztdatamanager/project_file.h"
 
 namespace ztpj {
 
-int UsageError(const Command& command, const std::string& problem) {
-    std::cerr << "ztpj " << command.name << ": " << problem << "\n"
-              << "usage: ztpj " << command.name << " " << command.arguments << "\n"
-              << "Try 'ztpj --help' for more information.\n";
-    return kExitUsage;
-}
+namespace {
 
-int RunOnProject(
-    const Command& command, const Arguments& arguments,
-    const std::function<int(const ztdatamanager::Project& project, const std::string& path)>& body) {
-    if (arguments.size() != 1) return UsageError(command, "expected one PROJECT argument");
-    const std::string& path = arguments.front();
-    if (path.size() > 1 && path[0] == '-') return UsageError(command, "unknown option " + path);
+int RunOnProject(const char* command, const std::string& path, bool separate,
+                 const ProjectBody& body) {
     const ztdatamanager::LoadResult loaded = ztdatamanager::LoadProjectFile(path);
     if (!loaded.ok()) {
-        std::cerr << "ztpj " << command.name << ": " << loaded.error << "\n";
+        std::cerr << "ztpj " << command << ": " << loaded.error << "\n";
         return kExitBadProject;
     }
+    if (separate) std::cout << "\n";
     return body(*loaded.project, path);
+}
+
+}  // namespace
+
+void AddProjects(CLI::App& command, Arguments& projects, const char* description, bool several) {
+    command.add_option(kProjectsName, projects, description)->option_text(several ? "..." : "");
+}
+
+CLI::Option* AddValueOption(CLI::App& command, const char* names, std::string& value,
+                            const char* form, const std::string& needs, const char* description) {
+    return command.add_option(names, value, description)
+        ->option_text(form)
+        ->type_name(needs)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+}
+
+int RunOnProjects(const char* command, const Arguments& projects, const ProjectBody& body) {
+    if (projects.empty()) throw UsageError("expected one or more PROJECT arguments");
+    static_assert(kExitOk < kExitFailure && kExitFailure < kExitBadProject,
+                  "the worst status of several projects is the highest");
+    int status = kExitOk;
+    bool shown = false;
+    for (const std::string& path : projects) {
+        try {
+            const int projectStatus = RunOnProject(command, path, shown, body);
+            shown = shown || projectStatus != kExitBadProject;
+            status = std::max(status, projectStatus);
+        } catch (const std::bad_alloc&) {
+            std::fprintf(stderr,
+                         "ztpj %s: out of memory: \"%s\" could not be finished; free some memory "
+                         "or raise the memory limit, and try again\n",
+                         command, path.c_str());
+            return kExitFailure;
+        }
+    }
+    return status;
 }
 
 std::string Quoted(const std::string& path) {

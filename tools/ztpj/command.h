@@ -1,14 +1,19 @@
-// What the subcommands of ztpj share: their description, exit codes, and
-// loading and printing a project.
+// What the subcommands of ztpj share: their description, exit codes, the
+// projects they take, and loading and printing a project.
 #ifndef ZTPJ_COMMAND_H
 #define ZTPJ_COMMAND_H
 
 #include <functional>
-#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "ztdatamanager/project.h"
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
 
 namespace ztpj {
 
@@ -17,24 +22,52 @@ constexpr int kExitFailure = 1;     // check: media files are missing; or the ou
 constexpr int kExitUsage = 2;       // the command line is wrong
 constexpr int kExitBadProject = 3;  // the project cannot be read
 
-using Arguments = std::vector<std::string>;  // the arguments after the subcommand's name
+using Arguments = std::vector<std::string>;
 
+// What runs a subcommand once its command line is parsed.
+using Run = std::function<int()>;
+
+// A subcommand: its name, and what declares its description (a one-line
+// summary, then what more its help says), arguments and options, and
+// returns what runs it.
 struct Command {
     const char* name;
-    const char* arguments;  // their synopsis, e.g. "PROJECT"
-    const char* summary;
-    int (*run)(const Command& self, const Arguments& arguments);
+    Run (*define)(CLI::App& command);
 };
 
-// Writes the problem and the command's usage to standard error; returns kExitUsage.
-int UsageError(const Command& command, const std::string& problem);
+// A command line found wrong once it is parsed: the problem, which is
+// reported with the command's usage, and the command ends with kExitUsage.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
-// Runs body on the project named by the one argument the command takes: a
-// wrong command line is a usage error, a project that cannot be read is
-// reported on standard error with kExitBadProject.
-int RunOnProject(
-    const Command& command, const Arguments& arguments,
-    const std::function<int(const ztdatamanager::Project& project, const std::string& path)>& body);
+// The name of a command's projects, in its usage and help.
+constexpr char kProjectsName[] = "PROJECT";
+
+// Declares the projects a command takes: one, or one or more when several
+// is true.
+void AddProjects(CLI::App& command, Arguments& projects, const char* description, bool several);
+
+// Declares an option that takes a value, the last one given counting:
+// form is how usage and help show the value ("FILE"), and needs what the
+// message of a missing value says it needs ("a FILE"). Returns the option,
+// whose count says whether it was given.
+CLI::Option* AddValueOption(CLI::App& command, const char* names, std::string& value,
+                            const char* form, const std::string& needs, const char* description);
+
+// What a command does with one project that could be read; path is as given.
+using ProjectBody =
+    std::function<int(const ztdatamanager::Project& project, const std::string& path)>;
+
+// Runs body on each project in turn (no project at all is a UsageError).
+// One that cannot be read is reported on standard error with
+// kExitBadProject, and the next one still runs; a blank line separates the
+// output of each project from the one before. The exit status is the worst
+// of the projects' (kExitBadProject, then kExitFailure, then kExitOk).
+// Running out of memory stops at the project it happened in, with
+// kExitFailure.
+int RunOnProjects(const char* command, const Arguments& projects, const ProjectBody& body);
 
 // A path for people to read: in double quotes, its bytes as they are but
 // for control characters, which are shown as \xHH.
@@ -46,9 +79,9 @@ std::string TimeText(double time);
 // "no scenes", "1 scene", "2 scenes".
 std::string CountText(std::size_t count, const char* noun);
 
-int RunShow(const Command& self, const Arguments& arguments);
-int RunCheck(const Command& self, const Arguments& arguments);
-int RunDraw(const Command& self, const Arguments& arguments);
+Run DefineShow(CLI::App& command);
+Run DefineCheck(CLI::App& command);
+Run DefineDraw(CLI::App& command);
 
 }  // namespace ztpj
 

@@ -3,7 +3,12 @@
 // without -o or with "-o -"; the ranges choose the part drawn. FILE is
 // replaced the way projects are saved, and only when it is a picture this
 // command writes, unless --force.
+#include <CLI/CLI.hpp>
+
 #include <iostream>
+#include <memory>
+#include <optional>
+#include <string_view>
 #include <unordered_map>
 
 #include "command.h"
@@ -17,59 +22,36 @@ namespace ztpj {
 namespace {
 
 struct DrawArguments {
-    std::string project;
+    Arguments projects;
     std::string output = "-";
-    DrawOptions options;
     bool force = false;
+    std::string scenes;  // the ranges as given, parsed when the command runs
+    std::string time;
+    const CLI::Option* scenesOption = nullptr;  // whether each range was given
+    const CLI::Option* timeOption = nullptr;
+    DrawOptions options;
 };
+
+constexpr char kScenes[] = "--scenes";
+constexpr char kTime[] = "--time";
 
 // What the value of a range option looks like.
 std::string RangeForm(const std::string& option) {
-    return option == "--scenes" ? "scene numbers A-B (from 1, A not above B) or N"
-                                : "times T1-T2 in the track (T1 below T2)";
+    return option == kScenes ? "scene numbers A-B (from 1, A not above B) or N"
+                             : "times T1-T2 in the track (T1 below T2)";
 }
 
-bool ParseRange(const std::string& option, const std::string& value, DrawOptions& options) {
-    if (option == "--scenes") return (options.scenes = ParseSceneRange(value)).has_value();
-    return (options.time = ParseTimeRange(value)).has_value();
-}
-
-// The arguments, or the problem with them.
-bool ParseDrawArguments(const Arguments& arguments, DrawArguments& parsed, std::string& problem) {
-    bool haveProject = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (argument == "-o" || argument == "--output") {
-            if (i + 1 == arguments.size()) {
-                problem = argument + " needs a FILE";
-                return false;
-            }
-            parsed.output = arguments[++i];
-        } else if (argument == "--scenes" || argument == "--time") {
-            if (i + 1 == arguments.size()) {
-                problem = argument + " needs " + RangeForm(argument);
-                return false;
-            }
-            const std::string& value = arguments[++i];
-            if (!ParseRange(argument, value, parsed.options)) {
-                problem = argument + " needs " + RangeForm(argument) + ", not " + Quoted(value);
-                return false;
-            }
-        } else if (argument == "--force") {
-            parsed.force = true;
-        } else if (argument.size() > 1 && argument[0] == '-') {
-            problem = "unknown option " + argument;
-            return false;
-        } else if (haveProject) {
-            problem = "expected one PROJECT argument";
-            return false;
-        } else {
-            parsed.project = argument;
-            haveProject = true;
-        }
+// The range of a range option when it was given; throws the UsageError of
+// a value that is not a range.
+template <typename Range>
+void ParseRange(const CLI::Option& option, const std::string& value,
+                std::optional<Range> (*parse)(std::string_view), std::optional<Range>& range) {
+    if (option.count() == 0) return;
+    range = parse(value);
+    if (!range) {
+        const std::string name = option.get_name();
+        throw UsageError(name + " needs " + RangeForm(name) + ", not " + Quoted(value));
     }
-    if (!haveProject) problem = "expected one PROJECT argument";
-    return haveProject;
 }
 
 std::string FileName(const std::string& path) {
@@ -105,12 +87,10 @@ int WriteSvg(const std::string& svg, const std::string& output) {
     return kExitFailure;
 }
 
-}  // namespace
-
-int RunDraw(const Command& self, const Arguments& arguments) {
-    DrawArguments parsed;
-    std::string problem;
-    if (!ParseDrawArguments(arguments, parsed, problem)) return UsageError(self, problem);
+int Draw(DrawArguments& parsed) {
+    if (parsed.projects.size() != 1) throw UsageError("expected one PROJECT argument");
+    ParseRange(*parsed.scenesOption, parsed.scenes, ParseSceneRange, parsed.options.scenes);
+    ParseRange(*parsed.timeOption, parsed.time, ParseTimeRange, parsed.options.time);
     if (parsed.output != "-") {
         if (const std::string refused = OutputProblem(parsed); !refused.empty()) {
             std::cerr << "ztpj draw: " << refused << "\n";
@@ -125,11 +105,44 @@ int RunDraw(const Command& self, const Arguments& arguments) {
         if (added) known->second = !Absence(path).empty();
         return known->second;
     };
-    return RunOnProject(self, {parsed.project},
-                        [&](const ztdatamanager::Project& project, const std::string& path) {
-                            return WriteSvg(DrawTimelineSvg(project, FileName(path), parsed.options),
-                                            parsed.output);
-                        });
+    return RunOnProjects("draw", parsed.projects,
+                         [&](const ztdatamanager::Project& project, const std::string& path) {
+                             return WriteSvg(
+                                 DrawTimelineSvg(project, FileName(path), parsed.options),
+                                 parsed.output);
+                         });
+}
+
+}  // namespace
+
+Run DefineDraw(CLI::App& command) {
+    command.description(
+        "Draws the timeline as an SVG picture; --scenes and --time choose a part.\n"
+        "The picture shows the background, the scenes in playing order and a lane for\n"
+        "each track, every file named in a tooltip and a mark on each that ztpj check\n"
+        "finds missing. A project of more than " +
+        std::to_string(kMostScenesDrawn) + " scenes or " + std::to_string(kMostClipsDrawn) +
+        " track clips is\n"
+        "drawn in part unless a range is given, and the picture says what it left out.");
+    auto parsed = std::make_shared<DrawArguments>();
+    AddProjects(command, parsed->projects, "the .ztpj project to draw", false);
+    AddValueOption(command, "-o,--output", parsed->output, "FILE", "a FILE",
+                   "write the picture to FILE, replacing it only if it is a\n"
+                   "picture of ztpj draw; - (the default): standard output");
+    command.add_flag("--force", parsed->force,
+                     "replace FILE even if it is not a picture of ztpj draw");
+    parsed->scenesOption =
+        AddValueOption(command, kScenes, parsed->scenes, "A-B", RangeForm(kScenes),
+                       "draw scenes A to B only, numbered from 1; N for scene N alone");
+    parsed->timeOption = AddValueOption(command, kTime, parsed->time, "T1-T2", RangeForm(kTime),
+                                        "draw the track clips over T1 to T2 seconds only");
+    command.footer(
+        "Exit status:\n"
+        "  0  drawn\n"
+        "  1  the picture could not be written, or memory ran out\n"
+        "  2  wrong command line\n"
+        "  3  the project cannot be read");
+    return [parsed] { return Draw(*parsed); };
 }
 
 }  // namespace ztpj

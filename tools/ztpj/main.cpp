@@ -1,11 +1,18 @@
-// ztpj: inspects .ztpj projects. "ztpj COMMAND ARGUMENTS"; each command is
-// one entry of kCommands, with its code in a file of its own.
+// ztpj: inspects .ztpj projects. "ztpj COMMAND ARGUMENTS", read by CLI11;
+// each command is one entry of kCommands, with its arguments, options and
+// run in a file of its own.
+#include <CLI/CLI.hpp>
+
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <iostream>
+#include <map>
+#include <memory>
 #include <new>
 
 #include "command.h"
+#include "command_line.h"
 #include "ztdatamanager/project_file.h"
 
 namespace {
@@ -13,79 +20,92 @@ namespace {
 using ztpj::Command;
 
 const Command kCommands[] = {
-    {"show", "PROJECT", "print the project as a tree: background, scenes, tracks", ztpj::RunShow},
-    {"check", "PROJECT",
-     "list the media files of the project that do not exist; exit 1 when any is missing",
-     ztpj::RunCheck},
-    {"draw", "PROJECT [-o FILE] [--force] [--scenes A-B] [--time T1-T2]",
-     "draw the timeline as an SVG picture, into FILE or to standard output; --scenes and "
-     "--time choose a part",
-     ztpj::RunDraw},
+    {"show", ztpj::DefineShow},
+    {"check", ztpj::DefineCheck},
+    {"draw", ztpj::DefineDraw},
 };
 
-void PrintHelp() {
-    std::cout << "usage: ztpj COMMAND ARGUMENTS\n"
-                 "       ztpj --help | --version\n"
-                 "\n"
-                 "Inspects a .ztpj slideshow project.\n"
-                 "\n"
-                 "Commands:\n";
-    for (const Command& command : kCommands)
-        std::cout << "  " << command.name << " " << command.arguments << "\n"
-                  << "      " << command.summary << "\n";
-    std::cout << "\n"
-                 "Project paths (drive letters and backslashes) name files as Windows\n"
-                 "programs under Wine see them: drive Z: is the root directory.\n"
-                 "\n"
-                 "Exit status: 0 done; 1 files are missing (check), the output failed or\n"
-                 "memory ran out; 2 wrong command line; 3 the project cannot be read.\n";
+constexpr char kDescription[] = "Inspects .ztpj slideshow projects.";
+
+constexpr char kFooter[] =
+    "Every argument after -- is a PROJECT, even one that begins with a dash\n"
+    "(ztpj show -- -d.ztpj).\n"
+    "\n"
+    "Project paths (drive letters and backslashes) name files as Windows\n"
+    "programs under Wine see them: drive Z: is the root directory.\n"
+    "\n"
+    "Exit status (of the worst project when there are several):\n"
+    "  0  done\n"
+    "  1  files are missing (check), the output failed or memory ran out\n"
+    "  2  wrong command line\n"
+    "  3  a project cannot be read";
+
+// The version alone on the first line, as help2man takes it for the man page.
+std::string VersionText() {
+    return "ztpj " ZTPJ_VERSION "\nReads .ztpj format versions up to " +
+           std::to_string(ztdatamanager::kFormatVersion) + ".";
 }
 
-void PrintVersion() {
-    std::cout << "ztpj " << ZTPJ_VERSION << " (reads .ztpj format versions up to "
-              << ztdatamanager::kFormatVersion << ")\n";
-}
-
-int UsageError(const std::string& problem) {
-    std::cerr << "ztpj: " << problem << "\n"
-              << "usage: ztpj COMMAND ARGUMENTS\n"
-              << "Try 'ztpj --help' for more information.\n";
+// Writes the problem and the usage of command (of ztpj when null) to
+// standard error; returns kExitUsage.
+int UsageError(const CLI::App* command, const std::string& problem) {
+    const std::string name = command ? "ztpj " + command->get_name() : "ztpj";
+    std::cerr << name << ": " << problem << "\n"
+              << "usage: " << name << " "
+              << (command ? ztpj::Synopsis(*command) : "COMMAND ARGUMENTS") << "\n"
+              << "Try '" << name << " --help' for more information.\n";
     return ztpj::kExitUsage;
 }
 
-bool IsHelp(const std::string& argument) { return argument == "--help" || argument == "-h"; }
-
-const Command* FindCommand(const std::string& name) {
-    for (const Command& command : kCommands)
-        if (name == command.name) return &command;
-    return nullptr;
-}
-
-int RunCommand(const Command& command, const ztpj::Arguments& arguments) {
-    for (const std::string& argument : arguments) {
-        if (IsHelp(argument)) {
-            std::cout << "usage: ztpj " << command.name << " " << command.arguments << "\n"
-                      << command.summary << "\n";
-            return ztpj::kExitOk;
-        }
-    }
-    return command.run(command, arguments);
-}
-
 int RunZtpj(int argc, char** argv) {
-    if (argc < 2) return UsageError("no command given");
-    const std::string first = argv[1];
-    if (IsHelp(first)) {
-        PrintHelp();
-        return ztpj::kExitOk;
+    CLI::App app{kDescription, "ztpj"};
+    app.formatter(std::make_shared<ztpj::HelpFormatter>());
+    app.set_help_flag("-h,--help", "print this help and exit");
+    app.set_version_flag("--version", VersionText(),
+                         "print the version and the newest project format read, and exit");
+    app.footer(kFooter);
+    // One command at most, so that a project named like a command is a project.
+    app.require_subcommand(0, 1);
+    // What CLI11 cannot place is said below, in ztpj's words.
+    app.allow_extras();
+    std::map<const CLI::App*, ztpj::Run> runs;
+    for (const Command& command : kCommands) {
+        CLI::App* subcommand = app.add_subcommand(command.name);
+        subcommand->group("Commands");
+        runs[subcommand] = command.define(*subcommand);
     }
-    if (first == "--version") {
-        PrintVersion();
+    ztpj::SplitCommandLine line = ztpj::SplitAtEndOfOptions(argc, argv);
+    try {
+        app.parse(line.reversedOptions);
+        if (const std::string problem = ztpj::LeftOverProblem(app); !problem.empty())
+            return UsageError(nullptr, problem);
+        CLI::App* chosen = ztpj::ChosenCommand(app);
+        if (!chosen) return UsageError(nullptr, "no command given");
+        if (const std::string problem = ztpj::LeftOverProblem(*chosen); !problem.empty())
+            return UsageError(chosen, problem);
+        ztpj::AddProjectsGiven(*chosen, line.projects);
+        return runs.at(chosen)();
+    } catch (const CLI::CallForHelp&) {
+        std::cout << app.help() << std::flush;
         return ztpj::kExitOk;
+    } catch (const CLI::CallForVersion&) {
+        std::cout << VersionText() << "\n" << std::flush;
+        return ztpj::kExitOk;
+    } catch (const CLI::ParseError& error) {
+        const CLI::App* chosen = ztpj::ChosenCommand(app);
+        return UsageError(chosen, ztpj::ParseProblem(chosen ? *chosen : app, error));
+    } catch (const ztpj::UsageError& error) {
+        return UsageError(ztpj::ChosenCommand(app), error.what());
     }
-    const Command* command = FindCommand(first);
-    if (!command) return UsageError("unknown command \"" + first + "\"");
-    return RunCommand(*command, ztpj::Arguments(argv + 2, argv + argc));
+}
+
+// The command named on the command line, for a message that must not
+// allocate; "" when none is.
+const char* CommandNamed(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        for (const Command& command : kCommands)
+            if (std::strcmp(argv[i], command.name) == 0) return command.name;
+    return "";
 }
 
 }  // namespace
@@ -96,12 +116,11 @@ int main(int argc, char** argv) {
     try {
         return RunZtpj(argc, argv);
     } catch (const std::bad_alloc&) {
-        const char* const command = argc > 1 ? argv[1] : "";
-        const char* const project = argc > 2 ? argv[2] : "the project";
+        const char* const command = CommandNamed(argc, argv);
         std::fprintf(stderr,
-                     "ztpj %s: out of memory: %s could not be finished; free some memory or raise "
-                     "the memory limit, and try again\n",
-                     command, project);
+                     "ztpj%s%s: out of memory: the command could not be finished; free some "
+                     "memory or raise the memory limit, and try again\n",
+                     *command ? " " : "", command);
         return ztpj::kExitFailure;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "ztpj: %s\n", error.what());

@@ -1,6 +1,9 @@
 // ztpj show: the project as an indented tree, scenes and clips numbered
 // from 1 in playing order, slots by their index.
+#include <CLI/CLI.hpp>
+
 #include <iostream>
+#include <memory>
 
 #include "command.h"
 
@@ -89,8 +92,20 @@ int Show(const Project& project, const std::string& path) {
 
 }  // namespace
 
-int RunShow(const Command& self, const Arguments& arguments) {
-    return RunOnProject(self, arguments, Show);
+Run DefineShow(CLI::App& command) {
+    command.description(
+        "Prints each project as a tree: background, scenes, tracks.\n"
+        "The scenes of the main track come in playing order, with their template clips\n"
+        "and images; then the clips of the effect, illustration, music and text tracks.");
+    auto projects = std::make_shared<Arguments>();
+    AddProjects(command, *projects, "the .ztpj projects to show, in order", true);
+    command.footer(
+        "Exit status (of the worst project when there are several):\n"
+        "  0  shown\n"
+        "  1  the output failed, or memory ran out\n"
+        "  2  wrong command line\n"
+        "  3  a project cannot be read");
+    return [projects] { return RunOnProjects("show", *projects, Show); };
 }
 
 }  // namespace ztpj
