@@ -32,7 +32,7 @@ protected:
 
     // Runs ztpj with the arguments in the scratch directory.
     CommandResult RunInScratch(const std::vector<std::string>& arguments) const {
-        std::vector<std::string> words{"--chdir=" + scratch_.path(), ZTPJ_EXECUTABLE};
+        std::vector<std::string> words{"--chdir=" + scratch_.path(), ZTPJ_COMMAND};
         words.insert(words.end(), arguments.begin(), arguments.end());
         return RunCommand("/usr/bin/env", words);
     }
