@@ -21,7 +21,7 @@ protected:
 };
 
 constexpr int kConversionFailed = 1;
-constexpr int kUsageError = 2;
+constexpr int kUsageError = 64;
 constexpr int kCheckErrors = 2;
 
 // Runs a command and kills it if it has not ended in the seconds given.

@@ -42,14 +42,19 @@ TEST_P(ScriptCheckTest, FindingsAndExitStatus) {
 INSTANTIATE_TEST_SUITE_P(Scripts, ScriptCheckTest, testing::ValuesIn(CheckCases()),
                          [](const testing::TestParamInfo<CheckCase>& info) { return info.param.name; });
 
+// Every path after --check is a script to check: a project path there is
+// checked as a script, and nothing is written.
 TEST(ScriptCheckCommandTest, TakesNoProjectAndWritesNone) {
     const ScratchDirectory scratch;
     const std::string script = scratch.Write("s.xml", "<Slideshow/>");
     const std::string project = scratch / "s.ztpj";
     EXPECT_EQ(RunCommand(XMLTOZTPJ_COMMAND, {"--check", script}).status, 0);
-    EXPECT_EQ(RunCommand(XMLTOZTPJ_COMMAND, {"--check", script, project}).status, 2);  // usage error
+    const CommandResult both = RunCommand(XMLTOZTPJ_COMMAND, {"--check", script, project});
+    EXPECT_EQ(both.status, 2);
+    EXPECT_EQ(Lines(both.out), std::vector<std::string>{project + ":1:1: error: the script cannot "
+                                                                  "be read: No such file or directory"});
     EXPECT_FALSE(fs::exists(project));
-    EXPECT_EQ(RunCommand(XMLTOZTPJ_COMMAND, {script}).status, 2);  // a conversion needs PROJECT
+    EXPECT_EQ(RunCommand(XMLTOZTPJ_COMMAND, {script}).status, 64);  // a conversion needs PROJECT
 }
 
 // Settings files that are a FIFO, a link to /dev/zero or a directory are

@@ -26,11 +26,22 @@ std::vector<Diagnostic> Report::Diagnostics() const {
     return sorted;
 }
 
-int Report::ExitCode() const {
-    const bool anyError = std::any_of(diagnostics_.begin(), diagnostics_.end(),
-                                      [](const Diagnostic& d) { return d.severity == Severity::kError; });
-    if (anyError) return kErrors;
-    return diagnostics_.empty() ? kNothingToReport : kWarningsOnly;
+int Tally::ExitCode() const {
+    if (errors > 0) return kErrors;
+    return warnings > 0 ? kWarningsOnly : kNothingToReport;
+}
+
+Tally& Tally::operator+=(const Tally& other) {
+    errors += other.errors;
+    warnings += other.warnings;
+    return *this;
+}
+
+Tally Report::Count() const {
+    Tally tally;
+    for (const Diagnostic& diagnostic : diagnostics_)
+        ++(diagnostic.severity == Severity::kError ? tally.errors : tally.warnings);
+    return tally;
 }
 
 std::string FormatDiagnostic(const std::string& file, const Diagnostic& diagnostic) {

@@ -16,6 +16,16 @@ constexpr int kErrors = 2;
 
 enum class Severity { kWarning, kError };
 
+// How many findings of each severity a check made.
+struct Tally {
+    long errors = 0;
+    long warnings = 0;
+
+    // kNothingToReport, kWarningsOnly or kErrors.
+    int ExitCode() const;
+    Tally& operator+=(const Tally& other);
+};
+
 // 1-based, as editors count; a column counts characters, a tab as one.
 struct Position {
     int line = 1;
@@ -38,7 +48,8 @@ public:
 
     // In order of position; findings at one position in the order reported.
     std::vector<Diagnostic> Diagnostics() const;
-    int ExitCode() const;
+    Tally Count() const;
+    int ExitCode() const { return Count().ExitCode(); }
 
 private:
     std::vector<Diagnostic> diagnostics_;

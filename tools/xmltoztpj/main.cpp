@@ -1,16 +1,20 @@
 // xmltoztpj SCRIPT PROJECT: converts a slideshow script into a .ztpj project.
-// xmltoztpj --check SCRIPT: tells what the conversion would skip, change or
-// fail on, without writing a project.
+// xmltoztpj -o DIRECTORY SCRIPT...: converts each script into DIRECTORY, in
+// worker processes of its own.
+// xmltoztpj --check SCRIPT...: tells what the conversion would skip, change
+// or fail on, without writing a project.
 // Relative media paths in the script are anchored at this program's own
 // directory, where the default template theme (Themes/) is installed.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <new>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #ifdef _WIN32
 #include <io.h>
@@ -18,8 +22,10 @@
 #include <unistd.h>
 #endif
 
+#include "batch.h"
 #include "destination.h"
 #include "interrupted_saves.h"
+#include "progress_bar.h"
 #include "project_summary.h"
 #include "script_check.h"
 #include "xmltoztpj/xmltoztpj.h"
@@ -27,9 +33,11 @@
 
 namespace {
 
+// The exit status. A check's own are script_check::kNothingToReport (0),
+// kWarningsOnly (1) and kErrors (2).
 constexpr int kWritten = 0;
-constexpr int kConversionFailed = 1;
-constexpr int kUsageError = 2;
+constexpr int kConversionFailed = 1;  // with -o: not every script was converted
+constexpr int kUsageError = 64;       // the command line is wrong, as sysexits' EX_USAGE
 
 namespace fs = std::filesystem;
 
@@ -67,6 +75,7 @@ int ConvertQuietly(std::string& scriptPath, std::string& projectPath) {
 struct Stage {
     const char* script = nullptr;  // once the command line is read
     const char* project = nullptr;
+    const char* directory = nullptr;  // converting scripts into a directory
     bool check = false;
     bool written = false;  // the project is in place: what is left is the report
 };
@@ -112,40 +121,10 @@ const char* ArgumentHolding(const std::string& value, int argc, char** argv) {
     return nullptr;
 }
 
-int ConvertOrCheck(int argc, char** argv, Stage& stage) {
-    CLI::App app{"Converts a slideshow script (XML) into a .ztpj project.\n"
-                 "The attribute trace goes to standard output; relative media paths are\n"
-                 "taken below the directory of this program.",
-                 "xmltoztpj"};
-    std::string scriptPath;
-    std::string projectPath;
-    bool quiet = false;
-    bool check = false;
-    bool force = false;
-    app.add_option("SCRIPT", scriptPath, "the slideshow script to convert")->required();
-    CLI::Option* project = app.add_option("PROJECT", projectPath,
-                                          "the .ztpj project file to write; - for standard output");
-    app.add_flag("-q,--quiet", quiet, "keep the attribute trace off standard output");
-    app.add_flag("--force", force, "replace the file at PROJECT even if it is not a project");
-    app.add_flag("--check", check,
-                 "write no project: list what the conversion would skip, change or fail on, as\n"
-                 "FILE:LINE:COLUMN: error|warning: message lines; exit status 0 when there is\n"
-                 "nothing to report, 1 for warnings only, 2 for errors")
-        ->excludes(project);
-    app.set_version_flag("--version", "xmltoztpj " XMLTOZTPJ_VERSION);
-    try {
-        app.parse(argc, argv);
-        if (!check && project->count() == 0) throw CLI::RequiredError(project->get_name());
-    } catch (const CLI::ParseError& error) {
-        const int code = app.exit(error);
-        return code == 0 ? 0 : kUsageError;
-    }
-
-    stage.script = ArgumentHolding(scriptPath, argc, argv);
-    stage.project = ArgumentHolding(projectPath, argc, argv);
-    stage.check = check;
-    if (check) return script_check::RunScriptCheck(scriptPath, std::cout);
-
+// Converts the script into the project file at projectPath, or to standard
+// output for "-", with what the command says about it on standard error.
+int ConvertScript(std::string scriptPath, std::string projectPath, bool force, bool trace,
+                  Stage& stage) {
     if (const std::string reason = script_check::UnreadableReason(scriptPath); !reason.empty()) {
         std::cerr << "xmltoztpj: " << scriptPath << ": " << reason << "\n";
         return kConversionFailed;
@@ -163,10 +142,10 @@ int ConvertOrCheck(int argc, char** argv, Stage& stage) {
         std::cerr << "xmltoztpj: " << problem << "\n";
         return kConversionFailed;
     }
-    const int result = quiet ? ConvertQuietly(scriptPath, projectPath)
-                             : ConvertXmlToZtpj(scriptPath.data(), projectPath.data());
+    const int result = trace ? ConvertXmlToZtpj(scriptPath.data(), projectPath.data())
+                             : ConvertQuietly(scriptPath, projectPath);
     std::fflush(stdout);
-    if (!quiet) std::cout << "\n" << std::flush;  // the trace does not end its last line
+    if (trace) std::cout << "\n" << std::flush;  // the trace does not end its last line
     if (result != 0) {
         ReportFailure(scriptPath, projectPath);
         return kConversionFailed;
@@ -174,6 +153,195 @@ int ConvertOrCheck(int argc, char** argv, Stage& stage) {
     stage.written = true;
     std::cerr << "xmltoztpj: " << ProjectSummary(projectPath) << "\n";
     return kWritten;
+}
+
+std::string Counted(long count, const std::string& what) {
+    return std::to_string(count) + " " + what + (count == 1 ? "" : "s");
+}
+
+// Checks each script in turn; the exit status is the worst of them.
+int CheckScripts(const std::vector<std::string>& scripts, int argc, char** argv, Stage& stage) {
+    script_check::Tally total;
+    int worst = script_check::kNothingToReport;
+    for (const std::string& script : scripts) {
+        stage.script = ArgumentHolding(script, argc, argv);
+        const script_check::Tally tally = script_check::RunScriptCheck(script, std::cout);
+        worst = std::max(worst, tally.ExitCode());
+        total += tally;
+    }
+    std::cout << std::flush;
+    std::cerr << "xmltoztpj: checked " << Counted(static_cast<long>(scripts.size()), "script")
+              << ": " << Counted(total.errors, "error") << ", "
+              << Counted(total.warnings, "warning") << "\n";
+    return worst;
+}
+
+#ifdef XMLTOZTPJ_BATCH_WORKERS
+// The command line that converts one script for the run into a directory,
+// without its SCRIPT PROJECT; empty when this program's file cannot be found.
+std::vector<std::string> WorkerCommand(bool force) {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return {};
+    std::vector<std::string> command = {self.string(), "--quiet"};
+    if (force) command.push_back("--force");
+    command.push_back("--");
+    return command;
+}
+#endif
+
+// Converts every script into directory, workers at a time.
+int ConvertScripts(const std::vector<std::string>& scripts, const std::string& directory,
+                   unsigned workers, bool force) {
+    std::string problem;
+    const std::vector<batch::Job> jobs = batch::PlanJobs(scripts, directory, problem);
+    if (!problem.empty()) {
+        std::cerr << "xmltoztpj: " << problem << "\n";
+        return kUsageError;
+    }
+    if (const std::string why = batch::OutputDirectoryProblem(directory); !why.empty()) {
+        std::cerr << "xmltoztpj: " << why << "\n";
+        return kConversionFailed;
+    }
+    ProgressBar bar(stderr, jobs.size(), "scripts");
+#ifdef XMLTOZTPJ_BATCH_WORKERS
+    const std::vector<std::string> worker = WorkerCommand(force);
+    if (worker.empty()) {
+        std::cerr << "xmltoztpj: this program's own file cannot be found: no worker can be "
+                     "started\n";
+        return kConversionFailed;
+    }
+    const std::size_t converted = batch::RunInWorkers(jobs, worker, workers, bar);
+#else
+    (void)workers;  // one conversion at a time here
+    const std::size_t converted = batch::RunOneAfterAnother(
+        jobs,
+        [&](const batch::Job& job) {
+            Stage one;
+            return ConvertScript(job.script, job.project, force, false, one);
+        },
+        bar);
+#endif
+    std::cerr << "xmltoztpj: converted " << converted << " of "
+              << Counted(static_cast<long>(jobs.size()), "script") << " into " << directory;
+    if (converted < jobs.size()) std::cerr << ": " << jobs.size() - converted << " not converted";
+    std::cerr << "\n";
+    return converted == jobs.size() ? kWritten : kConversionFailed;
+}
+
+constexpr char kExitStatus[] =
+    "Exit status:\n"
+    "  0   written; with --check: nothing to report\n"
+    "  1   not converted (with -o: not every script was); with --check: warnings only\n"
+    "  2   with --check: errors\n"
+    "  64  the command line is wrong: nothing was done";
+
+// A usage error: what is wrong, and where to look.
+int UsageError(const std::string& what) {
+    std::cerr << "xmltoztpj: " << what << "\nTry 'xmltoztpj --help' for more information.\n";
+    return kUsageError;
+}
+
+constexpr unsigned kMostWorkers = 1024;
+
+struct CommandLine {
+    std::vector<std::string> files;
+    std::string directory;
+    unsigned workers = 1;
+    bool trace = false;
+    bool quiet = false;
+    bool check = false;
+    bool force = false;
+    bool workersGiven = false;
+    bool directoryGiven = false;
+};
+
+// Why the options given cannot go together; "" when they can.
+std::string Conflict(const CommandLine& line) {
+    if (line.files.empty()) return "SCRIPT is required";
+    if (line.trace && line.quiet) return "--trace and --quiet contradict each other";
+    if (line.check) {
+        if (line.directoryGiven || line.workersGiven || line.trace)
+            return "--check converts nothing: -o, -j and --trace are for conversions";
+        return "";
+    }
+    if (line.directoryGiven) {
+        if (line.trace) return "--trace goes with one conversion: the workers' traces would mix";
+        return "";
+    }
+    if (line.workersGiven) return "-j goes with -o DIRECTORY: one conversion has no workers";
+    if (line.files.size() == 1)
+        return "PROJECT is required: give SCRIPT PROJECT, or -o DIRECTORY SCRIPT...";
+    if (line.files.size() > 2)
+        return "several scripts are converted into a directory: give -o DIRECTORY SCRIPT...";
+    if (line.trace && line.files[1] == destination::kStandardOutput)
+        return "--trace cannot go with PROJECT -: standard output holds the project";
+    return "";
+}
+
+int ConvertOrCheck(int argc, char** argv, Stage& stage) {
+    CLI::App app{"Converts a slideshow script (XML) into a .ztpj project, or many scripts into a\n"
+                 "directory, or checks scripts without converting them.\n"
+                 "  xmltoztpj [--trace] [--force] SCRIPT PROJECT\n"
+                 "  xmltoztpj -o DIRECTORY [-j N] [--force] SCRIPT...\n"
+                 "  xmltoztpj --check SCRIPT...\n"
+                 "Relative media paths are taken below the directory of this program.",
+                 "xmltoztpj"};
+    CommandLine line;
+    app.add_option("SCRIPT", line.files,
+                   "the slideshow scripts; for one conversion, SCRIPT PROJECT:\n"
+                   "the .ztpj project file to write, - for standard output")
+        ->type_name("");
+    app.add_flag("--trace", line.trace,
+                 "print the converter's attribute trace on standard output\n"
+                 "(one conversion)");
+    app.add_flag("-q,--quiet", line.quiet, "keep the attribute trace off (the default)");
+    app.add_flag("--force", line.force,
+                 "replace the file at a project's path even if it is not\na project");
+    CLI::Option* directory = app.add_option(
+        "-o,--output-directory", line.directory,
+        "convert each SCRIPT into DIRECTORY/NAME.ztpj, NAME being\n"
+        "the script's name without its extension; a progress bar\n"
+        "on a terminal, and a summary line");
+    directory->type_name("DIRECTORY");
+    CLI::Option* workers =
+        app.add_option("-j,--jobs", line.workers,
+#ifdef XMLTOZTPJ_BATCH_WORKERS
+                       "with -o: convert N scripts at a time, each in a\n"
+                       "process of its own (default 1)"
+#else
+                       "with -o: accepted; here the scripts are converted one\n"
+                       "after another"
+#endif
+                       )
+            ->type_name("N")
+            ->check(CLI::Range(1u, kMostWorkers));
+    app.add_flag("--check", line.check,
+                 "write no project: list what the conversion would skip,\n"
+                 "change or fail on, as FILE:LINE:COLUMN: error|warning:\n"
+                 "message lines on standard output, then a summary line\n"
+                 "on standard error");
+    app.set_version_flag("--version", "xmltoztpj " XMLTOZTPJ_VERSION);
+    app.footer(kExitStatus);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        if (error.get_exit_code() == 0) return app.exit(error);
+        return UsageError(error.what());
+    }
+    line.workersGiven = workers->count() > 0;
+    line.directoryGiven = directory->count() > 0;
+    if (const std::string conflict = Conflict(line); !conflict.empty()) return UsageError(conflict);
+
+    stage.check = line.check;
+    if (line.check) return CheckScripts(line.files, argc, argv, stage);
+    if (line.directoryGiven) {
+        stage.directory = ArgumentHolding(line.directory, argc, argv);
+        return ConvertScripts(line.files, line.directory, line.workers, line.force);
+    }
+    stage.script = ArgumentHolding(line.files[0], argc, argv);
+    stage.project = ArgumentHolding(line.files[1], argc, argv);
+    return ConvertScript(line.files[0], line.files[1], line.force, line.trace, stage);
 }
 
 // Out of memory in any stage: a message that allocates nothing, and the
@@ -187,7 +355,11 @@ int ReportOutOfMemory(const Stage& stage) {
                      stage.project);
         return kWritten;
     }
-    if (!stage.script)
+    if (stage.directory)
+        std::fprintf(stderr,
+                     "xmltoztpj: out of memory: not every script was converted into %s; %s\n",
+                     stage.directory, kTry);
+    else if (!stage.script)
         std::fprintf(stderr, "xmltoztpj: out of memory: cannot read the command line; %s\n", kTry);
     else if (stage.check)
         std::fprintf(stderr, "xmltoztpj: out of memory: %s could not be checked; %s\n",

@@ -769,18 +769,18 @@ Report CheckScript(const std::string& scriptPath) {
     return report;
 }
 
-int RunScriptCheck(const std::string& scriptPath, std::ostream& out) {
+Tally RunScriptCheck(const std::string& scriptPath, std::ostream& out) {
     if (!xmltoztpj::GetModuleDirectory(xmltoztpj::ModuleDirectory)) {
         out << FormatDiagnostic(scriptPath, {{}, Severity::kError,
                                              "this program's directory cannot be found, or its "
                                              "path is too long: no script can be converted here"})
             << "\n";
-        return kErrors;
+        return {1, 0};
     }
     const Report report = CheckScript(scriptPath);
     for (const Diagnostic& diagnostic : report.Diagnostics())
         out << FormatDiagnostic(scriptPath, diagnostic) << "\n";
-    return report.ExitCode();
+    return report.Count();
 }
 
 }  // namespace script_check

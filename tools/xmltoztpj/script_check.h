@@ -26,8 +26,8 @@ Report CheckScript(const std::string& scriptPath);
 
 // Finds this program's directory the way the conversion does, checks the
 // script, writes one "FILE:LINE:COLUMN: severity: message" line per finding
-// to out, and returns kNothingToReport, kWarningsOnly or kErrors.
-int RunScriptCheck(const std::string& scriptPath, std::ostream& out);
+// to out, and returns how many findings of each kind there were.
+Tally RunScriptCheck(const std::string& scriptPath, std::ostream& out);
 
 }  // namespace script_check
 

@@ -114,7 +114,7 @@ function check() {
 }
 
 function convertAndInspect() {
-  const conversion = run(converter, ['script.xml', 'script.ztpj']);
+  const conversion = run(converter, ['--trace', 'script.xml', 'script.ztpj']);
   const summary = conversion.lines.filter((line) => line.startsWith('xmltoztpj: ')).join('\n');
   const trace = conversion.lines.filter((line) => !line.startsWith('xmltoztpj: ')).join('\n');
   if (conversion.status !== 0 || !converter.FS.analyzePath(kProjectPath).exists)
