@@ -190,15 +190,18 @@ std::vector<std::string> WorkerCommand(bool force) {
 }
 #endif
 
+// A usage error: what is wrong, and where to look.
+int UsageError(const std::string& what) {
+    std::cerr << "xmltoztpj: " << what << "\nTry 'xmltoztpj --help' for more information.\n";
+    return kUsageError;
+}
+
 // Converts every script into directory, workers at a time.
 int ConvertScripts(const std::vector<std::string>& scripts, const std::string& directory,
                    unsigned workers, bool force) {
     std::string problem;
     const std::vector<batch::Job> jobs = batch::PlanJobs(scripts, directory, problem);
-    if (!problem.empty()) {
-        std::cerr << "xmltoztpj: " << problem << "\n";
-        return kUsageError;
-    }
+    if (!problem.empty()) return UsageError(problem);
     if (const std::string why = batch::OutputDirectoryProblem(directory); !why.empty()) {
         std::cerr << "xmltoztpj: " << why << "\n";
         return kConversionFailed;
@@ -235,12 +238,6 @@ constexpr char kExitStatus[] =
     "  1   not converted (with -o: not every script was); with --check: warnings only\n"
     "  2   with --check: errors\n"
     "  64  the command line is wrong: nothing was done";
-
-// A usage error: what is wrong, and where to look.
-int UsageError(const std::string& what) {
-    std::cerr << "xmltoztpj: " << what << "\nTry 'xmltoztpj --help' for more information.\n";
-    return kUsageError;
-}
 
 constexpr unsigned kMostWorkers = 1024;
 
