@@ -114,6 +114,28 @@ TEST_F(BatchCommandTest, AFailingScriptLeavesTheOthersWritten) {
         << result.err;
 }
 
+// A file there that is not a project is left as it is, unless --force.
+TEST_F(BatchCommandTest, EachWorkerChecksItsProjectAndTakesForce) {
+    const std::vector<std::string> scripts = WriteScripts();
+    const std::string picture = "\x89PNG\r\n\x1a\n";
+    WriteBytes(out + "/b.ztpj", picture);
+    const CommandResult kept = RunCommand(XMLTOZTPJ_COMMAND, BatchArguments(scripts));
+    EXPECT_EQ(kept.status, 1);
+    EXPECT_EQ(ReadBytes(out + "/b.ztpj"), picture);
+    EXPECT_NE(kept.err.find("xmltoztpj: \"" + out + "/b.ztpj\" is not a project file: it is left "
+                                                   "as it is; give --force to replace it\n"),
+              std::string::npos)
+        << kept.err;
+    EXPECT_EQ(Lines(kept.err).back(),
+              "xmltoztpj: converted 2 of 3 scripts into " + out + ": 1 not converted");
+
+    std::vector<std::string> forced = BatchArguments(scripts);
+    forced.insert(forced.begin(), "--force");
+    const CommandResult replaced = RunCommand(XMLTOZTPJ_COMMAND, forced);
+    EXPECT_EQ(replaced.status, 0) << replaced.err;
+    EXPECT_EQ(ReadBytes(out + "/b.ztpj"), ReadBytes(single + "/b.ztpj"));
+}
+
 // Quotes a word for sh.
 std::string Quoted(const std::string& word) { return "'" + word + "'"; }
 
