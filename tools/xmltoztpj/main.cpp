@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <new>
 #include <string>
 #include <system_error>
@@ -239,6 +240,17 @@ constexpr char kExitStatus[] =
     "  2   with --check: errors\n"
     "  64  the command line is wrong: nothing was done";
 
+// The help's usage lines: the command's three forms, one to a line, where
+// CLI11 would print one line for all.
+class UsageForms : public CLI::Formatter {
+public:
+    std::string make_usage(const CLI::App*, std::string) const override {
+        return "\nUsage: xmltoztpj [--trace] [--force] SCRIPT PROJECT\n"
+               "  or:  xmltoztpj -o DIRECTORY [-j N] [--force] SCRIPT...\n"
+               "  or:  xmltoztpj --check SCRIPT...\n";
+    }
+};
+
 constexpr unsigned kMostWorkers = 1024;
 
 struct CommandLine {
@@ -278,12 +290,10 @@ std::string Conflict(const CommandLine& line) {
 
 int ConvertOrCheck(int argc, char** argv, Stage& stage) {
     CLI::App app{"Converts a slideshow script (XML) into a .ztpj project, or many scripts into a\n"
-                 "directory, or checks scripts without converting them.\n"
-                 "  xmltoztpj [--trace] [--force] SCRIPT PROJECT\n"
-                 "  xmltoztpj -o DIRECTORY [-j N] [--force] SCRIPT...\n"
-                 "  xmltoztpj --check SCRIPT...\n"
-                 "Relative media paths are taken below the directory of this program.",
+                 "directory, or checks scripts without converting them. Relative media paths\n"
+                 "are taken below the directory of this program.",
                  "xmltoztpj"};
+    app.formatter(std::make_shared<UsageForms>());
     CommandLine line;
     app.add_option("SCRIPT", line.files,
                    "the slideshow scripts; for one conversion, SCRIPT PROJECT:\n"
