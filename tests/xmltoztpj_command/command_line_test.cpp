@@ -81,10 +81,14 @@ TEST_F(CommandLineTest, WrongCommandLinesAreToldAndDoNothing) {
     }
 }
 
-TEST_F(CommandLineTest, HelpListsTheExitStatuses) {
+// The usage lines, one per form (the man page's synopsis is made from them),
+// and the exit statuses.
+TEST_F(CommandLineTest, HelpListsTheFormsAndTheExitStatuses) {
     const CommandResult result = RunCommand(XMLTOZTPJ_COMMAND, {"--help"});
     EXPECT_EQ(result.status, 0);
-    for (const char* line : {"Exit status:", "  0   written; with --check: nothing to report",
+    for (const char* line : {"Usage: xmltoztpj [--trace] [--force] SCRIPT PROJECT",
+                             "  or:  xmltoztpj -o DIRECTORY [-j N] [--force] SCRIPT...",
+                             "  or:  xmltoztpj --check SCRIPT...", "Exit status:", "  0   written; with --check: nothing to report",
                              "  2   with --check: errors",
                              "  64  the command line is wrong: nothing was done"})
         EXPECT_NE(result.out.find(std::string("\n") + line + "\n"), std::string::npos) << line;
