@@ -69,7 +69,8 @@ ScriptLoad ReadScriptText(const char* path, std::unique_ptr<char[]>& text) {
     return text ? ScriptLoad::kLoaded : ScriptLoad::kUnreadable;
 }
 
-// LoadScriptFile, with the parse in pieces as parsing says.
+// LoadScriptFile, with the parse in pieces, where the host asks for it, as
+// parsing says.
 ScriptLoad Load(TiXmlDocument& document, const char* path, const PieceParsing& parsing) {
     std::unique_ptr<char[]> text;
     const ScriptLoad read = ReadScriptText(path, text);
@@ -82,7 +83,10 @@ ScriptLoad Load(TiXmlDocument& document, const char* path, const PieceParsing& p
     if (scan.overrun) return ScriptLoad::kOverrun;
     if (scan.depth > limits.depth) return ScriptLoad::kTooDeep;
     if (scan.attributes > kMaxElementAttributes) return ScriptLoad::kTooManyAttributes;
-    ParseScript(document, text.get(), scan, parsing);
+    if (const std::optional<PieceParsing> inPieces = AsTheHostAsks(parsing))
+        ParseScript(document, text.get(), scan, *inPieces);
+    else
+        document.Parse(text.get(), nullptr, TIXML_DEFAULT_ENCODING);
     return document.Error() ? ScriptLoad::kNotWellFormed : ScriptLoad::kLoaded;
 }
 

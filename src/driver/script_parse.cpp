@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "driver/script_stack.h"
+#include "platform/platform.h"
 
 namespace xmltoztpj {
 
@@ -205,6 +206,17 @@ InPieces ParseInPieces(TiXmlDocument& document, const char* text, const ScriptSc
 
 }  // namespace
 
+std::optional<unsigned> ParseThreadsAskedFor(const char* value) {
+    if (!value || *value == '\0') return std::nullopt;
+    unsigned threads = 0;  // kept within kMaxParseThreads, however many digits
+    for (const char* digit = value; *digit; ++digit) {
+        if (*digit < '0' || *digit > '9') return std::nullopt;
+        threads = std::min(threads * 10 + static_cast<unsigned>(*digit - '0'), kMaxParseThreads);
+    }
+    if (threads == 1) return std::nullopt;
+    return threads;
+}
+
 bool ParseScript(TiXmlDocument& document, const char* text, const ScriptScan& scan,
                  const PieceParsing& parsing) {
     const InPieces parsed = ParseInPieces(document, text, scan, parsing);
@@ -213,6 +225,15 @@ bool ParseScript(TiXmlDocument& document, const char* text, const ScriptScan& sc
     document.Clear();
     document.Parse(text, nullptr, TIXML_DEFAULT_ENCODING);
     return false;
+}
+
+std::optional<PieceParsing> AsTheHostAsks(PieceParsing parsing) {
+    std::string value;
+    const bool set = platform::EnvironmentValue(kParseThreadsVariable, value);
+    const std::optional<unsigned> threads = ParseThreadsAskedFor(set ? value.c_str() : nullptr);
+    if (!threads) return std::nullopt;
+    parsing.threads = *threads;
+    return parsing;
 }
 
 }  // namespace xmltoztpj

@@ -12,10 +12,14 @@
 // the whole text is parsed again as one, so that what fails and the error
 // TinyXML reports are its own (unless the caller only needs to know that a
 // text whose rest does not parse fails).
+//
+// The parse in pieces starts threads in the host's process, so it is the
+// host's choice: by default a script is parsed whole, on the caller's thread.
 #ifndef XMLTOZTPJ_DRIVER_SCRIPT_PARSE_H
 #define XMLTOZTPJ_DRIVER_SCRIPT_PARSE_H
 
 #include <cstddef>
+#include <optional>
 
 #include "driver/script_scan.h"
 
@@ -43,13 +47,29 @@ struct PieceParsing {
     bool reparseFailure = true;
 };
 
+// The environment variable through which a host asks for the parse in
+// pieces; its value is read at each load (see ParseThreadsAskedFor).
+constexpr char kParseThreadsVariable[] = "XMLTOZTPJ_PARSE_THREADS";
+
+// The threads that a value of kParseThreadsVariable asks to parse in pieces
+// on (null: the variable is not set). A whole number N of 2 or more asks
+// for up to N threads, the caller's among them, but no more than
+// kMaxParseThreads; 0 for the machine's choice (see PieceParsing::threads).
+// Anything else (not set, empty, 1, not a whole number) asks for no parse
+// in pieces: nullopt, the whole text parsed on the caller's thread.
+std::optional<unsigned> ParseThreadsAskedFor(const char* value);
+
 // Parses text (NUL-terminated) into the empty document as
 // document.Parse(text, nullptr, TIXML_DEFAULT_ENCODING) does, where scan is
 // ScanScript's scan of text; whether it was parsed in pieces. Only a
 // document with a tab size of 0 is parsed in pieces: a node's row and
 // column would count from the start of its piece.
 bool ParseScript(TiXmlDocument& document, const char* text, const ScriptScan& scan,
-                 const PieceParsing& parsing = PieceParsing());
+                 const PieceParsing& parsing);
+
+// parsing, on the threads the host asks for through kParseThreadsVariable
+// now; nullopt when it asks for no parse in pieces.
+std::optional<PieceParsing> AsTheHostAsks(PieceParsing parsing);
 
 }  // namespace xmltoztpj
 

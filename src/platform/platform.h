@@ -1,7 +1,7 @@
 // The only code that differs between Windows and POSIX: where the host
 // executable is, the converter's path form of the platform's paths, opening
-// files for reading, reading a settings file in text mode, and how much
-// stack the calling thread has left.
+// files for reading, reading a settings file in text mode, how much stack
+// the calling thread has left, and the host's environment variables.
 #ifndef XMLTOZTPJ_PLATFORM_PLATFORM_H
 #define XMLTOZTPJ_PLATFORM_PLATFORM_H
 
@@ -43,6 +43,11 @@ std::FILE* OpenRegularFile(const char* path);
 // The bytes of stack the calling thread has below its current frame, where
 // the system tells (Linux and Windows); nullopt where it does not.
 std::optional<std::size_t> StackLeft();
+
+// Whether the process's environment has the variable called name, and its
+// value. On Windows this is the process's environment, which the host may
+// set in any way (SetEnvironmentVariable, _putenv, at its start).
+bool EnvironmentValue(const char* name, std::string& value);
 
 // A file opened for reading in text mode: a carriage return directly before
 // a line feed belongs to the line end, and a Ctrl-Z byte ends the file.

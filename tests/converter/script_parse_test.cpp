@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -102,6 +103,36 @@ TEST(ScriptParseTest, RowsAndColumnsCountedMeanTheWholeText) {
     const char* text = "<r><t><a/><b/></t></r>";
     EXPECT_FALSE(xmltoztpj::ParseScript(document, text, xmltoztpj::ScanScript(text), kEveryNodeAPiece));
     EXPECT_EQ(document.RootElement()->FirstChildElement()->LastChild()->Column(), 11);  // <b/> in the whole text
+}
+
+// What XMLTOZTPJ_PARSE_THREADS asks for: nothing but a whole number of 2
+// or more, or 0, starts the parse in pieces.
+TEST(ScriptParseTest, ParseThreadsAskedForByTheHost) {
+    const unsigned most = xmltoztpj::kMaxParseThreads;
+    const struct {
+        const char* value;
+        std::optional<unsigned> threads;  // nullopt: the whole text on the caller's thread
+    } cases[] = {
+        {nullptr, std::nullopt},
+        {"", std::nullopt},
+        {"1", std::nullopt},
+        {"01", std::nullopt},
+        {"x", std::nullopt},
+        {"4x", std::nullopt},
+        {" 4", std::nullopt},
+        {"+4", std::nullopt},
+        {"-4", std::nullopt},
+        {"2.5", std::nullopt},
+        {"0", 0u},
+        {"00", 0u},
+        {"2", 2u},
+        {"3", 3u},
+        {"03", 3u},
+        {"100", most},
+        {"99999999999999999999999", most},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(xmltoztpj::ParseThreadsAskedFor(c.value), c.threads) << (c.value ? c.value : "(not set)");
 }
 
 }  // namespace

@@ -30,3 +30,13 @@ int ConvertQuietly(const std::string& script, const std::string& project) {
     const StdoutToNull quiet;
     return Convert(script, project);
 }
+
+std::string ScriptWithABigTrack(std::size_t trackBytes) {
+    std::string script = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Slideshow>\n <MainTrack>\n";
+    const std::size_t trackStart = script.size();
+    for (int scene = 0; script.size() - trackStart < trackBytes; ++scene)
+        script += "  <VideoScene FileName=\"v" + std::to_string(scene % 97) +
+                  ".avi\" StartTimeInFile=\"" + std::to_string(scene % 13) + ".5\"/>\n";
+    script += " </MainTrack>\n <EffectTrack><Clip FileName=\"e.avi\"/></EffectTrack>\n</Slideshow>\n";
+    return script;
+}

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 
 #include "scratch.h"
@@ -27,6 +28,10 @@ int Convert(const std::string& script, const std::string& project);
 
 // Convert with standard output sent to /dev/null.
 int ConvertQuietly(const std::string& script, const std::string& project);
+
+// A script whose main track, of video scenes, has at least trackBytes of
+// content, and an effect track with a clip.
+std::string ScriptWithABigTrack(std::size_t trackBytes);
 
 class HostTest : public ::testing::Test {
 protected:

@@ -1,0 +1,15 @@
+// POSIX environment variables: the process's environment as getenv sees it.
+#include <cstdlib>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+bool EnvironmentValue(const char* name, std::string& value) {
+    const char* found = std::getenv(name);
+    if (!found) return false;
+    value = found;
+    return true;
+}
+
+}  // namespace platform
