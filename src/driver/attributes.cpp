@@ -16,6 +16,13 @@ namespace {
 
 constexpr char kIndentText[] = "+";
 
+// Whether the trace still writes: false from its first failed write on.
+bool traceWriting = true;
+
+void WriteTrace(const char* text, std::size_t size) {
+    if (traceWriting && std::fwrite(text, 1, size, stdout) != size) traceWriting = false;
+}
+
 // One lookup's trace text, gathered in a fixed buffer and handed to standard
 // output as one write when it fits (a longer text goes in buffer-sized
 // writes, a piece longer than the buffer on its own). Everything appended is
@@ -32,7 +39,7 @@ public:
         if (text.size() > sizeof buffer_ - used_) {
             Flush();
             if (text.size() > sizeof buffer_) {
-                std::fwrite(text.data(), 1, text.size(), stdout);
+                WriteTrace(text.data(), text.size());
                 return;
             }
         }
@@ -68,7 +75,7 @@ private:
     }
 
     void Flush() {
-        if (used_ != 0) std::fwrite(buffer_, 1, used_, stdout);
+        if (used_ != 0) WriteTrace(buffer_, used_);
         used_ = 0;
     }
 
@@ -77,6 +84,8 @@ private:
 };
 
 }  // namespace
+
+void StartTrace() { traceWriting = true; }
 
 const char* TraceIndent(int depth) {
     static const std::size_t indentLength = std::strlen(kIndentText);

@@ -16,6 +16,12 @@ namespace xmltoztpj {
 // fits goes to standard output in one write.
 constexpr std::size_t kTraceBufferCapacity = 1024;
 
+// Lets the attribute trace write again. The trace stops at its first write
+// to standard output that fails (a closed pipe, a full disk) and writes
+// nothing more until this is called, as each run does when it starts: a
+// stream that has gone away costs one failed write, not one per lookup.
+void StartTrace();
+
 // The indent of a trace line at depth: the last min(2 * depth, length)
 // characters of the indent text "+".
 const char* TraceIndent(int depth);

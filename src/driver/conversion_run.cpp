@@ -1,5 +1,6 @@
 #include "driver/conversion_run.h"
 
+#include "driver/attributes.h"
 #include "driver/module_directory.h"
 #include "driver/script.h"
 #include "tracks/tracks.h"
@@ -9,6 +10,7 @@ namespace xmltoztpj {
 
 int RunConversion(const char* scriptPath, const char* projectPath) {
     ForgetPreviousRun();
+    StartTrace();  // standard output may have been mended since the last run
     if (!GetModuleDirectory(ModuleDirectory)) return kRunFailed;
     const ProjectHandle project = SS_CreateNewProject();
     if (project == 0) return kRunFailed;

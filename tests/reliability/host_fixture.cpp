@@ -20,6 +20,27 @@ StdoutToNull::~StdoutToNull() {
     close(saved_);
 }
 
+StdoutToClosedPipe::StdoutToClosedPipe()
+    : saved_(dup(STDOUT_FILENO)), handler_(std::signal(SIGPIPE, SIG_IGN)) {
+    std::fflush(stdout);
+    int ends[2];
+    if (pipe(ends) != 0) {
+        ADD_FAILURE() << "no pipe for standard output";
+        return;
+    }
+    close(ends[0]);
+    dup2(ends[1], STDOUT_FILENO);
+    close(ends[1]);
+}
+
+StdoutToClosedPipe::~StdoutToClosedPipe() {
+    std::fflush(stdout);
+    std::clearerr(stdout);  // the failed writes' mark
+    dup2(saved_, STDOUT_FILENO);
+    close(saved_);
+    std::signal(SIGPIPE, handler_);
+}
+
 int Convert(const std::string& script, const std::string& project) {
     std::string scriptPath = script;
     std::string projectPath = project;

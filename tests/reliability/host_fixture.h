@@ -1,12 +1,13 @@
 // Shared set-up of the tests that run the shipped library with the real
 // data manager: a scratch directory, and conversions with the attribute
-// trace sent to /dev/null.
+// trace sent to /dev/null or to a pipe that nobody reads.
 #ifndef XMLTOZTPJ_TESTS_RELIABILITY_HOST_FIXTURE_H
 #define XMLTOZTPJ_TESTS_RELIABILITY_HOST_FIXTURE_H
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <csignal>
 #include <string>
 
 #include "scratch.h"
@@ -21,6 +22,20 @@ public:
 
 private:
     int saved_;
+};
+
+// Makes standard output a pipe whose reader has gone, and has SIGPIPE
+// ignored, as a host that handles a closed output does, while it lives.
+class StdoutToClosedPipe {
+public:
+    StdoutToClosedPipe();
+    ~StdoutToClosedPipe();
+    StdoutToClosedPipe(const StdoutToClosedPipe&) = delete;
+    StdoutToClosedPipe& operator=(const StdoutToClosedPipe&) = delete;
+
+private:
+    int saved_;
+    void (*handler_)(int);
 };
 
 // ConvertXmlToZtpj on copies of the paths.

@@ -112,4 +112,19 @@ TEST_F(HostsTest, EightThreadsEachGetTheirOwnProject) {
     }
 }
 
+// A host that ignores SIGPIPE, its standard output a pipe whose reader
+// has gone: the conversion finishes and writes the project it writes when
+// its trace can be written.
+TEST_F(HostsTest, ClosedStandardOutputStillGivesTheProject) {
+    const std::string script = scratch.Write("big.xml", ScriptWithABigTrack(256 * 1024));
+    const std::string reference = scratch / "reference.ztpj";
+    const std::string project = scratch / "project.ztpj";
+    ASSERT_EQ(ConvertQuietly(script, reference), 0);
+    {
+        const StdoutToClosedPipe closed;
+        EXPECT_EQ(Convert(script, project), 0);
+    }
+    EXPECT_EQ(ReadBytes(project), ReadBytes(reference));
+}
+
 }  // namespace
