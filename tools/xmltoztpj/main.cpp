@@ -8,7 +8,9 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -24,6 +26,10 @@
 #endif
 
 #include "batch.h"
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "destination.h"
 #include "interrupted_saves.h"
 #include "progress_bar.h"
@@ -69,6 +75,17 @@ int ConvertQuietly(std::string& scriptPath, std::string& projectPath) {
     close(saved);
     std::fclose(null);
     return result;
+}
+
+// Has the converter parse a big script on up to threads threads, this one
+// among them (its XMLTOZTPJ_PARSE_THREADS; 1 parses on this thread alone).
+void AskForParseThreads(unsigned threads) {
+    const std::string value = std::to_string(threads);
+#ifdef _WIN32
+    _putenv(("XMLTOZTPJ_PARSE_THREADS=" + value).c_str());
+#else
+    setenv("XMLTOZTPJ_PARSE_THREADS", value.c_str(), 1);
+#endif
 }
 
 // What the command is doing, for the message that out of memory gives. The
@@ -135,6 +152,11 @@ int ConvertScript(std::string scriptPath, std::string projectPath, bool force, b
                   << " would overwrite the script; choose another project path\n";
         return kUsageError;
     }
+#ifdef SIGPIPE
+    // Standard output closed early (xmltoztpj ... | head) loses the rest of
+    // the trace, never the project.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     RemoveTemporaryFilesOnSignals();
     if (projectPath == destination::kStandardOutput)
         return ConvertToStandardOutput(scriptPath, stage);
@@ -257,6 +279,7 @@ struct CommandLine {
     std::vector<std::string> files;
     std::string directory;
     unsigned workers = 1;
+    unsigned parseThreads = 0;
     bool trace = false;
     bool quiet = false;
     bool check = false;
@@ -323,6 +346,11 @@ int ConvertOrCheck(int argc, char** argv, Stage& stage) {
                        )
             ->type_name("N")
             ->check(CLI::Range(1u, kMostWorkers));
+    app.add_option("--parse-threads", line.parseThreads,
+                   "parse a big script on up to N threads; 0 (the default)\n"
+                   "for as many as the machine runs at once, 1 for this\n"
+                   "program's own thread alone")
+        ->type_name("N");
     app.add_flag("--check", line.check,
                  "write no project: list what the conversion would skip,\n"
                  "change or fail on, as FILE:LINE:COLUMN: error|warning:\n"
@@ -340,6 +368,7 @@ int ConvertOrCheck(int argc, char** argv, Stage& stage) {
     line.directoryGiven = directory->count() > 0;
     if (const std::string conflict = Conflict(line); !conflict.empty()) return UsageError(conflict);
 
+    AskForParseThreads(line.parseThreads);
     stage.check = line.check;
     if (line.check) return CheckScripts(line.files, argc, argv, stage);
     if (line.directoryGiven) {

@@ -1,0 +1,69 @@
+// The xmltoztpj command with the threads it is asked to parse on, and with a
+// standard output whose reader stops early.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host_fixture.h"
+#include "run_command.h"
+
+namespace {
+
+using CommandTest = HostTest;
+
+constexpr int kUsageError = 64;
+
+// Every thread count gives the trace and the project of the parse on the
+// command's own thread.
+TEST_F(CommandTest, ParseThreadsGiveTheSameTraceAndProject) {
+    const std::string script = scratch.Write("big.xml", ScriptWithABigTrack(640 * 1024));
+    const std::string reference = scratch / "reference.ztpj";
+    const CommandResult alone = RunCommand(XMLTOZTPJ_COMMAND, {"--trace", "--parse-threads", "1", script, reference});
+    ASSERT_EQ(alone.status, 0) << alone.err;
+    const std::vector<std::vector<std::string>> options = {{"--parse-threads", "2"},
+                                                           {"--parse-threads", "4"},
+                                                           {"--parse-threads", "0"},
+                                                           {}};
+    for (const std::vector<std::string>& option : options) {
+        const std::string shown = option.empty() ? "(default)" : option[1];
+        const std::string project = scratch / ("threads-" + shown + ".ztpj");
+        std::vector<std::string> arguments = {"--trace"};
+        arguments.insert(arguments.end(), option.begin(), option.end());
+        arguments.insert(arguments.end(), {script, project});
+        const CommandResult result = RunCommand(XMLTOZTPJ_COMMAND, arguments);
+        EXPECT_EQ(result.status, 0) << shown << ": " << result.err;
+        EXPECT_TRUE(result.out == alone.out) << shown << ": the trace differs";
+        EXPECT_TRUE(ReadBytes(project) == ReadBytes(reference)) << shown << ": the project differs";
+    }
+}
+
+TEST_F(CommandTest, ParseThreadsMustBeAWholeNumber) {
+    const std::string script = scratch.Write("script.xml", "<Slideshow/>");
+    for (const char* threads : {"-1", "x", "2.5"}) {
+        const CommandResult result =
+            RunCommand(XMLTOZTPJ_COMMAND, {"--quiet", "--parse-threads", threads, script, scratch / "p.ztpj"});
+        EXPECT_EQ(result.status, kUsageError) << threads;
+        EXPECT_NE(result.err.find("--parse-threads"), std::string::npos) << threads << ": " << result.err;
+        EXPECT_FALSE(std::filesystem::exists(scratch / "p.ztpj")) << threads;
+    }
+}
+
+// The trace read by "head -1": the reader goes after the first line, the
+// conversion goes on and writes the project of a run whose trace is read whole.
+TEST_F(CommandTest, TraceReaderThatStopsEarlyLosesNoProject) {
+    const std::string script = scratch.Write("big.xml", ScriptWithABigTrack(256 * 1024));
+    const std::string reference = scratch / "reference.ztpj";
+    const std::string project = scratch / "project.ztpj";
+    ASSERT_EQ(RunCommand(XMLTOZTPJ_COMMAND, {"--quiet", script, reference}).status, 0);
+    const CommandResult result = RunCommand(
+        "/bin/bash", {"-c", "\"$0\" --trace \"$1\" \"$2\" | head -1; exit \"${PIPESTATUS[0]}\"",
+                      XMLTOZTPJ_COMMAND, script, project});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "\n");  // the trace's first line
+    EXPECT_EQ(result.err.rfind("xmltoztpj: wrote ", 0), 0u) << result.err;
+    EXPECT_TRUE(ReadBytes(project) == ReadBytes(reference)) << "the project differs";
+}
+
+}  // namespace
