@@ -79,12 +79,18 @@ int ConvertQuietly(std::string& scriptPath, std::string& projectPath) {
 
 // Has the converter parse a big script on up to threads threads, this one
 // among them (its XMLTOZTPJ_PARSE_THREADS; 1 parses on this thread alone).
-void AskForParseThreads(unsigned threads) {
+// glibc grows each thread's heap a few pages at a time, and each growth
+// makes the other threads wait: a top pad of 64 MiB grows it in one step.
+// The allocator is this program's to set, never the library's.
+void UseParseThreads(unsigned threads) {
     const std::string value = std::to_string(threads);
 #ifdef _WIN32
     _putenv(("XMLTOZTPJ_PARSE_THREADS=" + value).c_str());
 #else
     setenv("XMLTOZTPJ_PARSE_THREADS", value.c_str(), 1);
+#endif
+#ifdef __GLIBC__
+    if (threads != 1) mallopt(M_TOP_PAD, 64 << 20);
 #endif
 }
 
@@ -368,7 +374,7 @@ int ConvertOrCheck(int argc, char** argv, Stage& stage) {
     line.directoryGiven = directory->count() > 0;
     if (const std::string conflict = Conflict(line); !conflict.empty()) return UsageError(conflict);
 
-    AskForParseThreads(line.parseThreads);
+    UseParseThreads(line.parseThreads);
     stage.check = line.check;
     if (line.check) return CheckScripts(line.files, argc, argv, stage);
     if (line.directoryGiven) {
