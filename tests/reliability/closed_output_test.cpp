@@ -1,30 +1,56 @@
-// A host that ignores SIGPIPE converts with standard output a pipe whose
-// reader has gone: the run makes the same data manager calls and returns
-// 0, the trace gives up at its first failed write instead of trying again
-// for every lookup, and the next run writes its trace again.
+// A conversion whose standard output fails every write, as a pipe whose
+// reader has gone does in a host that ignores SIGPIPE: the run makes the
+// same data manager calls and returns 0, the trace gives up at its first
+// failed write instead of trying again for every lookup, and the next run
+// writes its trace again.
 #include <gtest/gtest.h>
 
+#include <sys/types.h>
+
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <string>
+#include <vector>
 
 #include "converter_fixture.h"
-#include "host_fixture.h"
 #include "recording_datamanager.h"
 #include "xmltoztpj/xmltoztpj.h"
 
 namespace {
 
-// The write calls this process has made so far.
-long WriteCalls() {
-    std::ifstream io("/proc/self/io");
-    std::string key;
-    long value = 0;
-    while (io >> key >> value)
-        if (key == "syscw:") return value;
-    ADD_FAILURE() << "no write count in /proc/self/io";
-    return 0;
-}
+// Makes standard output a stream whose every write fails with EPIPE, and
+// counts the writes tried, while it lives.
+class FailingStdout {
+public:
+    FailingStdout() : saved_(stdout) {
+        std::fflush(stdout);
+        cookie_io_functions_t functions{};
+        functions.write = &FailingStdout::Write;
+        stdout = fopencookie(this, "w", functions);
+        if (!stdout) {
+            ADD_FAILURE() << "no stream for standard output";
+            stdout = saved_;
+        }
+    }
+    ~FailingStdout() {
+        if (stdout != saved_) std::fclose(stdout);
+        stdout = saved_;
+    }
+    FailingStdout(const FailingStdout&) = delete;
+    FailingStdout& operator=(const FailingStdout&) = delete;
+
+    int writes() const { return writes_; }
+
+private:
+    static ssize_t Write(void* cookie, const char*, size_t) {
+        ++static_cast<FailingStdout*>(cookie)->writes_;
+        errno = EPIPE;
+        return -1;
+    }
+
+    std::FILE* const saved_;
+    int writes_ = 0;
+};
 
 using ClosedOutputTest = ConverterTest;
 
@@ -42,12 +68,11 @@ TEST_F(ClosedOutputTest, ConversionFinishesAndTheTraceStopsAtItsFirstFailedWrite
     ASSERT_GT(reference.size(), 20u * BUFSIZ);  // twenty writes at least, were each one tried
 
     recording::Reset();
-    long writes = 0;
+    int writes = 0;
     {
-        const StdoutToClosedPipe closed;
-        const long before = WriteCalls();
+        const FailingStdout failing;
         EXPECT_EQ(ConvertXmlToZtpj(script.data(), project.data()), 0);
-        writes = WriteCalls() - before;
+        writes = failing.writes();
     }
     EXPECT_EQ(Calls(), referenceCalls);
     EXPECT_GE(writes, 1);  // the trace did try
