@@ -40,7 +40,7 @@
 //     keeps it after the thread ends;
 //   - address space: 378 MB at the peak against 20 MB without threads, of
 //     which 374 MB stay reserved after the call; the smallest address-space
-//     limit (RLIMIT_AS) under which the call succeeds is 50 MB against 18 MB;
+//     limit (RLIMIT_AS) under which the call succeeds is 52 MB against 20 MB;
 //   - memory in use: 19 MB at the peak against 18 MB, and the threads'
 //     arenas keep the memory they freed for later threads (about 1 MB here,
 //     120 MB after repeated conversions of a 30 MB script).
