@@ -13,6 +13,7 @@ namespace {
 
 using CommandTest = HostTest;
 
+constexpr int kConversionFailed = 1;
 constexpr int kUsageError = 64;
 
 // Every thread count gives the trace and the project of the parse on the
@@ -64,6 +65,20 @@ TEST_F(CommandTest, TraceReaderThatStopsEarlyLosesNoProject) {
     EXPECT_EQ(result.out, "\n");  // the trace's first line
     EXPECT_EQ(result.err.rfind("xmltoztpj: wrote ", 0), 0u) << result.err;
     EXPECT_TRUE(ReadBytes(project) == ReadBytes(reference)) << "the project differs";
+}
+
+// The project written to standard output, whose reader goes after a byte:
+// the command says the project was not written, and leaves no staged file.
+TEST_F(CommandTest, ProjectToAReaderThatStopsEarlyIsSaidNotWritten) {
+    const std::string script = scratch.Write("big.xml", ScriptWithABigTrack(256 * 1024));
+    std::filesystem::create_directory(scratch / "tmp");
+    const CommandResult result = RunCommand(
+        "/bin/bash", {"-c", "TMPDIR=\"$2\" \"$0\" \"$1\" - | head -c 1 >/dev/null; exit \"${PIPESTATUS[0]}\"",
+                      XMLTOZTPJ_COMMAND, script, scratch / "tmp"});
+    EXPECT_EQ(result.status, kConversionFailed) << result.err;
+    EXPECT_EQ(result.err.rfind("xmltoztpj: cannot write the project to standard output: ", 0), 0u)
+        << result.err;
+    EXPECT_TRUE(std::filesystem::is_empty(scratch / "tmp"));
 }
 
 }  // namespace
