@@ -215,6 +215,10 @@ int Measure(int argc, char** argv) {
         unsetenv("XMLTOZTPJ_PARSE_THREADS");
         probes::wholeTextParse = true;
         kind.erase(kind.size() - std::strlen(kOneProcessor));
+    } else {
+        // The other measurements opt in, as the command does: the machine's
+        // threads, unless the one who runs the benchmark chose otherwise.
+        setenv("XMLTOZTPJ_PARSE_THREADS", "0", 0);
     }
     Results results;
     if (kind == "tinyxml" || kind == "tinyxml-untracked")
