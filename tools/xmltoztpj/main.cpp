@@ -159,8 +159,9 @@ int ConvertScript(std::string scriptPath, std::string projectPath, bool force, b
         return kUsageError;
     }
 #ifdef SIGPIPE
-    // Standard output closed early (xmltoztpj ... | head) loses the rest of
-    // the trace, never the project.
+    // A standard output that closes early (xmltoztpj ... | head) loses the
+    // rest of the trace, never the project; with PROJECT -, a failed write
+    // of the project is said and its staged file removed.
     std::signal(SIGPIPE, SIG_IGN);
 #endif
     RemoveTemporaryFilesOnSignals();
