@@ -293,7 +293,16 @@ struct CommandLine {
     bool force = false;
     bool workersGiven = false;
     bool directoryGiven = false;
+    bool parseThreadsGiven = false;
 };
+
+// The parse threads each conversion asks for: the ones given, or, where
+// several worker processes share the machine already, none beyond each
+// worker's own thread.
+unsigned ParseThreadsFor(const CommandLine& line) {
+    const bool sharedMachine = line.directoryGiven && line.workers > 1;
+    return line.parseThreadsGiven || !sharedMachine ? line.parseThreads : 1;
+}
 
 // Why the options given cannot go together; "" when they can.
 std::string Conflict(const CommandLine& line) {
@@ -353,11 +362,12 @@ int ConvertOrCheck(int argc, char** argv, Stage& stage) {
                        )
             ->type_name("N")
             ->check(CLI::Range(1u, kMostWorkers));
-    app.add_option("--parse-threads", line.parseThreads,
-                   "parse a big script on up to N threads; 0 (the default)\n"
-                   "for as many as the machine runs at once, 1 for this\n"
-                   "program's own thread alone")
-        ->type_name("N");
+    CLI::Option* parseThreads =
+        app.add_option("--parse-threads", line.parseThreads,
+                       "parse a big script on up to N threads; 0 (the default)\n"
+                       "for as many as the machine runs at once, 1 for this\n"
+                       "program's own thread alone (the default with -j above 1)")
+            ->type_name("N");
     app.add_flag("--check", line.check,
                  "write no project: list what the conversion would skip,\n"
                  "change or fail on, as FILE:LINE:COLUMN: error|warning:\n"
@@ -373,9 +383,10 @@ int ConvertOrCheck(int argc, char** argv, Stage& stage) {
     }
     line.workersGiven = workers->count() > 0;
     line.directoryGiven = directory->count() > 0;
+    line.parseThreadsGiven = parseThreads->count() > 0;
     if (const std::string conflict = Conflict(line); !conflict.empty()) return UsageError(conflict);
 
-    UseParseThreads(line.parseThreads);
+    UseParseThreads(ParseThreadsFor(line));
     stage.check = line.check;
     if (line.check) return CheckScripts(line.files, argc, argv, stage);
     if (line.directoryGiven) {
