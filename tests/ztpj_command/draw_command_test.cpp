@@ -92,10 +92,10 @@ TEST_F(DemoDrawing, GoesToStandardOutputWithoutAnOutputFile) {
 }
 
 TEST_F(DemoDrawing, WrongCommandLinesAndUnwritableOutput) {
-    EXPECT_EQ(RunCommand(ZTPJ_COMMAND, {"draw"}).status, 2);
-    EXPECT_EQ(RunCommand(ZTPJ_COMMAND, {"draw", project, "-o"}).status, 2);
-    EXPECT_EQ(RunCommand(ZTPJ_COMMAND, {"draw", project, "--width", "3"}).status, 2);
-    EXPECT_EQ(RunCommand(ZTPJ_COMMAND, {"draw", project, project}).status, 2);
+    EXPECT_EQ(RunCommand(ZTPJ_COMMAND, {"draw"}).status, 64);
+    EXPECT_EQ(RunCommand(ZTPJ_COMMAND, {"draw", project, "-o"}).status, 64);
+    EXPECT_EQ(RunCommand(ZTPJ_COMMAND, {"draw", project, "--width", "3"}).status, 64);
+    EXPECT_EQ(RunCommand(ZTPJ_COMMAND, {"draw", project, project}).status, 64);
     EXPECT_EQ(RunCommand(ZTPJ_COMMAND, {"draw", scratch / "none.ztpj"}).status, 3);
     EXPECT_EQ(RunCommand(ZTPJ_COMMAND, {"draw", project, "-o", scratch / "no/such/dir.svg"})
                   .status,
@@ -173,7 +173,7 @@ TEST_F(DemoDrawing, RefusesRangesThatAreNotRanges) {
         std::vector<std::string> arguments{"draw", project};
         arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
         const CommandResult result = RunCommand(ZTPJ_COMMAND, arguments);
-        EXPECT_EQ(result.status, 2) << c.message;
+        EXPECT_EQ(result.status, 64) << c.message;
         EXPECT_EQ(result.err.substr(0, result.err.find('\n') + 1), c.message);
         EXPECT_TRUE(result.out.empty());
     }

@@ -188,17 +188,17 @@ TEST_F(ZtpjToolTest, CommandLines) {
         std::string out;  // what standard output starts with
         std::string err;  // what standard error starts with
     } cases[] = {
-        {{}, 2, "", "ztpj: no command given\nusage: ztpj COMMAND ARGUMENTS\n"},
-        {{"draw-all", project}, 2, "", "ztpj: unknown command \"draw-all\"\n"},
-        {{"--verbose", "show", project}, 2, "", "ztpj: unknown option --verbose\n"},
+        {{}, 64, "", "ztpj: no command given\nusage: ztpj COMMAND ARGUMENTS\n"},
+        {{"draw-all", project}, 64, "", "ztpj: unknown command \"draw-all\"\n"},
+        {{"--verbose", "show", project}, 64, "", "ztpj: unknown option --verbose\n"},
         {{"show"},
-         2,
+         64,
          "",
          "ztpj show: expected one or more PROJECT arguments\nusage: ztpj show PROJECT...\n"
          "Try 'ztpj show --help' for more information.\n"},
-        {{"check", "--verbose"}, 2, "", "ztpj check: unknown option --verbose\n"},
-        {{"show", "-d.ztpj"}, 2, "", "ztpj show: unknown option -d.ztpj\n"},
-        {{"show", "--version"}, 2, "", "ztpj show: unknown option --version\n"},
+        {{"check", "--verbose"}, 64, "", "ztpj check: unknown option --verbose\n"},
+        {{"show", "-d.ztpj"}, 64, "", "ztpj show: unknown option -d.ztpj\n"},
+        {{"show", "--version"}, 64, "", "ztpj show: unknown option --version\n"},
         // After --, every argument is a project, a command's name too.
         {{"show", "--", "-d.ztpj"}, 0, "Project \"-d.ztpj\"\n", ""},
         {{"check", project, "--", "-d.ztpj"},
@@ -208,11 +208,11 @@ TEST_F(ZtpjToolTest, CommandLines) {
         {{"check", project, "--", "--help"}, 3, "Project \"p.ztpj\"\n",
          "ztpj check: --help: cannot open the file"},
         {{"show", "show"}, 3, "", "ztpj show: show: cannot open the file"},
-        {{"draw"}, 2, "", "ztpj draw: expected one PROJECT argument\n" + drawUsage},
-        {{"draw", project, project}, 2, "", "ztpj draw: expected one PROJECT argument\n"},
-        {{"draw", project, "--", "-d.ztpj"}, 2, "", "ztpj draw: expected one PROJECT argument\n"},
-        {{"draw", project, "-o"}, 2, "", "ztpj draw: --output needs a FILE\n" + drawUsage},
-        {{"draw", project, "--scenes=2-1"}, 2, "", "ztpj draw: --scenes needs scene numbers"},
+        {{"draw"}, 64, "", "ztpj draw: expected one PROJECT argument\n" + drawUsage},
+        {{"draw", project, project}, 64, "", "ztpj draw: expected one PROJECT argument\n"},
+        {{"draw", project, "--", "-d.ztpj"}, 64, "", "ztpj draw: expected one PROJECT argument\n"},
+        {{"draw", project, "-o"}, 64, "", "ztpj draw: --output needs a FILE\n" + drawUsage},
+        {{"draw", project, "--scenes=2-1"}, 64, "", "ztpj draw: --scenes needs scene numbers"},
         {{"draw", "--output=a.svg", project}, 0, "", ""},
         {{"draw", "-ob.svg", project}, 0, "", ""},
         {{"draw", project, "--output", "c.svg", "--force"}, 0, "", ""},
@@ -270,7 +270,7 @@ TEST_F(ZtpjToolTest, EveryHelpListsTheExitStatuses) {
         EXPECT_EQ(0, outcome.status) << shown;
         const std::vector<std::string> lines = Lines(outcome.out);
         std::vector<std::string> expected = help.lines;
-        expected.push_back("  2  wrong command line");
+        expected.push_back("  64 wrong command line");
         for (const std::string& line : expected)
             EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
                                     [&line](const std::string& l) { return l.rfind(line, 0) == 0; }))

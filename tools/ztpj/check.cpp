@@ -46,8 +46,8 @@ Run DefineCheck(CLI::App& command) {
         "Exit status (of the worst project when there are several):\n"
         "  0  every file is there\n"
         "  1  files are missing, or memory ran out\n"
-        "  2  wrong command line\n"
-        "  3  a project cannot be read");
+        "  3  a project cannot be read\n"
+        "  64 wrong command line");
     return [projects] {
         const bool named = projects->size() > 1;
         return RunOnProjects("check", *projects,

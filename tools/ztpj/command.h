@@ -19,7 +19,7 @@ namespace ztpj {
 
 constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;     // check: media files are missing; or the output failed
-constexpr int kExitUsage = 2;       // the command line is wrong
+constexpr int kExitUsage = 64;      // the command line is wrong (sysexits' EX_USAGE)
 constexpr int kExitBadProject = 3;  // the project cannot be read
 
 using Arguments = std::vector<std::string>;

@@ -140,8 +140,8 @@ Run DefineDraw(CLI::App& command) {
         "Exit status:\n"
         "  0  drawn\n"
         "  1  the picture could not be written, or memory ran out\n"
-        "  2  wrong command line\n"
-        "  3  the project cannot be read");
+        "  3  the project cannot be read\n"
+        "  64 wrong command line");
     return [parsed] { return Draw(*parsed); };
 }
 

@@ -103,8 +103,8 @@ Run DefineShow(CLI::App& command) {
         "Exit status (of the worst project when there are several):\n"
         "  0  shown\n"
         "  1  the output failed, or memory ran out\n"
-        "  2  wrong command line\n"
-        "  3  a project cannot be read");
+        "  3  a project cannot be read\n"
+        "  64 wrong command line");
     return [projects] { return RunOnProjects("show", *projects, Show); };
 }
 
