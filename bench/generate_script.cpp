@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "SCENES must be a number of scenes, 0 or more\n");
         return 2;
     }
-    const std::uint64_t seed = argc == 5 ? std::strtoull(argv[4], nullptr, 10) : bench::kDefaultSeed;
+    const std::uint64_t seed =
+        argc == 5 ? std::strtoull(argv[4], nullptr, 10) : bench::kDefaultSeed;
     try {
         bench::WriteTemplateSettings(argv[1]);
         bench::WriteScript(argv[3], scenes, seed);

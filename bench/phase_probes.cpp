@@ -8,7 +8,6 @@
 #include "driver/script_scan.h"
 #include "ztdatamanager/ztdatamanager.h"
 
-
 namespace probes {
 
 Phase load;
@@ -67,7 +66,7 @@ extern "C" {
 
 bool __real__ZN9xmltoztpj10LoadScriptER13TiXmlDocumentPKc(TiXmlDocument&, const char*);
 bool __wrap__ZN9xmltoztpj10LoadScriptER13TiXmlDocumentPKc(TiXmlDocument& document,
-                                                         const char* path) {
+                                                          const char* path) {
     probes::Timed timed(probes::load);
     return __real__ZN9xmltoztpj10LoadScriptER13TiXmlDocumentPKc(document, path);
 }
@@ -91,8 +90,8 @@ bool __wrap__ZN9xmltoztpj11ParseScriptER13TiXmlDocumentPKcRKNS_10ScriptScanERKNS
         document, text, scan, whole);
 }
 
-bool __real__ZN9xmltoztpj12ReadIniValueEPKcS1_S1_Pcm(const char*, const char*, const char*,
-                                                     char*, std::size_t);
+bool __real__ZN9xmltoztpj12ReadIniValueEPKcS1_S1_Pcm(const char*, const char*, const char*, char*,
+                                                     std::size_t);
 bool __wrap__ZN9xmltoztpj12ReadIniValueEPKcS1_S1_Pcm(const char* path, const char* section,
                                                      const char* key, char* value,
                                                      std::size_t capacity) {

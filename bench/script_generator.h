@@ -22,8 +22,7 @@ void WriteTemplateSettings(const std::string& hostDirectory);
 // scenes, then an effect, an illustration and a music track with one clip
 // for every four scenes. Throws std::runtime_error when the file cannot be
 // written.
-void WriteScript(const std::string& scriptPath, int sceneCount,
-                 std::uint64_t seed = kDefaultSeed);
+void WriteScript(const std::string& scriptPath, int sceneCount, std::uint64_t seed = kDefaultSeed);
 
 }  // namespace bench
 

@@ -51,8 +51,8 @@ __attribute__((no_sanitize_address)) std::size_t UsedBytes(const unsigned char* 
 
 // The bytes of stack run uses, with the thread's own start-up included.
 std::size_t StackUse(const std::function<void()>& run) {
-    void* memory = mmap(nullptr, kStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                        -1, 0);
+    void* memory =
+        mmap(nullptr, kStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED) std::exit(1);
     auto* stack = static_cast<unsigned char*>(memory);
     std::memset(stack, kPattern, kStackSize);
@@ -60,7 +60,8 @@ std::size_t StackUse(const std::function<void()>& run) {
     pthread_attr_init(&attributes);
     pthread_attr_setstack(&attributes, stack, kStackSize);
     pthread_t thread;
-    if (pthread_create(&thread, &attributes, RunStep, const_cast<std::function<void()>*>(&run)) != 0)
+    if (pthread_create(&thread, &attributes, RunStep, const_cast<std::function<void()>*>(&run)) !=
+        0)
         std::exit(1);
     pthread_join(thread, nullptr);
     pthread_attr_destroy(&attributes);

@@ -236,7 +236,12 @@ public:
     }
 
     double Time() {
-        static const double kTimes[] = {-1.0, 0.0, -0.0, 2.5, 1e21, 1e-7,
+        static const double kTimes[] = {-1.0,
+                                        0.0,
+                                        -0.0,
+                                        2.5,
+                                        1e21,
+                                        1e-7,
                                         std::numeric_limits<double>::infinity(),
                                         -std::numeric_limits<double>::infinity(),
                                         std::numeric_limits<double>::quiet_NaN()};
@@ -437,7 +442,8 @@ private:
                    project, sceneIndex, clipIndex, missing == 0xFF ? nullptr : templatePath.c_str(),
                    missing == 0xFE ? nullptr : settingsPath.c_str()));
         if (accepted)
-            InsertAtIndex(scene->templates, clipIndex, TemplateClip{templatePath, settingsPath, {}});
+            InsertAtIndex(scene->templates, clipIndex,
+                          TemplateClip{templatePath, settingsPath, {}});
     }
 
     void InsertImages() {
@@ -513,8 +519,8 @@ private:
         const std::size_t clipsInTrack =
             state && trackExists ? state->tracks[static_cast<std::size_t>(track - 1)].size() : 0;
         const uint8_t at = args_.Byte();
-        const int32_t position = at < 240 ? static_cast<int32_t>(at % (clipsInTrack + 2))
-                                          : args_.Index();
+        const int32_t position =
+            at < 240 ? static_cast<int32_t>(at % (clipsInTrack + 2)) : args_.Index();
         const bool fits = clip && (clip->audio ? track == kMusicTrack && clip->madeFor == track
                                                : track != kMusicTrack);
         const bool accepted = state && trackExists && fits && clip->owner == 0 && position >= 0 &&

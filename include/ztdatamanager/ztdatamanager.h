@@ -43,8 +43,8 @@ typedef struct BackgroundInfo {
     uint8_t red;
     uint8_t green;
     uint8_t blue;
-    uint8_t reserved[5];   /* zero */
-    char imagePath[512];   /* NUL-terminated, zero bytes behind the terminator */
+    uint8_t reserved[5]; /* zero */
+    char imagePath[512]; /* NUL-terminated, zero bytes behind the terminator */
 } BackgroundInfo;
 
 /* Where an illustration clip is placed on the picture. */
@@ -66,15 +66,18 @@ ZTDATAMANAGER_API int32_t SS_Project_SetBackColorInfo(ProjectHandle project,
 /* Main video track: photo scenes made of template clips, and video scenes. */
 ZTDATAMANAGER_API SceneHandle SS_MainVideoTrack_NewScene(ProjectHandle project);
 /* sceneOrClip is a SceneHandle (photo scene) or a video ClipHandle (video scene). */
-ZTDATAMANAGER_API int32_t SS_MainVideoTrack_InsertScene(ProjectHandle project,
-                                                        int32_t sceneIndex,
+ZTDATAMANAGER_API int32_t SS_MainVideoTrack_InsertScene(ProjectHandle project, int32_t sceneIndex,
                                                         uint32_t sceneOrClip);
-ZTDATAMANAGER_API int32_t SS_MainVideoTrack_InsertSwfImageClipToScene(
-    ProjectHandle project, int32_t sceneIndex, int32_t clipIndex,
-    const char* templatePath, const char* settingsPath);
-ZTDATAMANAGER_API int32_t SS_MainVideoTrack_InsertImagesToClip(
-    ProjectHandle project, int32_t sceneIndex, int32_t clipIndex, int32_t slotIndex,
-    const char* const* imagePaths, int32_t imageCount);
+ZTDATAMANAGER_API int32_t SS_MainVideoTrack_InsertSwfImageClipToScene(ProjectHandle project,
+                                                                      int32_t sceneIndex,
+                                                                      int32_t clipIndex,
+                                                                      const char* templatePath,
+                                                                      const char* settingsPath);
+ZTDATAMANAGER_API int32_t SS_MainVideoTrack_InsertImagesToClip(ProjectHandle project,
+                                                               int32_t sceneIndex,
+                                                               int32_t clipIndex, int32_t slotIndex,
+                                                               const char* const* imagePaths,
+                                                               int32_t imageCount);
 
 /* Clips. A time in file of -1.0 means the script gave none. */
 ZTDATAMANAGER_API ClipHandle SS_VideoClip_New(const char* path, double startInFile,

@@ -31,7 +31,8 @@ double OutOfRange(const char* number, const char* integerEnd, const char* end) {
     order += integerEnd - p;
     if (order == 0 && *integerEnd == '.')
         for (p = integerEnd + 1; p < end && *p == '0'; ++p) --order;
-    const char* exponent = std::find_if(integerEnd, end, [](char c) { return c == 'e' || c == 'E'; });
+    const char* exponent =
+        std::find_if(integerEnd, end, [](char c) { return c == 'e' || c == 'E'; });
     if (exponent != end) {
         const bool negativeExponent = exponent[1] == '-';
         long value = 0;

@@ -38,16 +38,14 @@ struct AttributeRule {
     std::size_t pathCapacity;  // of the resolved path's buffer, terminator included
 };
 
-constexpr AttributeRule PathAttributeRule(const char* name, std::size_t capacity,
-                                          PathRule path, std::size_t pathCapacity) {
+constexpr AttributeRule PathAttributeRule(const char* name, std::size_t capacity, PathRule path,
+                                          std::size_t pathCapacity) {
     return {name, ValueKind::kPath, capacity, 0.0, path, pathCapacity};
 }
-constexpr AttributeRule IntegerAttributeRule(const char* name, std::size_t capacity,
-                                             int fallback) {
+constexpr AttributeRule IntegerAttributeRule(const char* name, std::size_t capacity, int fallback) {
     return {name, ValueKind::kInteger, capacity, static_cast<double>(fallback), PathRule::kNone, 0};
 }
-constexpr AttributeRule RealAttributeRule(const char* name, std::size_t capacity,
-                                          double fallback) {
+constexpr AttributeRule RealAttributeRule(const char* name, std::size_t capacity, double fallback) {
     return {name, ValueKind::kReal, capacity, fallback, PathRule::kNone, 0};
 }
 

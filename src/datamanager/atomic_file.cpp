@@ -14,14 +14,14 @@
 #include <utility>
 
 #ifdef _WIN32
-#include <io.h>
-#include <process.h>
-#include <windows.h>
+#  include <io.h>
+#  include <process.h>
+#  include <windows.h>
 #else
-#include <unistd.h>
+#  include <unistd.h>
 
-#include <csignal>
-#include <cstdio>
+#  include <csignal>
+#  include <cstdio>
 #endif
 
 namespace ztdatamanager {
@@ -244,7 +244,7 @@ int OpenExclusive(const std::string& path) {
     return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 }
 
-#ifdef O_TMPFILE
+#  ifdef O_TMPFILE
 // The name through which a file without a name can be given one.
 std::string DescriptorPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
@@ -264,10 +264,10 @@ bool LinkUnnamed(int fd, const std::string& path) {
     return linkat(AT_FDCWD, DescriptorPath(fd).c_str(), AT_FDCWD, path.c_str(),
                   AT_SYMLINK_FOLLOW) == 0;
 }
-#else
+#  else
 int OpenUnnamed(const std::string&) { return -1; }
 bool LinkUnnamed(int, const std::string&) { return false; }
-#endif
+#  endif
 
 // Gives the new file the owner (where the process may) and the permission
 // bits of the file it replaces.
@@ -289,12 +289,12 @@ bool FlushToDisk(int fd) { return fsync(fd) == 0; }
 // produced, so that the flush at the end waits for the last piece only. A
 // hint: the flush makes sure of all of them either way.
 void StartWritingBack(int fd, std::size_t offset, std::size_t size) {
-#ifdef __linux__
+#  ifdef __linux__
     sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(size),
                     SYNC_FILE_RANGE_WRITE);
-#else
+#  else
     (void)fd, (void)offset, (void)size;
-#endif
+#  endif
 }
 bool Close(int fd) { return close(fd) == 0; }
 void Remove(const char* path) { unlink(path); }

@@ -85,7 +85,8 @@ struct Decimal {
 Decimal ShortestDecimal(double positive) {
     char scientific[40];  // d[.ddd]e±xx
     const char* end = std::to_chars(scientific, scientific + sizeof scientific, positive,
-                                    std::chars_format::scientific).ptr;
+                                    std::chars_format::scientific)
+                          .ptr;
     Decimal decimal;
     const char* p = scientific;
     for (; p < end && *p != 'e'; ++p)
@@ -227,7 +228,8 @@ void JsonPrinter::AppendQuoted(std::string_view value) {
             out = AppendByte(out + plain, static_cast<unsigned char>(stretch[i + plain]));
             i += plain + 1;
         }
-        for (; i < stretch.size(); ++i) out = AppendByte(out, static_cast<unsigned char>(stretch[i]));
+        for (; i < stretch.size(); ++i)
+            out = AppendByte(out, static_cast<unsigned char>(stretch[i]));
         size_ = static_cast<std::size_t>(out - text_.get());
     }
     Append('"');

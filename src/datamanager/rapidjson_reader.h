@@ -7,12 +7,13 @@
 #define ZTDATAMANAGER_RAPIDJSON_READER_H
 
 #ifdef __clang__
-#pragma clang attribute push(__attribute__((no_sanitize("pointer-overflow"))), apply_to = function)
+#  pragma clang attribute push(__attribute__((no_sanitize("pointer-overflow"))), \
+                               apply_to = function)
 #endif
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
 #ifdef __clang__
-#pragma clang attribute pop
+#  pragma clang attribute pop
 #endif
 
 #endif

@@ -7,9 +7,9 @@
 #include <system_error>
 
 #ifdef _WIN32
-#include <io.h>
+#  include <io.h>
 #else
-#include <unistd.h>
+#  include <unistd.h>
 #endif
 
 namespace ztdatamanager {

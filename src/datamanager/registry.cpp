@@ -171,7 +171,7 @@ bool Registry::InsertTemplateClip(ProjectHandle project, int32_t sceneIndex, int
 }
 
 Registry::TemplateRecord* Registry::FindTemplateClip(ProjectHandle project, int32_t sceneIndex,
-                                         int32_t clipIndex) {
+                                                     int32_t clipIndex) {
     ProjectState* state = FindProject(project);
     if (!state) return nullptr;
     const SceneEntry* scene = state->scenes.inOrder.Find(sceneIndex);
@@ -179,11 +179,9 @@ Registry::TemplateRecord* Registry::FindTemplateClip(ProjectHandle project, int3
 }
 
 bool Registry::InsertImages(ProjectHandle project, int32_t sceneIndex, int32_t clipIndex,
-                            int32_t slotIndex, const char* const* imagePaths,
-                            int32_t imageCount) {
+                            int32_t slotIndex, const char* const* imagePaths, int32_t imageCount) {
     TemplateRecord* clip = FindTemplateClip(project, sceneIndex, clipIndex);
-    if (!clip || slotIndex < 0 || imageCount < 0 || (imageCount > 0 && !imagePaths))
-        return false;
+    if (!clip || slotIndex < 0 || imageCount < 0 || (imageCount > 0 && !imagePaths)) return false;
     const auto count = static_cast<std::size_t>(imageCount);
     if (std::find(imagePaths, imagePaths + count, nullptr) != imagePaths + count) return false;
     if (count == 0) return true;

@@ -55,8 +55,8 @@ public:
     ClipHandle NewAudioClip(const char* path, double startInFile, double endInFile,
                             TrackIndex track);
     bool SetClipRect(ClipHandle clip, const ClipRect* rect);
-    bool InsertClipItem(ProjectHandle project, TrackIndex track, int32_t position,
-                        ClipHandle clip, double startInTrack);
+    bool InsertClipItem(ProjectHandle project, TrackIndex track, int32_t position, ClipHandle clip,
+                        double startInTrack);
     TrackIndex TrackIndexOf(ProjectHandle project, TrackKind kind) const;
 
     // Marks a project, or every open project, as lacking what a failed

@@ -14,11 +14,9 @@ bool HasColon(const char* text) { return std::strchr(text, ':') != nullptr; }
 
 // ModuleDirectory followed by text; a leading backslash of text takes the
 // place of the directory's final backslash when mergeBackslash is set.
-bool BelowModuleDirectory(const char* text, bool mergeBackslash, char* dest,
-                          std::size_t capacity) {
+bool BelowModuleDirectory(const char* text, bool mergeBackslash, char* dest, std::size_t capacity) {
     std::string_view directory(ModuleDirectory);
-    if (mergeBackslash && text[0] == '\\' && !directory.empty())
-        directory.remove_suffix(1);
+    if (mergeBackslash && text[0] == '\\' && !directory.empty()) directory.remove_suffix(1);
     return CopyBounded(dest, capacity, directory, text);
 }
 

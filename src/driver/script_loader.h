@@ -9,7 +9,7 @@ namespace xmltoztpj {
 // How loading a script went.
 enum class ScriptLoad {
     kLoaded,
-    kNotRegularFile,     // missing or not readable, or a directory, a device, a pipe
+    kNotRegularFile,  // missing or not readable, or a directory, a device, a pipe
     kEmpty,
     kUnreadable,         // reading it failed
     kTooDeep,            // its elements nest deeper than kMaxScriptDepth, or than the stack allows

@@ -21,7 +21,9 @@ namespace {
 enum class Encoding { kUnknown, kUtf8, kLegacy };
 
 // TinyXML's character classes.
-bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) || c == '\n' || c == '\r'; }
+bool IsSpace(char c) {
+    return std::isspace(static_cast<unsigned char>(c)) || c == '\n' || c == '\r';
+}
 bool IsAlpha(char c) {
     const unsigned char byte = static_cast<unsigned char>(c);
     return byte >= 127 || std::isalpha(byte);
@@ -233,7 +235,8 @@ private:
     const char* Text(const char* p) {
         while (p && *p && *p != '<') {
             p = PlainRun(p, '<');
-            if (*p && *p != '<') p = condensed_ && classes_.Space(*p) ? p + 1 : Character(p, nullptr);
+            if (*p && *p != '<')
+                p = condensed_ && classes_.Space(*p) ? p + 1 : Character(p, nullptr);
         }
         return p;
     }
@@ -250,8 +253,9 @@ private:
     void SetEncoding(Encoding encoding) {
         encoding_ = encoding;
         for (int byte = 0; byte < 256; ++byte)
-            special_[byte] = byte == '\0' || byte == '&' ||
-                             (encoding == Encoding::kUtf8 && Utf8Length(static_cast<char>(byte)) > 1);
+            special_[byte] =
+                byte == '\0' || byte == '&' ||
+                (encoding == Encoding::kUtf8 && Utf8Length(static_cast<char>(byte)) > 1);
     }
 
     // One character of text or of a quoted value: an entity, or in UTF-8
@@ -321,7 +325,8 @@ private:
                 while (*p && *p != '>' && !classes_.Space(*p)) ++p;
             }
         }
-        if (depth_ == 0 && encoding_ == Encoding::kUnknown) SetEncoding(EncodingNamed(encodingName));
+        if (depth_ == 0 && encoding_ == Encoding::kUnknown)
+            SetEncoding(EncodingNamed(encodingName));
         return p && *p ? p + 1 : nullptr;
     }
 
@@ -341,7 +346,8 @@ private:
     const char* text_ = nullptr;
     int rootElements_ = 0;
     std::size_t rootChildElements_ = 0;
-    std::optional<MarkupContent> content_;  // the root element's child being read, while markup only
+    std::optional<MarkupContent>
+        content_;  // the root element's child being read, while markup only
     ScriptScan result_;
 };
 

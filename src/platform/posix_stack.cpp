@@ -2,7 +2,7 @@
 // thread's stack, the main thread's included, through pthread_getattr_np,
 // without its guard area; other systems are not asked.
 #if defined(__linux__)
-#include <pthread.h>
+#  include <pthread.h>
 #endif
 
 #include <cstdint>

@@ -15,8 +15,7 @@ namespace {
 // What sets one kind of clip track apart from the others.
 struct ClipTrackKind {
     TrackIndex (*trackIndex)(ProjectHandle);
-    ClipHandle (*newClip)(const char* path, double startInFile, double endInFile,
-                          TrackIndex track);
+    ClipHandle (*newClip)(const char* path, double startInFile, double endInFile, TrackIndex track);
     bool placed;  // the clips carry a placement rectangle
 };
 

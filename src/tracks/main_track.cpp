@@ -15,14 +15,9 @@ bool ConvertMainTrack(ProjectHandle project, const TiXmlNode* node, int depth) {
     int sceneIndex = 0;
     for (const TiXmlNode* child = node->FirstChild(); child; child = NextAfterConverted(child)) {
         switch (LookupElementKind(child->Value())) {
-            case kPhotoScene:
-                ConvertPhotoScene(project, child, sceneIndex++, depth + 1);
-                break;
-            case kVideoScene:
-                ConvertVideoScene(project, child, sceneIndex++, depth + 1);
-                break;
-            default:
-                break;
+            case kPhotoScene: ConvertPhotoScene(project, child, sceneIndex++, depth + 1); break;
+            case kVideoScene: ConvertVideoScene(project, child, sceneIndex++, depth + 1); break;
+            default: break;
         }
     }
     return true;

@@ -33,10 +33,8 @@ constexpr std::size_t kLongPathCapacity = 512;
 struct PhotoScene {
     PhotoScene(ProjectHandle project, int sceneIndex, int lookupDepth)
         : project(project), sceneIndex(sceneIndex), lookupDepth(lookupDepth) {
-        CopyBounded(defaultTemplate, sizeof defaultTemplate, ModuleDirectory,
-                    kDefaultTemplateName);
-        CopyBounded(defaultSettings, sizeof defaultSettings, ModuleDirectory,
-                    kDefaultSettingsName);
+        CopyBounded(defaultTemplate, sizeof defaultTemplate, ModuleDirectory, kDefaultTemplateName);
+        CopyBounded(defaultSettings, sizeof defaultSettings, ModuleDirectory, kDefaultSettingsName);
     }
 
     ProjectHandle project;
@@ -58,8 +56,8 @@ int32_t TemplateCapacity(const char* settingsPath) {
 
 void InsertTemplateClip(const PhotoScene& scene, int32_t clip, const char* templatePath,
                         const char* settingsPath) {
-    SS_MainVideoTrack_InsertSwfImageClipToScene(scene.project, scene.sceneIndex, clip,
-                                                templatePath, settingsPath);
+    SS_MainVideoTrack_InsertSwfImageClipToScene(scene.project, scene.sceneIndex, clip, templatePath,
+                                                settingsPath);
 }
 
 void AddTemplate(PhotoScene& scene, const TiXmlElement* element) {
@@ -95,18 +93,12 @@ bool ConvertPhotoScene(ProjectHandle project, const TiXmlNode* node, int sceneIn
     SS_MainVideoTrack_InsertScene(project, sceneIndex, handle);
     for (const TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling()) {
         switch (LookupElementKind(child->Value())) {
-            case kSwfAction:
-                AddTemplate(scene, child->ToElement());
-                break;
-            case kImage:
-                AddImage(scene, child->ToElement());
-                break;
-            default:
-                break;
+            case kSwfAction: AddTemplate(scene, child->ToElement()); break;
+            case kImage: AddImage(scene, child->ToElement()); break;
+            default: break;
         }
     }
     return true;
 }
 
 }  // namespace xmltoztpj
-

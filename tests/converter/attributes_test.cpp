@@ -94,12 +94,12 @@ TEST_F(AttributeLookupTest, ValueMustFitTheBufferWithItsTerminator) {
         const std::string fits(capacity - 1, 'v');
         const std::string tooLong(capacity, 'v');
         std::string buffer(capacity, 'x');
-        EXPECT_TRUE(Lookup(Parse(("<c A=\"" + fits + "\"/>").c_str()), "A", buffer.data(),
-                           capacity));
+        EXPECT_TRUE(
+            Lookup(Parse(("<c A=\"" + fits + "\"/>").c_str()), "A", buffer.data(), capacity));
         EXPECT_EQ(std::string(buffer.c_str()), fits);
         buffer.assign(capacity, 'x');
-        EXPECT_FALSE(Lookup(Parse(("<c A=\"" + tooLong + "\"/>").c_str()), "A", buffer.data(),
-                            capacity));
+        EXPECT_FALSE(
+            Lookup(Parse(("<c A=\"" + tooLong + "\"/>").c_str()), "A", buffer.data(), capacity));
         EXPECT_EQ(buffer, std::string(capacity, 'x'));  // untouched
         EXPECT_EQ(trace, "\n+A: value=[" + tooLong + "]");
     }
@@ -151,11 +151,25 @@ TEST(NumberConversionTest, Integers) {
         int32_t value;
         std::ptrdiff_t consumed;
     } cases[] = {
-        {"12", 12, 2},      {"12px", 12, 2},    {"abc", 0, 0},       {"", 0, 0},
-        {"-", 0, 0},        {"+", 0, 0},        {"-1", -1, 2},       {"+7", 7, 2},
-        {" \t\n\v\f\r42", 42, 8}, {"4 2", 4, 1}, {"- 5", 0, 0},      {"300", 300, 3},
-        {"2147483647", 2147483647, 10}, {"2147483648", INT32_MIN, 10}, {"4294967296", 0, 10},
-        {"4294967297", 1, 10}, {"-2147483648", INT32_MIN, 11}, {"0x10", 0, 1}, {"1e3", 1, 1},
+        {"12", 12, 2},
+        {"12px", 12, 2},
+        {"abc", 0, 0},
+        {"", 0, 0},
+        {"-", 0, 0},
+        {"+", 0, 0},
+        {"-1", -1, 2},
+        {"+7", 7, 2},
+        {" \t\n\v\f\r42", 42, 8},
+        {"4 2", 4, 1},
+        {"- 5", 0, 0},
+        {"300", 300, 3},
+        {"2147483647", 2147483647, 10},
+        {"2147483648", INT32_MIN, 10},
+        {"4294967296", 0, 10},
+        {"4294967297", 1, 10},
+        {"-2147483648", INT32_MIN, 11},
+        {"0x10", 0, 1},
+        {"1e3", 1, 1},
         {"  ", 0, 0},
     };
     for (const auto& c : cases) {
@@ -172,13 +186,18 @@ TEST(NumberConversionTest, Reals) {
         double value;
         std::ptrdiff_t consumed;
     } cases[] = {
-        {"2.5", 2.5, 3},   {"3s", 3.0, 1},     {"abc", 0.0, 0},    {"", 0.0, 0},   {"-1", -1.0, 2},
-        {"+.5", 0.5, 3},   {"5.", 5.0, 2},     {".", 0.0, 0},      {"-.e3", 0.0, 0},
-        {" \t12.5", 12.5, 6}, {"1e3", 1000.0, 3}, {"1E-2x", 0.01, 4}, {"1e", 1.0, 1},
-        {"1e+", 1.0, 1},   {"2,5", 2.0, 1},    {"0x1p3", 0.0, 1},  {"inf", 0.0, 0}, {"nan", 0.0, 0},
-        {"1e400", HUGE_VAL, 5}, {"-1e400", -HUGE_VAL, 6}, {"1e-400", 0.0, 6},
-        {"123e-500", 0.0, 8}, {"0.1", 0.1, 3},
-        {"12345678901234567890", 12345678901234567890.0, 20},
+        {"2.5", 2.5, 3},        {"3s", 3.0, 1},
+        {"abc", 0.0, 0},        {"", 0.0, 0},
+        {"-1", -1.0, 2},        {"+.5", 0.5, 3},
+        {"5.", 5.0, 2},         {".", 0.0, 0},
+        {"-.e3", 0.0, 0},       {" \t12.5", 12.5, 6},
+        {"1e3", 1000.0, 3},     {"1E-2x", 0.01, 4},
+        {"1e", 1.0, 1},         {"1e+", 1.0, 1},
+        {"2,5", 2.0, 1},        {"0x1p3", 0.0, 1},
+        {"inf", 0.0, 0},        {"nan", 0.0, 0},
+        {"1e400", HUGE_VAL, 5}, {"-1e400", -HUGE_VAL, 6},
+        {"1e-400", 0.0, 6},     {"123e-500", 0.0, 8},
+        {"0.1", 0.1, 3},        {"12345678901234567890", 12345678901234567890.0, 20},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(xmltoztpj::ConvertReal(c.text), c.value) << c.text;

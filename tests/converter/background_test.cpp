@@ -58,9 +58,9 @@ TEST_F(BackgroundTest, ImageRecordCarriesTheResolvedPathAndNoColour) {
                              "<BackImage FileName=\"\"/><BackImage/>"
                              "<BackImage FileName=\"E:\\sky.png\"/>")),
               0);
-    EXPECT_EQ(SentRecords(), (std::vector<Bytes>{ColourRecord(1, 0, 0),
-                                                 ImageRecord("D:\\Apps\\Host\\bg\\sky.jpg"),
-                                                 ImageRecord("E:\\sky.png")}));
+    EXPECT_EQ(SentRecords(),
+              (std::vector<Bytes>{ColourRecord(1, 0, 0), ImageRecord("D:\\Apps\\Host\\bg\\sky.jpg"),
+                                  ImageRecord("E:\\sky.png")}));
 }
 
 TEST_F(BackgroundTest, CommentsNamedLikeTheElementsHaveNoAttributes) {

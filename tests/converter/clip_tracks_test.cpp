@@ -14,8 +14,8 @@ using CallList = std::vector<std::string>;
 
 struct TrackKind {
     const char* element;
-    const char* indexCall;   // the track index operation's recorded call
-    std::string track;       // the index it gives
+    const char* indexCall;  // the track index operation's recorded call
+    std::string track;      // the index it gives
     bool audio;
 };
 
@@ -28,9 +28,8 @@ const TrackKind kTracks[] = {
 
 std::string NewClip(const TrackKind& kind, const std::string& path, const std::string& times,
                     int handle) {
-    return std::string(kind.audio ? "SS_AudioClip_New(\"" : "SS_VideoClip_New(\"") + path +
-           "\", " + times + (kind.audio ? ", " + kind.track : ", 0, 0") +
-           ") = " + std::to_string(handle);
+    return std::string(kind.audio ? "SS_AudioClip_New(\"" : "SS_VideoClip_New(\"") + path + "\", " +
+           times + (kind.audio ? ", " + kind.track : ", 0, 0") + ") = " + std::to_string(handle);
 }
 
 std::string Insert(const TrackKind& kind, int position, int handle, const std::string& start,
@@ -57,10 +56,11 @@ TEST_F(ClipTracksTest, TrackWithoutClipsOnlyFetchesItsIndex) {
 TEST_F(ClipTracksTest, EveryChildElementWithAFileNameIsAClip) {
     for (const TrackKind& kind : kTracks) {
         recording::Reset();
-        EXPECT_EQ(Convert(Track(kind, "<Clip FileName=\"a.avi\" StartTimeInFile=\"1.5\" "
-                                      "EndTimeInFile=\"abc\" StartTimeInTrack=\"3s\"/>"
-                                      "<NoFile StartTimeInFile=\"1\"/><!-- a comment -->text"
-                                      "<anything FileName=\"\\c.avi\"/>")),
+        EXPECT_EQ(Convert(Track(kind,
+                                "<Clip FileName=\"a.avi\" StartTimeInFile=\"1.5\" "
+                                "EndTimeInFile=\"abc\" StartTimeInTrack=\"3s\"/>"
+                                "<NoFile StartTimeInFile=\"1\"/><!-- a comment -->text"
+                                "<anything FileName=\"\\c.avi\"/>")),
                   0);
         EXPECT_EQ(HandlerCalls(), (CallList{
                                       kind.indexCall,
@@ -78,8 +78,9 @@ TEST_F(ClipTracksTest, RefusedInsertionKeepsThePosition) {
         recording::Reset();
         recording::FailOperation("SS_Track_InsertClipItem", 1);
         recording::FailOperation(kind.audio ? "SS_AudioClip_New" : "SS_VideoClip_New", 2);
-        EXPECT_EQ(Convert(Track(kind, "<c FileName=\"a\"/><c FileName=\"b\"/><c FileName=\"c\"/>"
-                                      "<c FileName=\"d\"/>")),
+        EXPECT_EQ(Convert(Track(kind,
+                                "<c FileName=\"a\"/><c FileName=\"b\"/><c FileName=\"c\"/>"
+                                "<c FileName=\"d\"/>")),
                   0);
         EXPECT_EQ(HandlerCalls(), (CallList{
                                       kind.indexCall,
@@ -128,13 +129,14 @@ TEST_F(ClipTracksTest, IllustrationRectangleAfterInsertion) {
         for (bool refused : {false, true}) {
             recording::Reset();
             if (refused) recording::FailOperation("SS_Track_InsertClipItem");
-            EXPECT_EQ(Convert(Track(illustration, std::string("<c FileName=\"a.png\" ") +
-                                                      c.placement + "/>")),
+            EXPECT_EQ(Convert(Track(illustration,
+                                    std::string("<c FileName=\"a.png\" ") + c.placement + "/>")),
                       0);
             CallList expected{illustration.indexCall,
-                           NewClip(illustration, "D:\\Apps\\Host\\a.png", "-1, -1", 2),
-                           Insert(illustration, 0, 2, "0", refused ? 1 : 0)};
-            if (c.rect) expected.push_back(std::string("SS_VideoClip_SetRectPos(2, ") + c.rect + ") = 0");
+                              NewClip(illustration, "D:\\Apps\\Host\\a.png", "-1, -1", 2),
+                              Insert(illustration, 0, 2, "0", refused ? 1 : 0)};
+            if (c.rect)
+                expected.push_back(std::string("SS_VideoClip_SetRectPos(2, ") + c.rect + ") = 0");
             EXPECT_EQ(HandlerCalls(), expected) << c.placement;
         }
     }
@@ -158,19 +160,25 @@ TEST_F(ClipTracksTest, BackslashPathsInARowDoNotLeakIntoEachOther) {
 TEST_F(ClipTracksTest, ValuesAndPathsThatDoNotFitSkipTheClipOrTakeTheDefault) {
     const TrackKind& effect = kTracks[0];
     const std::string longTime = "1" + std::string(254, '0');  // 255 characters
-    EXPECT_EQ(Convert(Track(effect, "<c FileName=\"" + std::string(241, 'f') + "\"/>"
-                                    "<c FileName=\"" + std::string(242, 'f') + "\"/>"
-                                    "<c FileName=\"E:\\" + std::string(252, 'f') + "\"/>"
-                                    "<c FileName=\"a\" StartTimeInFile=\"" + longTime + "\"/>")),
+    EXPECT_EQ(Convert(Track(effect, "<c FileName=\"" + std::string(241, 'f') +
+                                        "\"/>"
+                                        "<c FileName=\"" +
+                                        std::string(242, 'f') +
+                                        "\"/>"
+                                        "<c FileName=\"E:\\" +
+                                        std::string(252, 'f') +
+                                        "\"/>"
+                                        "<c FileName=\"a\" StartTimeInFile=\"" +
+                                        longTime + "\"/>")),
               0);
-    EXPECT_EQ(HandlerCalls(), (CallList{
-                                  effect.indexCall,
-                                  NewClip(effect, "D:\\Apps\\Host\\" + std::string(241, 'f'),
-                                          "-1, -1", 2),
-                                  Insert(effect, 0, 2, "0"),
-                                  NewClip(effect, "D:\\Apps\\Host\\a", "-1, -1", 3),
-                                  Insert(effect, 1, 3, "0"),
-                              }));
+    EXPECT_EQ(HandlerCalls(),
+              (CallList{
+                  effect.indexCall,
+                  NewClip(effect, "D:\\Apps\\Host\\" + std::string(241, 'f'), "-1, -1", 2),
+                  Insert(effect, 0, 2, "0"),
+                  NewClip(effect, "D:\\Apps\\Host\\a", "-1, -1", 3),
+                  Insert(effect, 1, 3, "0"),
+              }));
 }
 
 }  // namespace

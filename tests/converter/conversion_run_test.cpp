@@ -46,8 +46,8 @@ TEST_F(ConversionRunTest, ScriptThatCannotBeLoadedClosesTheProjectUnsaved) {
     const std::string missing = scratch + "no such script.xml";
     EXPECT_EQ(ConvertFile(missing, "out.ztpj"), -1);
     EXPECT_EQ(trace, "Failed to load file\"" + missing + "\"\n");
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"SS_CreateNewProject() = 1",
-                                                 "SS_CloseProject(1) = 0"}));
+    EXPECT_EQ(Calls(),
+              (std::vector<std::string>{"SS_CreateNewProject() = 1", "SS_CloseProject(1) = 0"}));
 }
 
 TEST_F(ConversionRunTest, NullArgumentsFailWithoutDataManagerCall) {
@@ -113,7 +113,8 @@ TEST_F(ConversionRunTest, SuccessiveRunsAreIndependent) {
 
 TEST_F(ConversionRunTest, OverlappingCallsAreSerialised) {
     const std::string script = WriteFile(
-        "s.xml", Script("<EffectTrack><c FileName=\"a.avi\"/><c FileName=\"b.avi\"/></EffectTrack>"));
+        "s.xml",
+        Script("<EffectTrack><c FileName=\"a.avi\"/><c FileName=\"b.avi\"/></EffectTrack>"));
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t)
         threads.emplace_back([&script] {

@@ -22,9 +22,9 @@ protected:
     void ExpectRead(const IniCase& c) {
         const std::string path = WriteFile("t.ini", c.content);
         char value[255] = "untouched";
-        EXPECT_EQ(xmltoztpj::ReadIniValue(path.c_str(), "SWFINOF", "nNumImages", value,
-                                          sizeof value),
-                  c.found)
+        EXPECT_EQ(
+            xmltoztpj::ReadIniValue(path.c_str(), "SWFINOF", "nNumImages", value, sizeof value),
+            c.found)
             << c.what;
         EXPECT_EQ(std::string(value), c.value) << c.what;
     }
@@ -103,8 +103,8 @@ TEST_F(IniReaderTest, ConverterPathsOnDriveZ) {
                                         "nNumImages", value, sizeof value));
     EXPECT_STREQ(value, "7");
     std::strcpy(value, "untouched");
-    EXPECT_FALSE(xmltoztpj::ReadIniValue("C:\\z.ini", "SWFINOF", "nNumImages", value,
-                                         sizeof value));
+    EXPECT_FALSE(
+        xmltoztpj::ReadIniValue("C:\\z.ini", "SWFINOF", "nNumImages", value, sizeof value));
     EXPECT_STREQ(value, "untouched");
 }
 

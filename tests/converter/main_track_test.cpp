@@ -92,8 +92,8 @@ TEST_F(MainTrackTest, VideoSceneTraceAtDepthFour) {
 
 TEST_F(MainTrackTest, RefusedVideoClipIsNotInserted) {
     recording::FailOperation("SS_VideoClip_New", 1);
-    EXPECT_EQ(Convert(MainTrack("<VideoScene FileName=\"a.avi\"/><VideoScene FileName=\"b.avi\"/>")),
-              0);
+    EXPECT_EQ(
+        Convert(MainTrack("<VideoScene FileName=\"a.avi\"/><VideoScene FileName=\"b.avi\"/>")), 0);
     EXPECT_EQ(HandlerCalls(), (CallList{
                                   "SS_VideoClip_New(\"D:\\Apps\\Host\\a.avi\", -1, -1, 0, 0) = 0",
                                   "SS_VideoClip_New(\"D:\\Apps\\Host\\b.avi\", -1, -1, 0, 0) = 2",

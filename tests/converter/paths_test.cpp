@@ -58,12 +58,11 @@ TEST_F(PathRulesTest, TemplatePaths) {
 }
 
 TEST_F(PathRulesTest, VideoScenePaths) {
-    ExpectRule(xmltoztpj::ResolveVideoScenePath,
-               {
-                   {"v\\a.avi", "D:\\Apps\\Host\\v\\a.avi"},
-                   {"\\v\\a.avi", "D:\\Apps\\Host\\\\v\\a.avi"},
-                   {"E:\\v\\a.avi", "E:\\v\\a.avi"},
-               });
+    ExpectRule(xmltoztpj::ResolveVideoScenePath, {
+                                                     {"v\\a.avi", "D:\\Apps\\Host\\v\\a.avi"},
+                                                     {"\\v\\a.avi", "D:\\Apps\\Host\\\\v\\a.avi"},
+                                                     {"E:\\v\\a.avi", "E:\\v\\a.avi"},
+                                                 });
 }
 
 TEST_F(PathRulesTest, ResultThatDoesNotFitIsNotWritten) {

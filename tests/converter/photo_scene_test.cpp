@@ -41,15 +41,14 @@ protected:
     }
     std::string ImagePath(int clip, int slot, const std::string& path) {
         return "SS_MainVideoTrack_InsertImagesToClip(1, " + std::to_string(scene) + ", " +
-               std::to_string(clip) + ", " + std::to_string(slot) + ", [\"" + path +
-               "\"], 1) = 0";
+               std::to_string(clip) + ", " + std::to_string(slot) + ", [\"" + path + "\"], 1) = 0";
     }
 
     // Converts one photo scene and returns the calls after its set-up.
     CallList ConvertScene(const std::string& children) {
         recording::Reset();
-        EXPECT_EQ(Convert(Script("<MainTrack><PhotoScene>" + children + "</PhotoScene></MainTrack>")),
-                  0);
+        EXPECT_EQ(
+            Convert(Script("<MainTrack><PhotoScene>" + children + "</PhotoScene></MainTrack>")), 0);
         CallList calls = HandlerCalls();
         if (calls.size() < 2) return calls;
         EXPECT_EQ(calls[0], "SS_MainVideoTrack_NewScene(1) = 2");
@@ -57,7 +56,9 @@ protected:
         return CallList(calls.begin() + 2, calls.end());
     }
 
-    static std::string Swf(const std::string& name) { return "<SwfAction FileName=\"" + name + "\"/>"; }
+    static std::string Swf(const std::string& name) {
+        return "<SwfAction FileName=\"" + name + "\"/>";
+    }
     static std::string Img(const std::string& name) { return "<image name=\"" + name + "\"/>"; }
     static std::string Images(int first, int last) {
         std::string images;
@@ -74,8 +75,8 @@ TEST_F(PhotoSceneTest, WorkedExampleTemplatesFirst) {
     WriteCapacity("b.ini", "3");
     EXPECT_EQ(ConvertScene(Swf("a.swf") + Swf("b.swf") + Images(1, 7)),
               (CallList{Template(0, "a"), Template(1, "b"), Image(0, 0, "p1"), Image(0, 1, "p2"),
-                     Image(1, 0, "p3"), Image(1, 1, "p4"), Image(1, 2, "p5"), Default(2),
-                     Image(2, 0, "p6"), Default(3), Image(3, 0, "p7")}));
+                        Image(1, 0, "p3"), Image(1, 1, "p4"), Image(1, 2, "p5"), Default(2),
+                        Image(2, 0, "p6"), Default(3), Image(3, 0, "p7")}));
 }
 
 TEST_F(PhotoSceneTest, WorkedExampleEachTemplateBeforeItsImages) {
@@ -83,26 +84,27 @@ TEST_F(PhotoSceneTest, WorkedExampleEachTemplateBeforeItsImages) {
     WriteCapacity("b.ini", "3");
     EXPECT_EQ(ConvertScene(Swf("a.swf") + Images(1, 2) + Swf("b.swf") + Images(3, 7)),
               (CallList{Template(0, "a"), Image(0, 0, "p1"), Image(0, 1, "p2"), Template(1, "b"),
-                     Image(1, 0, "p3"), Image(1, 1, "p4"), Image(1, 2, "p5"), Default(2),
-                     Image(2, 0, "p6"), Default(3), Image(3, 0, "p7")}));
+                        Image(1, 0, "p3"), Image(1, 1, "p4"), Image(1, 2, "p5"), Default(2),
+                        Image(2, 0, "p6"), Default(3), Image(3, 0, "p7")}));
 }
 
-TEST_F(PhotoSceneTest, SceneWithoutChildrenIsEmpty) {
-    EXPECT_EQ(ConvertScene(""), CallList{});
-}
+TEST_F(PhotoSceneTest, SceneWithoutChildrenIsEmpty) { EXPECT_EQ(ConvertScene(""), CallList{}); }
 
 TEST_F(PhotoSceneTest, ImagesWithoutTemplatesGetADefaultClipEach) {
-    EXPECT_EQ(ConvertScene(Images(1, 3)), (CallList{Default(0), Image(0, 0, "p1"), Default(1),
-                                                 Image(1, 0, "p2"), Default(2), Image(2, 0, "p3")}));
+    EXPECT_EQ(ConvertScene(Images(1, 3)),
+              (CallList{Default(0), Image(0, 0, "p1"), Default(1), Image(1, 0, "p2"), Default(2),
+                        Image(2, 0, "p3")}));
 }
 
 TEST_F(PhotoSceneTest, ChildrenThatTakeNoSlot) {
     WriteCapacity("a.ini", "2");
-    EXPECT_EQ(ConvertScene(Swf("a.swf") + Img("p1") + "<Transition/><image/><image name=\"\"/>"
+    EXPECT_EQ(ConvertScene(Swf("a.swf") + Img("p1") +
+                           "<Transition/><image/><image name=\"\"/>"
                            "<SwfAction/><SwfAction FileName=\"\"/><Image name=\"x\"/>"
-                           "<!--image-->" + Img("p2") + Img("p3")),
+                           "<!--image-->" +
+                           Img("p2") + Img("p3")),
               (CallList{Template(0, "a"), Image(0, 0, "p1"), Image(0, 1, "p2"), Default(1),
-                     Image(1, 0, "p3")}));
+                        Image(1, 0, "p3")}));
 }
 
 TEST_F(PhotoSceneTest, CapacityZeroNegativeOrNotANumberOnTheFirstTemplate) {
@@ -110,8 +112,8 @@ TEST_F(PhotoSceneTest, CapacityZeroNegativeOrNotANumberOnTheFirstTemplate) {
     for (const char* capacity : {"0", "-3", "abc"}) {
         WriteCapacity("a.ini", capacity);
         EXPECT_EQ(ConvertScene(Swf("a.swf") + Swf("b.swf") + Images(1, 3)),
-                  (CallList{Template(0, "a"), Template(1, "b"), Image(1, 0, "p1"), Image(1, 1, "p2"),
-                         Default(2), Image(2, 0, "p3")}))
+                  (CallList{Template(0, "a"), Template(1, "b"), Image(1, 0, "p1"),
+                            Image(1, 1, "p2"), Default(2), Image(2, 0, "p3")}))
             << capacity;
     }
 }
@@ -122,7 +124,7 @@ TEST_F(PhotoSceneTest, CapacityZeroOnALaterTemplateHoldsExactlyOneImage) {
     WriteCapacity("c.ini", "2");
     EXPECT_EQ(ConvertScene(Swf("a.swf") + Swf("b.swf") + Swf("c.swf") + Images(1, 4)),
               (CallList{Template(0, "a"), Template(1, "b"), Template(2, "c"), Image(0, 0, "p1"),
-                     Image(1, 0, "p2"), Image(2, 0, "p3"), Image(2, 1, "p4")}));
+                        Image(1, 0, "p2"), Image(2, 0, "p3"), Image(2, 1, "p4")}));
 }
 
 TEST_F(PhotoSceneTest, TemplateWithoutCapacityCountsAsCapacityZero) {
@@ -131,23 +133,23 @@ TEST_F(PhotoSceneTest, TemplateWithoutCapacityCountsAsCapacityZero) {
     WriteCapacity("b.ini", "2");
     EXPECT_EQ(ConvertScene(Swf("x.swf") + Swf("b.swf") + Images(1, 3)),
               (CallList{Template(0, "x"), Template(1, "b"), Image(1, 0, "p1"), Image(1, 1, "p2"),
-                     Default(2), Image(2, 0, "p3")}));
+                        Default(2), Image(2, 0, "p3")}));
     WriteCapacity("a.ini", "1");
     EXPECT_EQ(ConvertScene(Swf("a.swf") + Swf("y.swf") + Images(1, 3)),
               (CallList{Template(0, "a"), Template(1, "y"), Image(0, 0, "p1"), Image(1, 0, "p2"),
-                     Default(2), Image(2, 0, "p3")}));
+                        Default(2), Image(2, 0, "p3")}));
 }
 
 TEST_F(PhotoSceneTest, TemplateAfterADefaultClipGetsTheImagesThatFollow) {
     WriteCapacity("a.ini", "2");
     EXPECT_EQ(ConvertScene(Img("p1") + Swf("a.swf") + Images(2, 4)),
               (CallList{Default(0), Image(0, 0, "p1"), Template(1, "a"), Image(1, 0, "p2"),
-                     Image(1, 1, "p3"), Default(2), Image(2, 0, "p4")}));
+                        Image(1, 1, "p3"), Default(2), Image(2, 0, "p4")}));
     WriteCapacity("b.ini", "1");
     EXPECT_EQ(ConvertScene(Swf("b.swf") + Images(1, 2) + Swf("a.swf") + Images(3, 5)),
               (CallList{Template(0, "b"), Image(0, 0, "p1"), Default(1), Image(1, 0, "p2"),
-                     Template(2, "a"), Image(2, 0, "p3"), Image(2, 1, "p4"), Default(3),
-                     Image(3, 0, "p5")}));
+                        Template(2, "a"), Image(2, 0, "p3"), Image(2, 1, "p4"), Default(3),
+                        Image(3, 0, "p5")}));
 }
 
 TEST_F(PhotoSceneTest, SettingsPathReplacesTheLastThreeCharacters) {
@@ -156,23 +158,26 @@ TEST_F(PhotoSceneTest, SettingsPathReplacesTheLastThreeCharacters) {
     WriteCapacity("x.jini", "1");
     EXPECT_EQ(ConvertScene(Swf("intro.swf") + Swf("clip.flv") + Swf("x.jpeg") + Images(1, 3)),
               (CallList{Template(0, "intro.swf", "intro.ini"), Template(1, "clip.flv", "clip.ini"),
-                     Template(2, "x.jpeg", "x.jini"), Image(0, 0, "p1"), Image(1, 0, "p2"),
-                     Image(2, 0, "p3")}));
+                        Template(2, "x.jpeg", "x.jini"), Image(0, 0, "p1"), Image(1, 0, "p2"),
+                        Image(2, 0, "p3")}));
 }
 
 TEST_F(PhotoSceneTest, TemplatePathsAreAlwaysBelowTheHostDirectory) {
     WriteCapacity("t/a.ini", "2");
     EXPECT_EQ(ConvertScene(Swf("\\t\\a.swf") + Images(1, 3)),
               (CallList{Template(0, "t\\a"), Image(0, 0, "p1"), Image(0, 1, "p2"), Default(1),
-                     Image(1, 0, "p3")}));
+                        Image(1, 0, "p3")}));
 }
 
 TEST_F(PhotoSceneTest, EachSceneStartsWithItsOwnCapacities) {
     WriteCapacity("a.ini", "3");
     WriteCapacity("b.ini", "1");
     recording::Reset();
-    EXPECT_EQ(Convert(Script("<MainTrack><PhotoScene>" + Swf("a.swf") + "</PhotoScene>"
-                             "<PhotoScene>" + Swf("b.swf") + Images(1, 2) + "</PhotoScene>"
+    EXPECT_EQ(Convert(Script("<MainTrack><PhotoScene>" + Swf("a.swf") +
+                             "</PhotoScene>"
+                             "<PhotoScene>" +
+                             Swf("b.swf") + Images(1, 2) +
+                             "</PhotoScene>"
                              "</MainTrack>")),
               0);
     const CallList calls = HandlerCalls();
@@ -185,21 +190,21 @@ TEST_F(PhotoSceneTest, TemplateUsedAgainInARunKeepsItsCapacity) {
     WriteCapacity("a.ini", "2");
     WriteCapacity("b.ini", "1");
     recording::Reset();
-    EXPECT_EQ(Convert(Script("<MainTrack><PhotoScene>" + Swf("a.swf") + Swf("b.swf") +
-                             Swf("a.swf") + Images(1, 6) + "</PhotoScene><PhotoScene>" +
-                             Swf("b.swf") + Swf("a.swf") + Images(1, 4) +
-                             "</PhotoScene></MainTrack>")),
-              0);
+    EXPECT_EQ(
+        Convert(Script("<MainTrack><PhotoScene>" + Swf("a.swf") + Swf("b.swf") + Swf("a.swf") +
+                       Images(1, 6) + "</PhotoScene><PhotoScene>" + Swf("b.swf") + Swf("a.swf") +
+                       Images(1, 4) + "</PhotoScene></MainTrack>")),
+        0);
     const CallList calls = HandlerCalls();
     ASSERT_EQ(calls.size(), 21u);
     EXPECT_EQ(CallList(calls.begin() + 2, calls.begin() + 12),
               (CallList{Template(0, "a"), Template(1, "b"), Template(2, "a"), Image(0, 0, "p1"),
-                     Image(0, 1, "p2"), Image(1, 0, "p3"), Image(2, 0, "p4"), Image(2, 1, "p5"),
-                     Default(3), Image(3, 0, "p6")}));
+                        Image(0, 1, "p2"), Image(1, 0, "p3"), Image(2, 0, "p4"), Image(2, 1, "p5"),
+                        Default(3), Image(3, 0, "p6")}));
     scene = 1;
     EXPECT_EQ(CallList(calls.begin() + 14, calls.end()),
               (CallList{Template(0, "b"), Template(1, "a"), Image(0, 0, "p1"), Image(1, 0, "p2"),
-                     Image(1, 1, "p3"), Default(2), Image(2, 0, "p4")}));
+                        Image(1, 1, "p3"), Default(2), Image(2, 0, "p4")}));
 }
 
 TEST_F(PhotoSceneTest, SettingsChangedBetweenRunsAreReadAnew) {
@@ -212,19 +217,21 @@ TEST_F(PhotoSceneTest, SettingsChangedBetweenRunsAreReadAnew) {
               (CallList{Template(0, "a"), Image(0, 0, "p1"), Image(0, 1, "p2")}));
     std::filesystem::remove(scratch + "a.ini");
     EXPECT_EQ(ConvertScene(children), (CallList{Template(0, "a"), Default(1), Image(1, 0, "p1"),
-                                             Default(2), Image(2, 0, "p2")}));
+                                                Default(2), Image(2, 0, "p2")}));
 }
 
 TEST_F(PhotoSceneTest, RefusedSceneReadsNoChildren) {
     recording::FailOperation("SS_MainVideoTrack_NewScene", 1);
-    EXPECT_EQ(Convert(Script("<MainTrack><PhotoScene>" + Img("p1") + "</PhotoScene>"
-                             "<PhotoScene>" + Img("p2") + "</PhotoScene></MainTrack>")),
+    EXPECT_EQ(Convert(Script("<MainTrack><PhotoScene>" + Img("p1") +
+                             "</PhotoScene>"
+                             "<PhotoScene>" +
+                             Img("p2") + "</PhotoScene></MainTrack>")),
               0);
     scene = 1;
-    EXPECT_EQ(HandlerCalls(), (CallList{"SS_MainVideoTrack_NewScene(1) = 0",
-                                     "SS_MainVideoTrack_NewScene(1) = 2",
-                                     "SS_MainVideoTrack_InsertScene(1, 1, 2) = 0", Default(0),
-                                     Image(0, 0, "p2")}));
+    EXPECT_EQ(
+        HandlerCalls(),
+        (CallList{"SS_MainVideoTrack_NewScene(1) = 0", "SS_MainVideoTrack_NewScene(1) = 2",
+                  "SS_MainVideoTrack_InsertScene(1, 1, 2) = 0", Default(0), Image(0, 0, "p2")}));
     EXPECT_EQ(trace, "\n+name: value=[p2]");
 }
 
@@ -254,7 +261,7 @@ TEST_F(PhotoSceneLimitsTest, TemplateAndImagePathsMustFit) {
     EXPECT_EQ(ConvertScene(Swf(fits + ".swf") + Swf(crosses + ".swf") + Img(image) +
                            Img(image + "i") + Img(absolute) + Img(absolute + "i")),
               (CallList{Template(0, fits), Default(1), Image(1, 0, image), Default(2),
-                     ImagePath(2, 0, absolute)}));
+                        ImagePath(2, 0, absolute)}));
 }
 
 }  // namespace

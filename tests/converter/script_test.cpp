@@ -20,14 +20,14 @@ using ScriptTest = ConverterTest;
 constexpr char kColour[] = "SS_Project_SetBackColorInfo(1, {9, 0, 0, \"\"}) = 0";
 
 TEST(ElementNameTableTest, EachNameIsItsKindAndNothingElseMatches) {
-    const char* names[] = {"Slideshow",  "Output",     "BackgroundColor", "BackImage",
-                           "FrameRate",  "MainTrack",  "PhotoScene",      "image",
-                           "SwfAction",  "Transition", "VideoScene",      "TextTrack",
+    const char* names[] = {"Slideshow",   "Output",          "BackgroundColor", "BackImage",
+                           "FrameRate",   "MainTrack",       "PhotoScene",      "image",
+                           "SwfAction",   "Transition",      "VideoScene",      "TextTrack",
                            "EffectTrack", "IllustrateTrack", "MusicTrack"};
     for (int kind = 0; kind < xmltoztpj::kElementNameCount; ++kind)
         EXPECT_EQ(xmltoztpj::LookupElementKind(names[kind]), kind) << names[kind];
-    for (const char* other : {"", "Image", "backgroundcolor", "MainTrack ", "MainTracks",
-                              "Main", "SlideshowX"})
+    for (const char* other :
+         {"", "Image", "backgroundcolor", "MainTrack ", "MainTracks", "Main", "SlideshowX"})
         EXPECT_EQ(xmltoztpj::LookupElementKind(other), xmltoztpj::kUnknownElement) << other;
 }
 
@@ -37,14 +37,13 @@ TEST_F(ScriptTest, HandlersRunInDocumentOrder) {
                              "<MusicTrack/>"
                              "<BackgroundColor R=\"9\"/>")),
               0);
-    EXPECT_EQ(HandlerCalls(),
-              (std::vector<std::string>{
-                  kColour,
-                  "SS_VideoClip_New(\"D:\\Apps\\Host\\v.avi\", -1, -1, 0, 0) = 2",
-                  "SS_MainVideoTrack_InsertScene(1, 0, 2) = 0",
-                  "SS_MusicTrack_GetTrackIndex(1) = 30",
-                  kColour,
-              }));
+    EXPECT_EQ(HandlerCalls(), (std::vector<std::string>{
+                                  kColour,
+                                  "SS_VideoClip_New(\"D:\\Apps\\Host\\v.avi\", -1, -1, 0, 0) = 2",
+                                  "SS_MainVideoTrack_InsertScene(1, 0, 2) = 0",
+                                  "SS_MusicTrack_GetTrackIndex(1) = 30",
+                                  kColour,
+                              }));
 }
 
 TEST_F(ScriptTest, NodesBeforeTheRootElementArePassedOver) {
@@ -79,8 +78,8 @@ TEST_F(ScriptTest, ScriptsThatCannotBeLoaded) {
         const std::string path = WriteFile("bad.xml", c.content);
         EXPECT_EQ(ConvertFile(path, "p.ztpj"), -1) << c.name;
         EXPECT_EQ(trace, "Failed to load file\"" + path + "\"\n") << c.name;
-        EXPECT_EQ(Calls(), (std::vector<std::string>{"SS_CreateNewProject() = 1",
-                                                     "SS_CloseProject(1) = 0"}))
+        EXPECT_EQ(Calls(),
+                  (std::vector<std::string>{"SS_CreateNewProject() = 1", "SS_CloseProject(1) = 0"}))
             << c.name;
     }
 }
@@ -99,11 +98,11 @@ TEST_F(ScriptTest, BigScriptsThatDoNotParseAreNotLoaded) {
         std::string content;
     } cases[] = {
         {"cut off", "<Slideshow><MainTrack>" + scenes + "</MainTrack><MusicTrack><c FileName=\"m"},
-        {"a broken scene among the others",
-         "<Slideshow><MainTrack>" + middle + "<VideoScene FileName=\"x\" x/>" + tail +
-             "</MainTrack></Slideshow>"},
-        {"a scene not closed", "<Slideshow><MainTrack>" + middle + "<PhotoScene>" + tail +
-                                   "</MainTrack></Slideshow>"},
+        {"a broken scene among the others", "<Slideshow><MainTrack>" + middle +
+                                                "<VideoScene FileName=\"x\" x/>" + tail +
+                                                "</MainTrack></Slideshow>"},
+        {"a scene not closed",
+         "<Slideshow><MainTrack>" + middle + "<PhotoScene>" + tail + "</MainTrack></Slideshow>"},
         {"the track's end tag misspelled",
          "<Slideshow><MainTrack>" + scenes + "</MainTrak></Slideshow>"},
     };
@@ -112,8 +111,8 @@ TEST_F(ScriptTest, BigScriptsThatDoNotParseAreNotLoaded) {
         const std::string path = WriteFile("big.xml", c.content);
         EXPECT_EQ(ConvertFile(path, "p.ztpj"), -1) << c.name;
         EXPECT_EQ(trace, "Failed to load file\"" + path + "\"\n") << c.name;
-        EXPECT_EQ(Calls(), (std::vector<std::string>{"SS_CreateNewProject() = 1",
-                                                     "SS_CloseProject(1) = 0"}))
+        EXPECT_EQ(Calls(),
+                  (std::vector<std::string>{"SS_CreateNewProject() = 1", "SS_CloseProject(1) = 0"}))
             << c.name;
     }
 }

@@ -36,7 +36,8 @@ Built Build() {
     built.project = SS_CreateNewProject();
     const SceneHandle scene = SS_MainVideoTrack_NewScene(built.project);
     EXPECT_EQ(0, SS_MainVideoTrack_InsertScene(built.project, 0, scene));
-    EXPECT_EQ(0, SS_MainVideoTrack_InsertSwfImageClipToScene(built.project, 0, 0, "t.swf", "t.ini"));
+    EXPECT_EQ(0,
+              SS_MainVideoTrack_InsertSwfImageClipToScene(built.project, 0, 0, "t.swf", "t.ini"));
     for (int i = 0; i < kRepeats; ++i) {
         built.scenes.push_back(SS_MainVideoTrack_NewScene(built.project));
         built.videoClips.push_back(SS_VideoClip_New(kLongPath.c_str(), -1.0, -1.0, 0, 0));
@@ -85,10 +86,12 @@ TEST_F(IncompleteProjectTest, AnOperationThatRunsOutOfMemoryMarksWhatItWasBuildi
     } cases[] = {
         {"SS_Project_SetBackColorInfo",
          [&](const Built& b, int) { SS_Project_SetBackColorInfo(b.project, &background); }, false},
-        {"SS_MainVideoTrack_NewScene", [](const Built& b, int) { SS_MainVideoTrack_NewScene(b.project); },
-         false},
+        {"SS_MainVideoTrack_NewScene",
+         [](const Built& b, int) { SS_MainVideoTrack_NewScene(b.project); }, false},
         {"SS_MainVideoTrack_InsertScene",
-         [](const Built& b, int i) { SS_MainVideoTrack_InsertScene(b.project, i + 1, b.scenes[i]); },
+         [](const Built& b, int i) {
+             SS_MainVideoTrack_InsertScene(b.project, i + 1, b.scenes[i]);
+         },
          false},
         {"SS_MainVideoTrack_InsertSwfImageClipToScene",
          [](const Built& b, int) {
@@ -97,7 +100,9 @@ TEST_F(IncompleteProjectTest, AnOperationThatRunsOutOfMemoryMarksWhatItWasBuildi
          },
          false},
         {"SS_MainVideoTrack_InsertImagesToClip",
-         [&](const Built& b, int) { SS_MainVideoTrack_InsertImagesToClip(b.project, 0, 0, 0, images, 1); },
+         [&](const Built& b, int) {
+             SS_MainVideoTrack_InsertImagesToClip(b.project, 0, 0, 0, images, 1);
+         },
          false},
         {"SS_Track_InsertClipItem",
          [](const Built& b, int i) {
@@ -105,8 +110,8 @@ TEST_F(IncompleteProjectTest, AnOperationThatRunsOutOfMemoryMarksWhatItWasBuildi
                                      b.videoClips[i], 0.0);
          },
          false},
-        {"SS_VideoClip_New", [](const Built&, int) { SS_VideoClip_New(kLongPath.c_str(), 0, 1, 0, 0); },
-         true},
+        {"SS_VideoClip_New",
+         [](const Built&, int) { SS_VideoClip_New(kLongPath.c_str(), 0, 1, 0, 0); }, true},
         {"SS_AudioClip_New",
          [](const Built& b, int) {
              SS_AudioClip_New(kLongPath.c_str(), 0, 1, SS_MusicTrack_GetTrackIndex(b.project));
@@ -164,12 +169,14 @@ TEST_F(IncompleteProjectTest, RefusalsMarkNothing) {
     const TrackIndex effect = SS_EffectTrack_GetTrackIndex(first.project);
     const char* images[] = {"a.png"};
     EXPECT_NE(0, SS_MainVideoTrack_InsertScene(first.project, -1, first.videoClips[0]));
-    EXPECT_NE(0, SS_MainVideoTrack_InsertSwfImageClipToScene(first.project, 9, 0, "t.swf", "t.ini"));
+    EXPECT_NE(0,
+              SS_MainVideoTrack_InsertSwfImageClipToScene(first.project, 9, 0, "t.swf", "t.ini"));
     EXPECT_NE(0, SS_MainVideoTrack_InsertImagesToClip(first.project, 0, 9, 0, images, 1));
     EXPECT_NE(0, SS_Track_InsertClipItem(first.project, effect, 3, first.videoClips[0], 0.0));
     EXPECT_NE(0, SS_Track_InsertClipItem(first.project, 99, 0, first.videoClips[0], 0.0));
     EXPECT_EQ(0, SS_Track_InsertClipItem(first.project, effect, 0, first.videoClips[0], 0.0));
-    EXPECT_NE(0, SS_Track_InsertClipItem(first.project, effect, 1, first.videoClips[0], 0.0));  // placed
+    EXPECT_NE(
+        0, SS_Track_InsertClipItem(first.project, effect, 1, first.videoClips[0], 0.0));  // placed
     EXPECT_NE(0, SS_VideoClip_SetRectPos(first.videoClips.back() + 1000, nullptr));
     EXPECT_EQ(0u, SS_MainVideoTrack_NewScene(first.project + 1000));
     EXPECT_TRUE(Saves(first.project));

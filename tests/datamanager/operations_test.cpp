@@ -61,9 +61,8 @@ protected:
 
     static int32_t InsertTemplate(ProjectHandle project, int32_t scene, int32_t clip,
                                   const std::string& name) {
-        return SS_MainVideoTrack_InsertSwfImageClipToScene(project, scene, clip,
-                                                           (name + ".swf").c_str(),
-                                                           (name + ".ini").c_str());
+        return SS_MainVideoTrack_InsertSwfImageClipToScene(
+            project, scene, clip, (name + ".swf").c_str(), (name + ".ini").c_str());
     }
 
     static int32_t InsertImage(ProjectHandle project, int32_t scene, int32_t clip, int32_t slot,
@@ -145,7 +144,8 @@ TEST_F(DataManagerTest, EveryProjectOperationRefusesAHandleThatNamesNoOpenProjec
          }},
         {"SS_Track_InsertClipItem",
          [&](ProjectHandle p) { return SS_Track_InsertClipItem(p, 1, 0, clip, 0.0) != 0; }},
-        {"SS_TextTrack_GetTrackIndex", [](ProjectHandle p) { return SS_TextTrack_GetTrackIndex(p) == -1; }},
+        {"SS_TextTrack_GetTrackIndex",
+         [](ProjectHandle p) { return SS_TextTrack_GetTrackIndex(p) == -1; }},
         {"SS_EffectTrack_GetTrackIndex",
          [](ProjectHandle p) { return SS_EffectTrack_GetTrackIndex(p) == -1; }},
         {"SS_IllutionTrack_GetTrackIndex",
@@ -160,7 +160,8 @@ TEST_F(DataManagerTest, EveryProjectOperationRefusesAHandleThatNamesNoOpenProjec
     EXPECT_TRUE(EntryNames(scratch_.path()).empty()) << "a refused save writes nothing";
     // The open project, its scene and the clip are as they were.
     ASSERT_EQ(0, SS_MainVideoTrack_InsertScene(project, 0, scene));
-    ASSERT_EQ(0, SS_Track_InsertClipItem(project, SS_EffectTrack_GetTrackIndex(project), 0, clip, 0.0));
+    ASSERT_EQ(
+        0, SS_Track_InsertClipItem(project, SS_EffectTrack_GetTrackIndex(project), 0, clip, 0.0));
     Project expected;
     expected.scenes = {Photo({})};
     expected.effectTrack = {{Media("v.avi"), 0.0}};
@@ -171,7 +172,8 @@ TEST_F(DataManagerTest, ClipOperationsRefuseHandlesThatNameNoClipOfTheirKind) {
     const ProjectHandle project = Open();
     const TrackIndex effect = SS_EffectTrack_GetTrackIndex(project);
     const SceneHandle scene = SS_MainVideoTrack_NewScene(project);
-    const ClipHandle audio = SS_AudioClip_New("a.mp3", kNone, kNone, SS_MusicTrack_GetTrackIndex(project));
+    const ClipHandle audio =
+        SS_AudioClip_New("a.mp3", kNone, kNone, SS_MusicTrack_GetTrackIndex(project));
     const ClipRect rect{1, 2, 3, 4};
     for (const uint32_t bad : {0u, project, scene, 0xFFFFFFFFu}) {
         EXPECT_NE(0, SS_VideoClip_SetRectPos(bad, &rect)) << bad;
@@ -215,7 +217,8 @@ TEST_F(DataManagerTest, NegativeIndicesAreRefused) {
     EXPECT_NE(0, InsertImage(project, 0, -1, 0, "a.jpg"));
     EXPECT_NE(0, InsertImage(project, 0, 0, -1, "a.jpg"));
     EXPECT_NE(0, SS_MainVideoTrack_InsertImagesToClip(project, 0, 0, 0, images, -1));
-    EXPECT_NE(0, SS_Track_InsertClipItem(project, SS_EffectTrack_GetTrackIndex(project), -1, clip, 0));
+    EXPECT_NE(0,
+              SS_Track_InsertClipItem(project, SS_EffectTrack_GetTrackIndex(project), -1, clip, 0));
     Project expected;
     expected.scenes = {Photo({Template("t")})};
     EXPECT_EQ(expected, Saved(project));
@@ -257,7 +260,8 @@ TEST_F(DataManagerTest, SkippedSceneIndicesAddressTheScenesInsertedAtThem) {
     EXPECT_NE(0, InsertImage(project, 5, 0, 0, "video.jpg"));
     Project expected;
     expected.scenes = {Photo({Template("a")}), Photo({Template("c"), Template("c2")}),
-                       Photo({Template("d", {{0, {"d.jpg"}}})}), VideoScene{Media("v.avi", 1.5, 9.0)}};
+                       Photo({Template("d", {{0, {"d.jpg"}}})}),
+                       VideoScene{Media("v.avi", 1.5, 9.0)}};
     EXPECT_EQ(expected, Saved(project));
 }
 
@@ -265,7 +269,8 @@ TEST_F(DataManagerTest, ARepeatedSceneIndexInsertsBeforeAndAddressesTheNewestSce
     const ProjectHandle project = Open();
     // A first main track of three scenes, then a second one that starts again at 0.
     AddPhotoScene(project, 0, {"a0"});
-    ASSERT_EQ(0, SS_MainVideoTrack_InsertScene(project, 1, SS_VideoClip_New("a1.avi", kNone, kNone, 0, 0)));
+    ASSERT_EQ(0, SS_MainVideoTrack_InsertScene(project, 1,
+                                               SS_VideoClip_New("a1.avi", kNone, kNone, 0, 0)));
     AddPhotoScene(project, 2, {"a2"});
     AddPhotoScene(project, 0, {"b0"});
     AddPhotoScene(project, 1, {"b1"});
@@ -300,9 +305,9 @@ TEST_F(DataManagerTest, TemplateClipIndicesInsertBeforeAnExistingClipAndAppendBe
     EXPECT_EQ(0, InsertImage(project, 0, 5, 0, "t5.jpg"));
     EXPECT_NE(0, InsertImage(project, 0, 4, 0, "none.jpg")) << "no clip was inserted at 4";
     Project expected;
-    expected.scenes = {Photo({Template("u0", {{0, {"u0.jpg"}}}), Template("t0"),
-                              Template("t1", {{0, {"t1.jpg"}}}), Template("t3"),
-                              Template("t5", {{0, {"t5.jpg"}}})})};
+    expected.scenes = {
+        Photo({Template("u0", {{0, {"u0.jpg"}}}), Template("t0"), Template("t1", {{0, {"t1.jpg"}}}),
+               Template("t3"), Template("t5", {{0, {"t5.jpg"}}})})};
     EXPECT_EQ(expected, Saved(project));
 }
 
@@ -316,7 +321,8 @@ TEST_F(DataManagerTest, ImagesGoToTheirSlotsInOrderAndAllOfACallAreKept) {
     EXPECT_EQ(0, SS_MainVideoTrack_InsertImagesToClip(project, 0, 0, 7, pair, 0));
     EXPECT_EQ(0, InsertImage(project, 0, 0, 1, "a.jpg"));  // the same image again
     Project expected;
-    expected.scenes = {Photo({Template("t", {{0, {"c.jpg"}}, {1, {"a.jpg", "d.jpg", "e.jpg", "a.jpg"}}})})};
+    expected.scenes = {
+        Photo({Template("t", {{0, {"c.jpg"}}, {1, {"a.jpg", "d.jpg", "e.jpg", "a.jpg"}}})})};
     EXPECT_EQ(expected, Saved(project));
 }
 
@@ -326,7 +332,8 @@ TEST_F(DataManagerTest, ASceneIsPlacedOnceAndOnlyInItsOwnProject) {
     const SceneHandle scene = SS_MainVideoTrack_NewScene(project);
     const ClipHandle video = SS_VideoClip_New("v.avi", kNone, kNone, 0, 0);
     const ClipHandle inTrack = SS_VideoClip_New("fx.avi", kNone, kNone, 0, 0);
-    ASSERT_EQ(0, SS_Track_InsertClipItem(project, SS_EffectTrack_GetTrackIndex(project), 0, inTrack, 0));
+    ASSERT_EQ(
+        0, SS_Track_InsertClipItem(project, SS_EffectTrack_GetTrackIndex(project), 0, inTrack, 0));
     EXPECT_NE(0, SS_MainVideoTrack_InsertScene(other, 0, scene)) << "the scene of another project";
     ASSERT_EQ(0, SS_MainVideoTrack_InsertScene(project, 0, scene));
     EXPECT_NE(0, SS_MainVideoTrack_InsertScene(project, 1, scene)) << "a scene placed twice";
@@ -334,7 +341,8 @@ TEST_F(DataManagerTest, ASceneIsPlacedOnceAndOnlyInItsOwnProject) {
     EXPECT_NE(0, SS_MainVideoTrack_InsertScene(project, 2, video)) << "a video clip placed twice";
     EXPECT_NE(0, SS_MainVideoTrack_InsertScene(other, 0, video));
     EXPECT_NE(0, SS_MainVideoTrack_InsertScene(project, 2, inTrack)) << "a clip of a track";
-    EXPECT_NE(0, SS_Track_InsertClipItem(project, SS_EffectTrack_GetTrackIndex(project), 1, video, 0))
+    EXPECT_NE(0,
+              SS_Track_InsertClipItem(project, SS_EffectTrack_GetTrackIndex(project), 1, video, 0))
         << "a video scene's clip";
     Project expected;
     expected.scenes = {Photo({}), VideoScene{Media("v.avi")}};
@@ -419,8 +427,10 @@ TEST_F(DataManagerTest, InsertClipItemPlacesAtItsPosition) {
     EXPECT_EQ(0, insert("c.png", 2, 30.0));
     EXPECT_EQ(0, insert("d.png", 1, 40.0));
     Project expected;
-    expected.textTrack = {{Media("b.png", 1, 2), 20.0}, {Media("d.png", 1, 2), 40.0},
-                          {Media("a.png", 1, 2), 10.0}, {Media("c.png", 1, 2), 30.0}};
+    expected.textTrack = {{Media("b.png", 1, 2), 20.0},
+                          {Media("d.png", 1, 2), 40.0},
+                          {Media("a.png", 1, 2), 10.0},
+                          {Media("c.png", 1, 2), 30.0}};
     EXPECT_EQ(expected, Saved(project));
 }
 
@@ -460,12 +470,14 @@ TEST_F(DataManagerTest, UnplacedClipsGoWhenTheLastProjectCloses) {
     const ClipHandle dropped = SS_VideoClip_New("dropped.avi", kNone, kNone, 0, 0);
     const ClipRect rect{1, 2, 3, 4};
     ASSERT_EQ(0, SS_CloseProject(first));
-    EXPECT_EQ(0, SS_Track_InsertClipItem(second, SS_EffectTrack_GetTrackIndex(second), 0, keptOpen, 0))
+    EXPECT_EQ(0,
+              SS_Track_InsertClipItem(second, SS_EffectTrack_GetTrackIndex(second), 0, keptOpen, 0))
         << "a project is still open";
     ASSERT_EQ(0, SS_CloseProject(second));
     const ProjectHandle third = Open();
     EXPECT_NE(0, SS_VideoClip_SetRectPos(dropped, &rect));
-    EXPECT_NE(0, SS_Track_InsertClipItem(third, SS_EffectTrack_GetTrackIndex(third), 0, dropped, 0));
+    EXPECT_NE(0,
+              SS_Track_InsertClipItem(third, SS_EffectTrack_GetTrackIndex(third), 0, dropped, 0));
     EXPECT_EQ(Project{}, Saved(third));
 }
 
@@ -474,7 +486,8 @@ TEST_F(DataManagerTest, ClosingAProjectDropsItsClips) {
     const ProjectHandle staying = Open();
     const ClipHandle inTrack = SS_VideoClip_New("fx.avi", kNone, kNone, 0, 0);
     const ClipHandle asScene = SS_VideoClip_New("scene.avi", kNone, kNone, 0, 0);
-    ASSERT_EQ(0, SS_Track_InsertClipItem(closing, SS_EffectTrack_GetTrackIndex(closing), 0, inTrack, 0));
+    ASSERT_EQ(
+        0, SS_Track_InsertClipItem(closing, SS_EffectTrack_GetTrackIndex(closing), 0, inTrack, 0));
     ASSERT_EQ(0, SS_MainVideoTrack_InsertScene(closing, 0, asScene));
     ASSERT_EQ(0, SS_CloseProject(closing));
     const ClipRect rect{1, 2, 3, 4};
@@ -498,16 +511,19 @@ TEST_F(DataManagerTest, AConvertedProjectIsSavedAsItWasBuilt) {
     const TrackIndex illustration = SS_IllutionTrack_GetTrackIndex(project);
     const TrackIndex music = SS_MusicTrack_GetTrackIndex(project);
     const TrackIndex text = SS_TextTrack_GetTrackIndex(project);
-    EXPECT_EQ(0, SS_Track_InsertClipItem(project, effect, 0,
-                                         SS_VideoClip_New("Z:\\fx\\a.avi", kNone, kNone, 0, 0), 3.5));
+    EXPECT_EQ(0,
+              SS_Track_InsertClipItem(project, effect, 0,
+                                      SS_VideoClip_New("Z:\\fx\\a.avi", kNone, kNone, 0, 0), 3.5));
     const ClipHandle logo = SS_VideoClip_New("Z:\\ill\\logo.png", 1.0, 2.0, 0, 0);
     EXPECT_EQ(0, SS_Track_InsertClipItem(project, illustration, 0, logo, 0.0));
     const ClipRect rect{10, 20, 110, 70};
     EXPECT_EQ(0, SS_VideoClip_SetRectPos(logo, &rect));
-    EXPECT_EQ(0, SS_Track_InsertClipItem(project, music, 0,
-                                         SS_AudioClip_New("Z:\\m\\song.mp3", kNone, 180.0, music), 0.0));
-    EXPECT_EQ(0, SS_Track_InsertClipItem(project, text, 0,
-                                         SS_VideoClip_New("Z:\\t\\title.txt", kNone, kNone, 0, 0), 1.0));
+    EXPECT_EQ(
+        0, SS_Track_InsertClipItem(project, music, 0,
+                                   SS_AudioClip_New("Z:\\m\\song.mp3", kNone, 180.0, music), 0.0));
+    EXPECT_EQ(
+        0, SS_Track_InsertClipItem(project, text, 0,
+                                   SS_VideoClip_New("Z:\\t\\title.txt", kNone, kNone, 0, 0), 1.0));
     Project expected;
     expected.background = {0, 0, 0, "Z:\\app\\back.jpg"};
     expected.scenes = {
@@ -515,7 +531,8 @@ TEST_F(DataManagerTest, AConvertedProjectIsSavedAsItWasBuilt) {
                Template("Z:\\app\\Themes\\b", {{0, {"Z:\\img\\3.jpg"}}})}),
         VideoScene{Media("Z:\\media\\intro.avi", 0.25, 12.5)}};
     expected.effectTrack = {{Media("Z:\\fx\\a.avi"), 3.5}};
-    expected.illustrationTrack = {{Media("Z:\\ill\\logo.png", 1.0, 2.0, Rect{10, 20, 110, 70}), 0.0}};
+    expected.illustrationTrack = {
+        {Media("Z:\\ill\\logo.png", 1.0, 2.0, Rect{10, 20, 110, 70}), 0.0}};
     expected.musicTrack = {{Media("Z:\\m\\song.mp3", kNone, 180.0), 0.0}};
     expected.textTrack = {{Media("Z:\\t\\title.txt"), 1.0}};
     EXPECT_EQ(expected, Saved(project));

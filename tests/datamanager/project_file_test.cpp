@@ -38,13 +38,14 @@ constexpr double kNone = ztdatamanager::kTimeNotGiven;
 Project SampleProject() {
     Project project;
     project.background = {255, 128, 0, ""};
-    project.scenes = {
-        VideoScene{{"Z:\\media\\intro.avi", 0.0, 12.5, std::nullopt}},
-        PhotoScene{{TemplateClip{"Z:\\app\\Themes\\fade.swf",
-                                 "Z:\\app\\Themes\\fade.ini",
-                                 {{0, {"Z:\\photos\\beach.jpg"}}, {1, {"Z:\\photos\\\xC4\xE9t\xE9.jpg"}}}},
-                    TemplateClip{"Z:\\app\\Themes\\default.swf", "Z:\\app\\Themes\\default.ini",
-                                 {{0, {"Z:\\photos\\\xC3\xA9t\xC3\xA9.jpg"}}}}}}};
+    project.scenes = {VideoScene{{"Z:\\media\\intro.avi", 0.0, 12.5, std::nullopt}},
+                      PhotoScene{{TemplateClip{"Z:\\app\\Themes\\fade.swf",
+                                               "Z:\\app\\Themes\\fade.ini",
+                                               {{0, {"Z:\\photos\\beach.jpg"}},
+                                                {1, {"Z:\\photos\\\xC4\xE9t\xE9.jpg"}}}},
+                                  TemplateClip{"Z:\\app\\Themes\\default.swf",
+                                               "Z:\\app\\Themes\\default.ini",
+                                               {{0, {"Z:\\photos\\\xC3\xA9t\xC3\xA9.jpg"}}}}}}};
     project.effectTrack = {{{"Z:\\fx\\sparkle.avi", kNone, kNone, std::nullopt}, 3.5}};
     project.illustrationTrack = {{{"Z:\\art\\logo.png", kNone, kNone, Rect{10, 20, 110, 70}}, 0.0}};
     project.musicTrack = {{{"Z:\\music\\song.mp3", 2.0, kNone, std::nullopt}, 0.0}};
@@ -57,7 +58,8 @@ std::string DocumentedExample() {
     const std::string opening = "```json\n";
     const std::size_t begin = page.find(opening);
     const std::size_t end = page.find("```\n", begin + opening.size());
-    if (begin == std::string::npos || end == std::string::npos) return "no example in " ZTPJ_FORMAT_DOC;
+    if (begin == std::string::npos || end == std::string::npos)
+        return "no example in " ZTPJ_FORMAT_DOC;
     return page.substr(begin + opening.size(), end - begin - opening.size());
 }
 
@@ -110,8 +112,9 @@ TEST(ProjectFileTest, TheTextIsTheJsonLibrarysPrintOfTheWholeDocument) {
     Project several = SampleProject();
     several.background.imagePath = "Z:\\back\\\xE9t\xE9.png";
     several.scenes.push_back(PhotoScene{});
-    several.scenes.push_back(PhotoScene{{TemplateClip{"a.swf", "a.ini", {}},
-                                         TemplateClip{"b.swf", "b.ini", {{2, {"x.jpg", "y.jpg"}}}}}});
+    several.scenes.push_back(
+        PhotoScene{{TemplateClip{"a.swf", "a.ini", {}},
+                    TemplateClip{"b.swf", "b.ini", {{2, {"x.jpg", "y.jpg"}}}}}});
     several.scenes.push_back(several.scenes.front());
     several.effectTrack.push_back(
         {{"\"quoted\"\n.avi", std::numeric_limits<double>::infinity(), 1e300, std::nullopt}, -0.5});
@@ -170,7 +173,8 @@ TEST(ProjectFileTest, APathLongerThanAPieceIsWrittenWhole) {
 std::vector<std::string> SpelledTimes(const std::string& text) {
     std::vector<std::string> spellings;
     for (const std::string member : {"\"startInFile\": ", "\"endInFile\": "}) {
-        for (std::size_t at = text.find(member); at != std::string::npos; at = text.find(member, at)) {
+        for (std::size_t at = text.find(member); at != std::string::npos;
+             at = text.find(member, at)) {
             at += member.size();
             spellings.push_back(text.substr(at, text.find_first_of(",\n", at) - at));
         }
@@ -184,8 +188,17 @@ std::vector<std::string> SpelledTimes(const std::string& text) {
 // those, the nearest); the library's own digits are sometimes longer or
 // another choice.
 TEST(ProjectFileTest, TimesAreSpelledInTheirShortestForm) {
-    std::vector<double> times = {1e-5, 1e-4, 0.001, 0.0012345, 1e15, 1e16, 123456789012345.6,
-                                 1234567890123456.0, 9.999999999999999e14, 5e-324, -DBL_MAX};
+    std::vector<double> times = {1e-5,
+                                 1e-4,
+                                 0.001,
+                                 0.0012345,
+                                 1e15,
+                                 1e16,
+                                 123456789012345.6,
+                                 1234567890123456.0,
+                                 9.999999999999999e14,
+                                 5e-324,
+                                 -DBL_MAX};
     std::mt19937_64 bits(20261222);
     while (times.size() < 20000) {
         double time;
@@ -214,9 +227,10 @@ TEST(ProjectFileTest, TimesAreSpelledInTheirShortestForm) {
 
 TEST(ProjectFileTest, AnEmptyProjectHasEveryMember) {
     const Json file = Json::parse(FormatProjectText(Project{}));
-    EXPECT_EQ(R"({"format":"ztpj","version":1,"background":{"red":0,"green":0,"blue":0,"image":null},)"
-              R"("scenes":[],"tracks":{"effect":[],"illustration":[],"music":[],"text":[]}})",
-              file.dump());
+    EXPECT_EQ(
+        R"({"format":"ztpj","version":1,"background":{"red":0,"green":0,"blue":0,"image":null},)"
+        R"("scenes":[],"tracks":{"effect":[],"illustration":[],"music":[],"text":[]}})",
+        file.dump());
     EXPECT_EQ(Project{}, Parsed(file.dump()));
 }
 
@@ -238,8 +252,9 @@ TEST(ProjectFileTest, EveryByteOfAPathIsKept) {
 }
 
 TEST(ProjectFileTest, PathsInAWindowsCodePageKeepTheirBytesAndUtf8StaysText) {
-    const Project project = WithImages({"Z:\\\xC4\xE9.jpg", "Z:\\\xC3\x84.jpg", "Z:\\\xD6\xD0\xCE\xC4.jpg",
-                                        "Z:\\\xE4\xB8\xAD\xE6\x96\x87.jpg"});
+    const Project project =
+        WithImages({"Z:\\\xC4\xE9.jpg", "Z:\\\xC3\x84.jpg", "Z:\\\xD6\xD0\xCE\xC4.jpg",
+                    "Z:\\\xE4\xB8\xAD\xE6\x96\x87.jpg"});
     const std::string text = FormatProjectText(project);
     const Json images = WrittenImages(text);
     EXPECT_EQ(Json::parse(R"({"bytes": "5a3a5cc4e92e6a7067"})"), images[0]);
@@ -276,12 +291,12 @@ TEST(ProjectFileTest, PathsAreTextExactlyWhenTheyAreUtf8) {
     EXPECT_EQ(project, Parsed(text));
 }
 
-
 TEST(ProjectFileTest, TimesReadBackAsTheSameDoubles) {
     const double infinity = std::numeric_limits<double>::infinity();
-    const double times[] = {0.1, 1.0 / 3.0, -1.0, 0.0, -0.0, 12.5, 5e-324, 1e-310, DBL_MIN,
-                            DBL_MAX, -DBL_MAX, 123456789.125, 1e21, 9007199254740993.0,
-                            infinity, -infinity};
+    const double times[] = {
+        0.1,      1.0 / 3.0, -1.0,    0.0,      -0.0,          12.5, 5e-324,
+        1e-310,   DBL_MIN,   DBL_MAX, -DBL_MAX, 123456789.125, 1e21, 9007199254740993.0,
+        infinity, -infinity};
     for (const double time : times) {
         Project project;
         project.scenes = {VideoScene{{"v.avi", time, -time, std::nullopt}}};
@@ -310,7 +325,8 @@ TEST(ProjectFileTest, TextThatIsNoProjectIsRefusedWithTheReason) {
         {"[1, 2]", "bad.ztpj: not a ztpj project (an array instead of an object)"},
         {"\"ztpj\"", "bad.ztpj: not a ztpj project (\"ztpj\" instead of an object)"},
         {"{}", "bad.ztpj: not a ztpj project (no \"format\" member)"},
-        {R"({"format": "zip"})", "bad.ztpj: not a ztpj project (its format is \"zip\", not \"ztpj\")"},
+        {R"({"format": "zip"})",
+         "bad.ztpj: not a ztpj project (its format is \"zip\", not \"ztpj\")"},
         {R"({"format": "ztpj"})", "bad.ztpj: missing member \"version\""},
         {R"({"format": "ztpj", "version": 2})",
          "bad.ztpj: written in format version 2, newer than this reader knows (1): open it with a "
@@ -333,27 +349,36 @@ TEST(ProjectFileTest, AFileWithAWrongOrMissingMemberIsRefusedWithItsPlace) {
         {"/version", Json(0), "version: expected an integer from 1 to 2147483647, found 0"},
         {"/version", Json(1.0), "version: expected an integer from 1 to 2147483647, found 1.0"},
         {"/background", std::nullopt, "missing member \"background\""},
-        {"/background/red", Json(256), "background.red: expected an integer from 0 to 255, found 256"},
+        {"/background/red", Json(256),
+         "background.red: expected an integer from 0 to 255, found 256"},
         {"/background/image", Json(true),
          "background.image: expected a path (a string, or an object with \"bytes\"), found true"},
         {"/scenes", Json::object(), "scenes: expected an array, found an object"},
-        {"/scenes/0/kind", Json("audio"), "scenes[0].kind: expected \"video\" or \"photo\", found \"audio\""},
+        {"/scenes/0/kind", Json("audio"),
+         "scenes[0].kind: expected \"video\" or \"photo\", found \"audio\""},
         {"/scenes/0/clip/startInFile", Json("soon"),
-         "scenes[0].clip.startInFile: expected a number, \"inf\", \"-inf\" or \"nan\", found \"soon\""},
+         "scenes[0].clip.startInFile: expected a number, \"inf\", \"-inf\" or \"nan\", found "
+         "\"soon\""},
         {"/scenes/0/clip/rect", Json::parse(R"({"left": 1, "top": 2, "right": 3})"),
          "scenes[0].clip.rect: missing member \"bottom\""},
-        {"/scenes/0/clip/rect", Json::parse(R"({"left": 1, "top": 2, "right": 3, "bottom": 4294967296})"),
-         "scenes[0].clip.rect.bottom: expected an integer from -2147483648 to 2147483647, found 4294967296"},
+        {"/scenes/0/clip/rect",
+         Json::parse(R"({"left": 1, "top": 2, "right": 3, "bottom": 4294967296})"),
+         "scenes[0].clip.rect.bottom: expected an integer from -2147483648 to 2147483647, found "
+         "4294967296"},
         {"/scenes/1/templates/0/settings", Json(7),
-         "scenes[1].templates[0].settings: expected a path (a string, or an object with \"bytes\"), found 7"},
+         "scenes[1].templates[0].settings: expected a path (a string, or an object with "
+         "\"bytes\"), found 7"},
         {"/scenes/1/templates/0/slots/1/slot", Json(0),
          "scenes[1].templates[0].slots[1].slot: slot 0 is listed twice"},
         {"/scenes/1/templates/0/slots/0/slot", Json(-1),
-         "scenes[1].templates[0].slots[0].slot: expected an integer from 0 to 2147483647, found -1"},
+         "scenes[1].templates[0].slots[0].slot: expected an integer from 0 to 2147483647, found "
+         "-1"},
         {"/scenes/1/templates/0/slots/1/images/0/bytes", Json("c4e"),
-         "scenes[1].templates[0].slots[1].images[0].bytes: expected pairs of hexadecimal digits, found \"c4e\""},
+         "scenes[1].templates[0].slots[1].images[0].bytes: expected pairs of hexadecimal digits, "
+         "found \"c4e\""},
         {"/scenes/1/templates/0/slots/1/images/0/bytes", Json("c4zz"),
-         "scenes[1].templates[0].slots[1].images[0].bytes: expected pairs of hexadecimal digits, found \"c4zz\""},
+         "scenes[1].templates[0].slots[1].images[0].bytes: expected pairs of hexadecimal digits, "
+         "found \"c4zz\""},
         {"/scenes/1/templates/0/slots/1/images/0/bytes", Json("61006"),
          "scenes[1].templates[0].slots[1].images[0].bytes: expected pairs of hexadecimal digits"},
         {"/scenes/1/templates/0/slots/1/images/0/bytes", Json("610062"),
@@ -363,7 +388,8 @@ TEST(ProjectFileTest, AFileWithAWrongOrMissingMemberIsRefusedWithItsPlace) {
         {"/scenes/1/templates/0/slots/1/images/0/name", Json("x"),
          "scenes[1].templates[0].slots[1].images[0]: unknown member \"name\""},
         {"/tracks/text", std::nullopt, "tracks: missing member \"text\""},
-        {"/tracks/music/0/startInTrack", std::nullopt, "tracks.music[0]: missing member \"startInTrack\""},
+        {"/tracks/music/0/startInTrack", std::nullopt,
+         "tracks.music[0]: missing member \"startInTrack\""},
         {"/tracks/effect/0/speed", Json(2), "tracks.effect[0]: unknown member \"speed\""},
         {"/comment", Json("hello"), "unknown member \"comment\""},
     };
@@ -377,7 +403,8 @@ TEST(ProjectFileTest, AFileWithAWrongOrMissingMemberIsRefusedWithItsPlace) {
             changed[pointer.parent_pointer()].erase(pointer.back());
         const LoadResult loaded = ParseProjectText(changed.dump(2), "bad.ztpj");
         EXPECT_FALSE(loaded.ok()) << fault.pointer;
-        EXPECT_THAT(loaded.error, StartsWith(std::string("bad.ztpj: ") + fault.message)) << fault.pointer;
+        EXPECT_THAT(loaded.error, StartsWith(std::string("bad.ztpj: ") + fault.message))
+            << fault.pointer;
     }
 }
 
@@ -585,7 +612,8 @@ TEST(ProjectFileTest, NumbersAreTakenAsWritten) {
 TEST(ProjectFileTest, AHandWrittenFileMayGiveTimesAsIntegersAndBytesInCapitals) {
     Json file = Json::parse(SampleText());
     file["scenes"][0]["clip"]["endInFile"] = 12;
-    file["scenes"][1]["templates"][0]["slots"][1]["images"][0]["bytes"] = "5A3A5C70686F746F735CC4E974E92E6A7067";
+    file["scenes"][1]["templates"][0]["slots"][1]["images"][0]["bytes"] =
+        "5A3A5C70686F746F735CC4E974E92E6A7067";
     Project expected = SampleProject();
     std::get<VideoScene>(expected.scenes[0]).clip.endInFile = 12.0;
     EXPECT_EQ(expected, Parsed(file.dump()));

@@ -4,6 +4,8 @@
 
 namespace ztdatamanager {
 
-void PrintTo(const Project& project, std::ostream* out) { *out << "\n" << FormatProjectText(project); }
+void PrintTo(const Project& project, std::ostream* out) {
+    *out << "\n" << FormatProjectText(project);
+}
 
 }  // namespace ztdatamanager

@@ -92,12 +92,10 @@ TEST_F(FailingSaveTest, OverADirectory) {
 }
 
 TEST_F(FailingSaveTest, IntoADirectoryWithoutWritePermission) {
-    std::filesystem::permissions(directory_, std::filesystem::perms::owner_read |
-                                                 std::filesystem::perms::owner_exec |
-                                                 std::filesystem::perms::group_read |
-                                                 std::filesystem::perms::group_exec |
-                                                 std::filesystem::perms::others_read |
-                                                 std::filesystem::perms::others_exec);
+    std::filesystem::permissions(
+        directory_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                        std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
+                        std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
     // Root writes anywhere: the save runs as user and group nobody.
     const int result = InChild([&] {
         if (geteuid() == 0 &&
@@ -105,7 +103,8 @@ TEST_F(FailingSaveTest, IntoADirectoryWithoutWritePermission) {
             return kCannotArrange;
         return Save(existing_);
     });
-    if (result == kCannotArrange) GTEST_SKIP() << "cannot change to user nobody (65534) to drop root's rights";
+    if (result == kCannotArrange)
+        GTEST_SKIP() << "cannot change to user nobody (65534) to drop root's rights";
     EXPECT_EQ(kRefused, result);
     ExpectUntouched();
 }

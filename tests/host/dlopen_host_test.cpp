@@ -33,8 +33,8 @@ TEST(DlopenHostTest, ConvertsThroughTheDecoratedName) {
     // The data manager the loader found for the converter: the recording one.
     void* dataManager = dlopen("libztdatamanager.so.1", RTLD_NOW | RTLD_NOLOAD);
     ASSERT_NE(dataManager, nullptr) << dlerror();
-    const auto transcript = reinterpret_cast<TranscriptFunction>(
-        dlsym(dataManager, "RecordingDataManager_Transcript"));
+    const auto transcript =
+        reinterpret_cast<TranscriptFunction>(dlsym(dataManager, "RecordingDataManager_Transcript"));
     ASSERT_NE(transcript, nullptr) << "the converter did not load the recording data manager";
 
     const std::string script = testing::TempDir() + "dlopen_host.xml";
@@ -50,10 +50,12 @@ TEST(DlopenHostTest, ConvertsThroughTheDecoratedName) {
               "SS_CreateNewProject() = 1\n"
               "SS_Project_SetBackColorInfo(1, {1, 2, 3, \"\"}) = 0\n"
               "SS_EffectTrack_GetTrackIndex(1) = 10\n"
-              "SS_VideoClip_New(\"" + HostDirectory() + "fx\\a.avi\", -1, -1, 0, 0) = 2\n"
-              "SS_Track_InsertClipItem(1, 10, 0, 2, 0) = 0\n"
-              "SS_SaveProject(1, \"out.ztpj\") = 0\n"
-              "SS_CloseProject(1) = 0\n");
+              "SS_VideoClip_New(\"" +
+                  HostDirectory() +
+                  "fx\\a.avi\", -1, -1, 0, 0) = 2\n"
+                  "SS_Track_InsertClipItem(1, 10, 0, 2, 0) = 0\n"
+                  "SS_SaveProject(1, \"out.ztpj\") = 0\n"
+                  "SS_CloseProject(1) = 0\n");
     std::remove(script.c_str());
     dlclose(dataManager);
     dlclose(library);

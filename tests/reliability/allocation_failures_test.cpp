@@ -52,9 +52,10 @@ TEST_F(AllocationFailuresTest, EveryFailedAllocationOfTheDemoLeavesTheOldFileOrT
     const std::string referenceBytes = ReadBytes(reference);
     // An earlier project of another script stands at the path of every run.
     const std::string project = scratch / "project.ztpj";
-    ASSERT_EQ(ConvertQuietly(scratch.Write("old.xml", "<Slideshow><BackgroundColor R=\"7\"/></Slideshow>"),
-                             project),
-              0);
+    ASSERT_EQ(
+        ConvertQuietly(
+            scratch.Write("old.xml", "<Slideshow><BackgroundColor R=\"7\"/></Slideshow>"), project),
+        0);
     const std::string oldBytes = ReadBytes(project);
     const std::vector<std::string> entries = EntryNames(scratch.path());
 

@@ -34,8 +34,8 @@ protected:
         recording::Reset();
         EXPECT_EQ(ConvertFile(path, scratch + "project.ztpj"), -1) << what;
         EXPECT_EQ(trace, "Failed to load file\"" + path + "\"\n") << what;
-        EXPECT_EQ(Calls(), (std::vector<std::string>{"SS_CreateNewProject() = 1",
-                                                     "SS_CloseProject(1) = 0"}))
+        EXPECT_EQ(Calls(),
+                  (std::vector<std::string>{"SS_CreateNewProject() = 1", "SS_CloseProject(1) = 0"}))
             << what;
     }
 
@@ -90,18 +90,29 @@ TEST_F(HostileScriptTest, AttributesUpToTheLimitConvert) {
 // it: 40,000 attributes (390 KB) take seconds, 200,000 minutes.
 TEST_F(HostileScriptTest, AttributesBeyondTheLimitAreNotLoaded) {
     for (const int count : {kMaxElementAttributes + 1, 200000})
-        ExpectNotLoaded(WriteScript(ManyAttributesScript(count)), std::to_string(count) + " attributes");
+        ExpectNotLoaded(WriteScript(ManyAttributesScript(count)),
+                        std::to_string(count) + " attributes");
 }
 
 TEST_F(HostileScriptTest, MegabyteValuesDoNotFitAndCountAsNotSet) {
     const std::string huge(1 << 20, '1');
     const std::string value = "=\"" + huge + "\"";
-    EXPECT_EQ(Convert(Script("<BackgroundColor R" + value + " G=\"2\"/>"
-                             "<BackImage FileName" + value + "/>"
-                             "<MainTrack><VideoScene FileName" + value + "/>"
-                             "<PhotoScene><SwfAction FileName" + value + "/>"
-                             "<image name" + value + "/></PhotoScene></MainTrack>"
-                             "<EffectTrack><c FileName" + value + "/></EffectTrack>")),
+    EXPECT_EQ(Convert(Script("<BackgroundColor R" + value +
+                             " G=\"2\"/>"
+                             "<BackImage FileName" +
+                             value +
+                             "/>"
+                             "<MainTrack><VideoScene FileName" +
+                             value +
+                             "/>"
+                             "<PhotoScene><SwfAction FileName" +
+                             value +
+                             "/>"
+                             "<image name" +
+                             value +
+                             "/></PhotoScene></MainTrack>"
+                             "<EffectTrack><c FileName" +
+                             value + "/></EffectTrack>")),
               0);
     EXPECT_EQ(HandlerCalls(), (std::vector<std::string>{
                                   Colour(0, 2, 0),
@@ -113,8 +124,10 @@ TEST_F(HostileScriptTest, MegabyteValuesDoNotFitAndCountAsNotSet) {
 
 TEST_F(HostileScriptTest, MegabyteNamesAreTracedAndMatchNothing) {
     const std::string huge(1 << 20, 'n');
-    EXPECT_EQ(Convert(Script("<" + huge + " " + huge + "=\"v\"/>"
-                             "<BackgroundColor " + huge + "=\"5\" G=\"2\"/>")),
+    EXPECT_EQ(Convert(Script("<" + huge + " " + huge +
+                             "=\"v\"/>"
+                             "<BackgroundColor " +
+                             huge + "=\"5\" G=\"2\"/>")),
               0);
     EXPECT_EQ(HandlerCalls(), std::vector<std::string>{Colour(0, 2, 0)});
     EXPECT_NE(trace.find("+" + huge + ": value=[5]+G: value=[2]"), std::string::npos);
@@ -129,7 +142,8 @@ TEST_F(HostileScriptTest, TwoHundredMegabyteScriptConverts) {
     const std::string block = Repeated("two hundred megabytes of text, line after line\n", 1 << 12);
     for (std::size_t written = 0; written < 200u << 20; written += block.size())
         ASSERT_EQ(std::fwrite(block.data(), block.size(), 1, file), 1u);
-    std::fputs("</Output><MainTrack><VideoScene FileName=\"v.avi\"/></MainTrack></Slideshow>\n", file);
+    std::fputs("</Output><MainTrack><VideoScene FileName=\"v.avi\"/></MainTrack></Slideshow>\n",
+               file);
     ASSERT_EQ(std::fclose(file), 0);
     ASSERT_GT(std::filesystem::file_size(path), 200u << 20);
 
@@ -143,7 +157,8 @@ TEST_F(HostileScriptTest, TwoHundredMegabyteScriptConverts) {
 
 TEST_F(HostileScriptTest, HundredThousandEmptyPhotoScenes) {
     constexpr int kScenes = 100000;
-    EXPECT_EQ(Convert(Script("<MainTrack>" + Repeated("<PhotoScene/>", kScenes) + "</MainTrack>")), 0);
+    EXPECT_EQ(Convert(Script("<MainTrack>" + Repeated("<PhotoScene/>", kScenes) + "</MainTrack>")),
+              0);
     std::vector<std::string> expected;
     for (int scene = 0; scene < kScenes; ++scene) {
         const std::string handle = std::to_string(scene + 2);
@@ -231,13 +246,14 @@ TEST_F(HostileScriptTest, TruncatedScripts) {
         }
         recording::Reset();
         EXPECT_EQ(ConvertFile(path, scratch + "project.ztpj"), 0) << what;
-        EXPECT_EQ(HandlerCalls(),
-                  (std::vector<std::string>{
-                      Colour(0, 0, 0, std::string(kHost) + "caf\xC3\xA9\\\xE2\x82\xAC.png"),
-                      "SS_EffectTrack_GetTrackIndex(1) = 10",
-                      "SS_VideoClip_New(\"D:\\Apps\\Host\\\xF0\x9F\x98\x80.avi\", -1, -1, 0, 0) = 2",
-                      "SS_Track_InsertClipItem(1, 10, 0, 2, 0) = 0",
-                  }))
+        EXPECT_EQ(
+            HandlerCalls(),
+            (std::vector<std::string>{
+                Colour(0, 0, 0, std::string(kHost) + "caf\xC3\xA9\\\xE2\x82\xAC.png"),
+                "SS_EffectTrack_GetTrackIndex(1) = 10",
+                "SS_VideoClip_New(\"D:\\Apps\\Host\\\xF0\x9F\x98\x80.avi\", -1, -1, 0, 0) = 2",
+                "SS_Track_InsertClipItem(1, 10, 0, 2, 0) = 0",
+            }))
             << what;
     }
 }

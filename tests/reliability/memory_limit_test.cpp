@@ -25,8 +25,8 @@ using MemoryLimitTest = HostTest;
 
 struct LimitedRun {
     bool exited = false;
-    int status = -1;   // the exit status, or the signal that ended it
-    std::string err;   // its standard error
+    int status = -1;  // the exit status, or the signal that ended it
+    std::string err;  // its standard error
 };
 
 // Runs argv[0] with argv under an address-space limit of limit bytes,
@@ -52,8 +52,10 @@ LimitedRun RunLimited(std::vector<std::string> words, rlim_t limit) {
     LimitedRun run;
     char buffer[4096];
     for (ssize_t n; (n = read(err[0], buffer, sizeof buffer)) != 0;)
-        if (n > 0) run.err.append(buffer, static_cast<std::size_t>(n));
-        else if (errno != EINTR) break;
+        if (n > 0)
+            run.err.append(buffer, static_cast<std::size_t>(n));
+        else if (errno != EINTR)
+            break;
     close(err[0]);
     int status = 0;
     waitpid(child, &status, 0);
@@ -67,9 +69,10 @@ LimitedRun RunLimited(std::vector<std::string> words, rlim_t limit) {
 std::string BigScript() {
     std::string script = "<Slideshow><MainTrack>";
     for (int i = 0; i < 2000; ++i)
-        script += "<VideoScene FileName=\"v" + std::to_string(i) +
-                  ".avi\"/><PhotoScene><SwfAction FileName=\"Themes\\default.swf\"/><image name=\"p" +
-                  std::to_string(i) + ".png\"/></PhotoScene>";
+        script +=
+            "<VideoScene FileName=\"v" + std::to_string(i) +
+            ".avi\"/><PhotoScene><SwfAction FileName=\"Themes\\default.swf\"/><image name=\"p" +
+            std::to_string(i) + ".png\"/></PhotoScene>";
     script += "</MainTrack><EffectTrack>";
     for (int i = 0; i < 1000; ++i) script += "<c FileName=\"e" + std::to_string(i) + ".avi\"/>";
     return script + "</EffectTrack></Slideshow>";
@@ -104,10 +107,11 @@ TEST_F(MemoryLimitTest, NoCommandEndsByASignal) {
     for (const auto& c : commands) {
         const std::string program = c.command[0].substr(c.command[0].rfind('/') + 1);
         int status = -1;
-        for (rlim_t megabytes = 4; megabytes <= kMostMegabytes; megabytes += kStepMegabytes, ++runs) {
+        for (rlim_t megabytes = 4; megabytes <= kMostMegabytes;
+             megabytes += kStepMegabytes, ++runs) {
             const LimitedRun run = RunLimited(c.command, megabytes << 20);
-            const std::string what = c.command[0] + " " + c.command[1] + " under " +
-                                     std::to_string(megabytes) + " MB";
+            const std::string what =
+                c.command[0] + " " + c.command[1] + " under " + std::to_string(megabytes) + " MB";
             status = run.status;
             if (!run.exited) {
                 ++signalled;
@@ -115,15 +119,16 @@ TEST_F(MemoryLimitTest, NoCommandEndsByASignal) {
                 continue;
             }
             if (run.status == 127) continue;  // the loader could not map the program's libraries
-            EXPECT_NE(std::find(c.statuses.begin(), c.statuses.end(), run.status),
-                      c.statuses.end())
-                << what << ": exit status " << run.status << "\n" << run.err;
+            EXPECT_NE(std::find(c.statuses.begin(), c.statuses.end(), run.status), c.statuses.end())
+                << what << ": exit status " << run.status << "\n"
+                << run.err;
             // The command's own message ("xmltoztpj: ...", "ztpj show: ..."),
             // not the runtime's.
             if (run.status != c.done) {
                 const std::string prefix = run.err.substr(0, run.err.find(':'));
                 EXPECT_TRUE(prefix == program || prefix == program + " " + c.command[1])
-                    << what << ": exit status " << run.status << "\n" << run.err;
+                    << what << ": exit status " << run.status << "\n"
+                    << run.err;
             }
         }
         EXPECT_EQ(status, c.done) << c.command[0] << " " << c.command[1] << " under "

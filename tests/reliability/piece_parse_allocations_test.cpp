@@ -46,7 +46,8 @@ TEST(PieceParseAllocationsTest, EveryFailedAllocationGivesTheWholeTreeOrBadAlloc
     const std::string text = read.str();
     ASSERT_FALSE(text.empty());
     const xmltoztpj::ScriptScan scan = xmltoztpj::ScanScript(text.c_str());
-    const std::string whole = tinyxml_tree::ParseBothWays(text.c_str(), PieceParsing{1, 1, 1}).whole;
+    const std::string whole =
+        tinyxml_tree::ParseBothWays(text.c_str(), PieceParsing{1, 1, 1}).whole;
 
     // Every node a piece; on the caller's thread alone, where the count of
     // allocations is the same at every run, and with two helper threads.
@@ -77,9 +78,10 @@ TEST(PieceParseAllocationsTest, EveryFailedAllocationGivesTheWholeTreeOrBadAlloc
             }
             EXPECT_EQ(tinyxml_tree::Described(document), whole) << c.name << ": allocation " << n;
         }
-        std::printf("%s: %zu allocations; with each one failed, %zu parses threw and %zu gave the "
-                    "whole text's tree\n",
-                    c.name, allocations, threw, allocations - threw);
+        std::printf(
+            "%s: %zu allocations; with each one failed, %zu parses threw and %zu gave the "
+            "whole text's tree\n",
+            c.name, allocations, threw, allocations - threw);
     }
 }
 

@@ -52,7 +52,10 @@ TEST(ScriptScanTest, FindsTheDepthAndAttributesTinyXmlReaches) {
         {"lead byte takes the closing quote", "\xEF\xBB\xBF<r a=\"\xC3\"><!--\"><b/></r>", 2, 1},
         {"declaration value holding '>'", "<?xml version=\">\"?><r><a/></r>", 2},
         {"declaration's other attribute ends at '>'", "<?xml x=\"><r><a/></r>\"?>", 2},
-        {"marks TinyXML skips as white space", "\xEF\xBB\xBF<r>\xEF\xBB\xBF<\xEF\xBB\xBF" "a/></r>", 2},
+        {"marks TinyXML skips as white space",
+         "\xEF\xBB\xBF<r>\xEF\xBB\xBF<\xEF\xBB\xBF"
+         "a/></r>",
+         2},
         {"text before the root ends the parse", "x<r/>", 0},
         {"unclosed elements", "<r><a><a><a>", 4},
         {"error in a tag ends the parse", "<r><a b><c/></a></r>", 2, 1},

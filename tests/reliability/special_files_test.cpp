@@ -98,8 +98,8 @@ protected:
     // a script that cannot be loaded.
     bool WasNotLoaded(const std::string& path, int result) const {
         return result == -1 && trace == "Failed to load file\"" + path + "\"\n" &&
-               Calls() == std::vector<std::string>{"SS_CreateNewProject() = 1",
-                                                   "SS_CloseProject(1) = 0"};
+               Calls() ==
+                   std::vector<std::string>{"SS_CreateNewProject() = 1", "SS_CloseProject(1) = 0"};
     }
 
     bool NotLoaded(const std::string& path) {
@@ -165,8 +165,8 @@ TEST_F(SpecialFilesTest, ScriptSwappedForAFifoWhileConvertingNeverHangs) {
                   for (int run = 0; run < 1500 && outcomes; ++run) {
                       recording::Reset();
                       const int result = ConvertFile(link, scratch + "project.ztpj");
-                      outcomes = result == 0 ? HandlerCalls() == kColourOnly
-                                             : WasNotLoaded(link, result);
+                      outcomes =
+                          result == 0 ? HandlerCalls() == kColourOnly : WasNotLoaded(link, result);
                   }
                   done = true;
                   flipper.join();

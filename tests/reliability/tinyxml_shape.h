@@ -16,8 +16,8 @@
 namespace tinyxml_shape {
 
 struct Shape {
-    int depth = 0;       // deepest element level
-    int attributes = 0;  // most attributes on one element
+    int depth = 0;        // deepest element level
+    int attributes = 0;   // most attributes on one element
     bool parsed = false;  // TinyXML reported no error
 };
 
@@ -33,7 +33,8 @@ inline Shape Parse(const char* text) {
         shape.depth = std::max(shape.depth, depth);
         int attributes = 0;
         if (const TiXmlElement* element = node->ToElement())
-            for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next()) ++attributes;
+            for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next())
+                ++attributes;
         shape.attributes = std::max(shape.attributes, attributes);
         for (const TiXmlElement* child = node->FirstChildElement(); child;
              child = child->NextSiblingElement())

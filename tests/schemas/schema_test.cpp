@@ -39,8 +39,9 @@ CommandResult ValidateProject(const std::string& path) {
 // The lines of xmllint's report that name a validity error, by line number.
 std::set<int> ErrorLines(const std::string& report, const std::string& file) {
     std::set<int> lines;
-    const std::regex error(std::regex_replace(file, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
-                           R"(:(\d+): .*Schemas validity error)");
+    const std::regex error(
+        std::regex_replace(file, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
+        R"(:(\d+): .*Schemas validity error)");
     for (const std::string& line : Lines(report)) {
         std::smatch match;
         if (std::regex_search(line, match, error)) lines.insert(std::stoi(match[1]));
@@ -85,7 +86,8 @@ TEST_F(ScriptSchemaTest, TheFaultyExampleIsInvalidAtItsMisspellings) {
     // xmllint passes over the rest of MainTrack after the misspelt element:
     // mended, the scene without its file is flagged in its place.
     const std::string mended = scratch.Write(
-        "mended.xml", std::regex_replace(ReadBytes(faulty), std::regex("VidoeScene"), "VideoScene"));
+        "mended.xml",
+        std::regex_replace(ReadBytes(faulty), std::regex("VidoeScene"), "VideoScene"));
     const CommandResult mendedResult = ValidateScript(mended);
     EXPECT_EQ(ErrorLines(mendedResult.err, mended), (std::set<int>{8, 18})) << mendedResult.err;
     EXPECT_NE(mendedResult.err.find("The attribute 'FileName' is required but missing"),
@@ -243,9 +245,9 @@ TEST_F(ProjectSchemaTest, WrittenProjectsAreValid) {
 // refuses.
 TEST_F(ProjectSchemaTest, RefusesWhatTheReaderRefuses) {
     struct Case {
-        std::string pointer;          // the member edited
-        std::optional<json> value;    // its new value; none: the member is removed
-        bool read;                    // whether the reader takes the edited project
+        std::string pointer;        // the member edited
+        std::optional<json> value;  // its new value; none: the member is removed
+        bool read;                  // whether the reader takes the edited project
     };
     const std::string nul("Z:\\a\0b.png", 11);
     const std::vector<Case> cases = {
@@ -288,7 +290,8 @@ TEST_F(ProjectSchemaTest, RefusesWhatTheReaderRefuses) {
         else
             edited.at(pointer.parent_pointer()).erase(pointer.back());
         const std::string text = edited.dump(2);
-        const std::string label = test.pointer + " = " + (test.value ? test.value->dump() : "(none)");
+        const std::string label =
+            test.pointer + " = " + (test.value ? test.value->dump() : "(none)");
         ASSERT_EQ(ztdatamanager::ParseProjectText(text, "p.ztpj").ok(), test.read) << label;
         const CommandResult result = ValidateProject(scratch.Write("edited.ztpj", text));
         EXPECT_EQ(result.status, test.read ? 0 : 1) << label << "\n" << result.out << result.err;

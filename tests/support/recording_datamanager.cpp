@@ -61,11 +61,11 @@ bool ShouldFail(Recorder& recorder, const char* operation) {
     return false;
 }
 
-void Record(Recorder& recorder, const char* operation, const Arguments& arguments,
-            long long result, std::vector<unsigned char> record = {}) {
-    recorder.calls.push_back({std::string(operation) + "(" + arguments.text + ") = " +
-                                  Number(result),
-                              std::move(record)});
+void Record(Recorder& recorder, const char* operation, const Arguments& arguments, long long result,
+            std::vector<unsigned char> record = {}) {
+    recorder.calls.push_back(
+        {std::string(operation) + "(" + arguments.text + ") = " + Number(result),
+         std::move(record)});
 }
 
 // A handle operation: a fresh handle, or 0 when it is to fail.
@@ -145,9 +145,7 @@ const char* RecordingDataManager_Transcript(void) {
     return recorder.transcript.c_str();
 }
 
-ProjectHandle SS_CreateNewProject(void) {
-    return recording::HandleCall(__func__, Arguments());
-}
+ProjectHandle SS_CreateNewProject(void) { return recording::HandleCall(__func__, Arguments()); }
 
 int32_t SS_SaveProject(ProjectHandle project, const char* path) {
     return recording::StatusCall(__func__, Arguments() << Number(project) << Quoted(path));

@@ -18,7 +18,7 @@ constexpr TrackIndex kMusicTrack = 30;
 constexpr TrackIndex kTextTrack = 40;
 
 struct Call {
-    std::string text;                  // e.g. SS_VideoClip_New("Z:\a.avi", -1, 12.5, 0, 0) = 2
+    std::string text;                   // e.g. SS_VideoClip_New("Z:\a.avi", -1, 12.5, 0, 0) = 2
     std::vector<unsigned char> record;  // a BackgroundInfo or ClipRect, byte for byte
 };
 

@@ -58,7 +58,8 @@ CommandResult RunCommand(const std::string& program, const std::vector<std::stri
     CommandResult result;
     ReadToEnd(out[0], err[0], result);
     int status = 0;
-    if (waitpid(child, &status, 0) == child && WIFEXITED(status)) result.status = WEXITSTATUS(status);
+    if (waitpid(child, &status, 0) == child && WIFEXITED(status))
+        result.status = WEXITSTATUS(status);
     return result;
 }
 

@@ -27,7 +27,9 @@ ScratchDirectory::~ScratchDirectory() {
     fs::remove_all(path_, ignored);
 }
 
-std::string ScratchDirectory::operator/(const std::string& name) const { return path_ + "/" + name; }
+std::string ScratchDirectory::operator/(const std::string& name) const {
+    return path_ + "/" + name;
+}
 
 std::string ScratchDirectory::Write(const std::string& name, const std::string& content) const {
     const std::string path = *this / name;

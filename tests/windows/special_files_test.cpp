@@ -73,8 +73,8 @@ TEST_F(WindowsSpecialFiles, SettingsFileOffTheDiskIsNotRead) {
     for (const std::string& path : {std::string("NUL"), scratchDirectory.path(), pipe.Name()}) {
         WithinHangGuard([&] {
             char value[16] = "untouched";
-            EXPECT_FALSE(xmltoztpj::ReadIniValue(path.c_str(), "SWFINOF", "nNumImages", value,
-                                                 sizeof value))
+            EXPECT_FALSE(
+                xmltoztpj::ReadIniValue(path.c_str(), "SWFINOF", "nNumImages", value, sizeof value))
                 << path;
             EXPECT_STREQ(value, "untouched") << path;
         });

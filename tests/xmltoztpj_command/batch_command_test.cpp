@@ -48,8 +48,9 @@ protected:
         int red = 1;
         for (const char* name : {"a", "b", "c"}) {
             const bool fails = name == unreadable;
-            scripts.push_back(scratch.Write(std::string("scripts/") + name + ".xml",
-                                            fails ? "<Slideshow><a></Slideshow>" : ScriptWith(red, red)));
+            scripts.push_back(
+                scratch.Write(std::string("scripts/") + name + ".xml",
+                              fails ? "<Slideshow><a></Slideshow>" : ScriptWith(red, red)));
             ++red;
             if (fails) continue;
             const CommandResult one =
@@ -89,13 +90,15 @@ TEST_F(BatchCommandTest, ConvertsEveryScriptAsASingleConversionWould) {
     EXPECT_EQ(said.back(), "xmltoztpj: converted 3 of 3 scripts into " + out);
     said.pop_back();
     EXPECT_EQ(Sorted(said),
-              (std::vector<std::string>{
-                  "xmltoztpj: wrote " + out + "/a.ztpj: 1 scene (1 video, 0 photo), 0 template "
-                                              "clips, 0 images, 0 track clips",
-                  "xmltoztpj: wrote " + out + "/b.ztpj: 2 scenes (2 video, 0 photo), 0 template "
-                                              "clips, 0 images, 0 track clips",
-                  "xmltoztpj: wrote " + out + "/c.ztpj: 3 scenes (3 video, 0 photo), 0 template "
-                                              "clips, 0 images, 0 track clips"}));
+              (std::vector<std::string>{"xmltoztpj: wrote " + out +
+                                            "/a.ztpj: 1 scene (1 video, 0 photo), 0 template "
+                                            "clips, 0 images, 0 track clips",
+                                        "xmltoztpj: wrote " + out +
+                                            "/b.ztpj: 2 scenes (2 video, 0 photo), 0 template "
+                                            "clips, 0 images, 0 track clips",
+                                        "xmltoztpj: wrote " + out +
+                                            "/c.ztpj: 3 scenes (3 video, 0 photo), 0 template "
+                                            "clips, 0 images, 0 track clips"}));
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err.find('\r'), std::string::npos) << "a progress bar in a pipe";
 }
@@ -122,8 +125,9 @@ TEST_F(BatchCommandTest, EachWorkerChecksItsProjectAndTakesForce) {
     const CommandResult kept = RunCommand(XMLTOZTPJ_COMMAND, BatchArguments(scripts));
     EXPECT_EQ(kept.status, 1);
     EXPECT_EQ(ReadBytes(out + "/b.ztpj"), picture);
-    EXPECT_NE(kept.err.find("xmltoztpj: \"" + out + "/b.ztpj\" is not a project file: it is left "
-                                                   "as it is; give --force to replace it\n"),
+    EXPECT_NE(kept.err.find("xmltoztpj: \"" + out +
+                            "/b.ztpj\" is not a project file: it is left "
+                            "as it is; give --force to replace it\n"),
               std::string::npos)
         << kept.err;
     EXPECT_EQ(Lines(kept.err).back(),
@@ -144,12 +148,14 @@ std::string Quoted(const std::string& word) { return "'" + word + "'"; }
 TEST_F(BatchCommandTest, AProgressBarOnATerminal) {
     if (!fs::exists(kScript)) GTEST_SKIP() << "no " << kScript;
     std::string command = Quoted(XMLTOZTPJ_COMMAND);
-    for (const std::string& argument : BatchArguments(WriteScripts())) command += " " + Quoted(argument);
+    for (const std::string& argument : BatchArguments(WriteScripts()))
+        command += " " + Quoted(argument);
     const CommandResult result = RunCommand(kScript, {"-qec", command, "/dev/null"});
     EXPECT_EQ(result.status, 0) << result.out;
     const std::string full = "\r[" + std::string(30, '#') + "] 3/3 scripts";
-    for (const std::string& drawn : std::vector<std::string>{"\r[" + std::string(30, '.') + "] 0/3 scripts",
-                                                             "] 1/3 scripts", "] 2/3 scripts", full})
+    for (const std::string& drawn :
+         std::vector<std::string>{"\r[" + std::string(30, '.') + "] 0/3 scripts", "] 1/3 scripts",
+                                  "] 2/3 scripts", full})
         EXPECT_NE(result.out.find(drawn), std::string::npos) << drawn << " in " << result.out;
     const std::size_t summary = result.out.find("xmltoztpj: converted 3 of 3 scripts");
     ASSERT_NE(summary, std::string::npos) << result.out;
@@ -181,7 +187,8 @@ pid_t StartInGroup(const std::vector<std::string>& arguments) {
 TEST_F(BatchCommandTest, ASignalStopsTheWorkersAndLeavesNoTemporaryFiles) {
     std::vector<std::string> scripts;
     for (int i = 0; i < 12; ++i)
-        scripts.push_back(scratch.Write("big/s" + std::to_string(i) + ".xml", ScriptWith(i, 150000)));
+        scripts.push_back(
+            scratch.Write("big/s" + std::to_string(i) + ".xml", ScriptWith(i, 150000)));
     ASSERT_EQ(RunCommand(XMLTOZTPJ_COMMAND, {scripts[0], single + "/s0.ztpj"}).status, 0);
     const struct {
         const char* what;
@@ -202,7 +209,8 @@ TEST_F(BatchCommandTest, ASignalStopsTheWorkersAndLeavesNoTemporaryFiles) {
         kill(c.toGroup ? -command : command, c.signal);
         int status = 0;
         ASSERT_EQ(waitpid(command, &status, 0), command);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << c.what << ": " << status;
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal)
+            << c.what << ": " << status;
         EXPECT_EQ(kill(-command, 0), -1) << c.what << ": a worker is still running";
         const std::vector<std::string> left = EntryNames(out);
         EXPECT_LT(left.size(), scripts.size()) << c.what << ": the run was not stopped";

@@ -22,7 +22,8 @@ std::string FirstLine(const std::string& text) { return text.substr(0, text.find
 class CommandLineTest : public ::testing::Test {
 protected:
     ScratchDirectory scratch;
-    const std::string script = scratch.Write("s.xml", "<Slideshow><BackgroundColor R=\"1\"/></Slideshow>");
+    const std::string script =
+        scratch.Write("s.xml", "<Slideshow><BackgroundColor R=\"1\"/></Slideshow>");
     const std::string other = scratch.Write("sub/s.xml", "<Slideshow/>");
     const std::string project = scratch / "p.ztpj";
     const std::string out = scratch / "out";
@@ -37,32 +38,46 @@ TEST_F(CommandLineTest, WrongCommandLinesAreToldAndDoNothing) {
         std::string firstLine;
     } cases[] = {
         {{}, kUsageError, "SCRIPT is required"},
-        {{"--bogus", script, project}, kUsageError,
+        {{"--bogus", script, project},
+         kUsageError,
          "The following argument was not expected: --bogus"},
-        {{script}, kUsageError, "PROJECT is required: give SCRIPT PROJECT, or -o DIRECTORY SCRIPT..."},
-        {{script, other, project}, kUsageError,
+        {{script},
+         kUsageError,
+         "PROJECT is required: give SCRIPT PROJECT, or -o DIRECTORY SCRIPT..."},
+        {{script, other, project},
+         kUsageError,
          "several scripts are converted into a directory: give -o DIRECTORY SCRIPT..."},
-        {{"-j", "2", script, project}, kUsageError,
+        {{"-j", "2", script, project},
+         kUsageError,
          "-j goes with -o DIRECTORY: one conversion has no workers"},
-        {{"--trace", "-q", script, project}, kUsageError, "--trace and --quiet contradict each other"},
-        {{"--trace", script, "-"}, kUsageError,
+        {{"--trace", "-q", script, project},
+         kUsageError,
+         "--trace and --quiet contradict each other"},
+        {{"--trace", script, "-"},
+         kUsageError,
          "--trace cannot go with PROJECT -: standard output holds the project"},
         {{"--check"}, kUsageError, "SCRIPT is required"},
-        {{"--check", "-o", out, script}, kUsageError,
+        {{"--check", "-o", out, script},
+         kUsageError,
          "--check converts nothing: -o, -j and --trace are for conversions"},
-        {{"--check", "--trace", script}, kUsageError,
+        {{"--check", "--trace", script},
+         kUsageError,
          "--check converts nothing: -o, -j and --trace are for conversions"},
         {{"-o", out}, kUsageError, "SCRIPT is required"},
         {{"-o"}, kUsageError, "--output-directory: 1 required DIRECTORY missing"},
-        {{"-o", out, "--trace", script}, kUsageError,
+        {{"-o", out, "--trace", script},
+         kUsageError,
          "--trace goes with one conversion: the workers' traces would mix"},
         {{"-o", out, "-j", "0", script}, kUsageError, "--jobs: Value 0 not in range 1 to 1024"},
-        {{"-o", out, script, other}, kUsageError,
+        {{"-o", out, script, other},
+         kUsageError,
          "\"" + script + "\" and \"" + other + "\" would both be converted to \"" + out +
              "/s.ztpj\"; rename one, or convert them into different directories"},
-        {{"-o", scratch / "none", script}, 1,
+        {{"-o", scratch / "none", script},
+         1,
          "the output directory \"" + scratch / "none" + "\" does not exist; create it first"},
-        {{"-o", script, other}, 1,
+        {{"-o", script, other},
+         1,
          "\"" + script + "\" is not a directory: -o names the directory the projects go into"},
     };
     const std::vector<std::string> before = EntryNames(scratch.path());
@@ -86,11 +101,12 @@ TEST_F(CommandLineTest, WrongCommandLinesAreToldAndDoNothing) {
 TEST_F(CommandLineTest, HelpListsTheFormsAndTheExitStatuses) {
     const CommandResult result = RunCommand(XMLTOZTPJ_COMMAND, {"--help"});
     EXPECT_EQ(result.status, 0);
-    for (const char* line : {"Usage: xmltoztpj [--trace] [--force] SCRIPT PROJECT",
-                             "  or:  xmltoztpj -o DIRECTORY [-j N] [--force] SCRIPT...",
-                             "  or:  xmltoztpj --check SCRIPT...", "Exit status:", "  0   written; with --check: nothing to report",
-                             "  2   with --check: errors",
-                             "  64  the command line is wrong: nothing was done"})
+    for (const char* line :
+         {"Usage: xmltoztpj [--trace] [--force] SCRIPT PROJECT",
+          "  or:  xmltoztpj -o DIRECTORY [-j N] [--force] SCRIPT...",
+          "  or:  xmltoztpj --check SCRIPT...",
+          "Exit status:", "  0   written; with --check: nothing to report",
+          "  2   with --check: errors", "  64  the command line is wrong: nothing was done"})
         EXPECT_NE(result.out.find(std::string("\n") + line + "\n"), std::string::npos) << line;
     EXPECT_EQ(result.out.find("Excludes"), std::string::npos) << result.out;
 }
@@ -123,11 +139,14 @@ TEST_F(CommandLineTest, TheTraceOnlyWithTrace) {
 // the exit status is the worst script's.
 TEST_F(CommandLineTest, SeveralScriptsChecked) {
     const std::string clean = scratch.Write("clean.xml", "<Slideshow/>");
-    const std::string warned = scratch.Write("warned.xml", "<Slideshow><Bogus/><Bogus/></Slideshow>");
+    const std::string warned =
+        scratch.Write("warned.xml", "<Slideshow><Bogus/><Bogus/></Slideshow>");
     const std::string failed =
         scratch.Write("failed.xml", "<Slideshow><MainTrack><VideoScene/></MainTrack></Slideshow>");
-    const std::string warning = ": warning: \"Bogus\" is not an element of the script: it is ignored";
-    const std::string error = ":1:23: error: \"VideoScene\" has no \"FileName\": the scene is skipped";
+    const std::string warning =
+        ": warning: \"Bogus\" is not an element of the script: it is ignored";
+    const std::string error =
+        ":1:23: error: \"VideoScene\" has no \"FileName\": the scene is skipped";
     const struct {
         std::vector<std::string> scripts;
         int status;
@@ -135,7 +154,9 @@ TEST_F(CommandLineTest, SeveralScriptsChecked) {
         std::string summary;
     } cases[] = {
         {{clean}, 0, {}, "checked 1 script: 0 errors, 0 warnings"},
-        {{clean, warned}, 1, {warned + ":1:12" + warning, warned + ":1:20" + warning},
+        {{clean, warned},
+         1,
+         {warned + ":1:12" + warning, warned + ":1:20" + warning},
          "checked 2 scripts: 0 errors, 2 warnings"},
         {{failed, clean, warned},
          2,
@@ -143,7 +164,8 @@ TEST_F(CommandLineTest, SeveralScriptsChecked) {
          "checked 3 scripts: 1 error, 2 warnings"},
         {{clean, scratch / "missing.xml"},
          2,
-         {scratch / "missing.xml" + ":1:1: error: the script cannot be read: No such file or directory"},
+         {scratch / "missing.xml" +
+          ":1:1: error: the script cannot be read: No such file or directory"},
          "checked 2 scripts: 1 error, 0 warnings"},
     };
     for (const auto& c : cases) {

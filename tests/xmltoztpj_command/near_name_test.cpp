@@ -7,17 +7,29 @@ namespace {
 
 TEST(NearNameTest, LetterCaseOrOneCharacter) {
     const std::vector<std::string_view> names{"Slideshow", "MainTrack", "image", "VideoScene",
-                                              "FileName", "x", "y", "Width"};
+                                              "FileName",  "x",         "y",     "Width"};
     const struct {
         const char* name;
         const char* near;
     } cases[] = {
-        {"mainTrack", "MainTrack"},  {"IMAGE", "image"},        {"Image", "image"},
-        {"VidoeScene", "VideoScene"}, {"VideoScen", "VideoScene"}, {"VideoScenes", "VideoScene"},
-        {"VideoScane", "VideoScene"}, {"videoscen", "VideoScene"}, {"Filename", "FileName"},
-        {"File_Name", "FileName"},   {"X", "x"},                {"z", ""},
-        {"Widht", "Width"},          {"Wid", ""},               {"VideoSc", ""},
-        {"Photo", ""},               {"", ""},                  {"ab", ""},
+        {"mainTrack", "MainTrack"},
+        {"IMAGE", "image"},
+        {"Image", "image"},
+        {"VidoeScene", "VideoScene"},
+        {"VideoScen", "VideoScene"},
+        {"VideoScenes", "VideoScene"},
+        {"VideoScane", "VideoScene"},
+        {"videoscen", "VideoScene"},
+        {"Filename", "FileName"},
+        {"File_Name", "FileName"},
+        {"X", "x"},
+        {"z", ""},
+        {"Widht", "Width"},
+        {"Wid", ""},
+        {"VideoSc", ""},
+        {"Photo", ""},
+        {"", ""},
+        {"ab", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(script_check::NearName(c.name, names), c.near) << c.name;
 }

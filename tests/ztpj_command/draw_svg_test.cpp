@@ -36,13 +36,15 @@ TEST(XmlTextTest, ValidUtf8OfXmlCharactersEscaped) {
     } cases[] = {
         {"a&b<c>\"d'", "a&amp;b&lt;c&gt;&quot;d&apos;"},
         {"caf\xC3\xA9 \xF0\x9F\x8E\xAC", "caf\xC3\xA9 \xF0\x9F\x8E\xAC"},
-        {"caf\xE9", "caf" + r},                        // Latin-1
-        {"\xC0\xAF", r + r},                           // overlong
-        {"\xED\xA0\x80", r + r + r},                   // surrogate
-        {"\xEF\xBF\xBE!", r + r + r + "!"},            // U+FFFE
-        {"\xF4\x90\x80\x80", r + r + r + r},           // beyond U+10FFFF
-        {"\xE2\x82", r + r},                           // cut short
-        {"a\x01" "b\x7F", "a" + r + "b\x7F"},          // a control character
+        {"caf\xE9", "caf" + r},               // Latin-1
+        {"\xC0\xAF", r + r},                  // overlong
+        {"\xED\xA0\x80", r + r + r},          // surrogate
+        {"\xEF\xBF\xBE!", r + r + r + "!"},   // U+FFFE
+        {"\xF4\x90\x80\x80", r + r + r + r},  // beyond U+10FFFF
+        {"\xE2\x82", r + r},                  // cut short
+        {"a\x01"
+         "b\x7F",
+         "a" + r + "b\x7F"},  // a control character
         {"tab\tline\ncr\r", "tab\tline\ncr\r"},
         {std::string("nul\0x", 5), "nul" + r + "x"},
     };
@@ -52,9 +54,15 @@ TEST(XmlTextTest, ValidUtf8OfXmlCharactersEscaped) {
 TEST(XmlTextTest, EllipsisCountsCharacters) {
     EXPECT_EQ(ztpj::Ellipsized("abcdef", 4), "abc\xE2\x80\xA6");
     EXPECT_EQ(ztpj::Ellipsized("abcd", 4), "abcd");
-    EXPECT_EQ(ztpj::Ellipsized("\xC3\xA9" "1234", 3), "\xC3\xA9" "1\xE2\x80\xA6");
+    EXPECT_EQ(ztpj::Ellipsized("\xC3\xA9"
+                               "1234",
+                               3),
+              "\xC3\xA9"
+              "1\xE2\x80\xA6");
     EXPECT_EQ(ztpj::Ellipsized("abc", 0), "");
-    EXPECT_EQ(ztpj::CharacterCount("\xC3\xA9\xF0\x9F\x8E\xAC" "a"), 3u);
+    EXPECT_EQ(ztpj::CharacterCount("\xC3\xA9\xF0\x9F\x8E\xAC"
+                                   "a"),
+              3u);
 }
 
 TEST(XmlTextTest, Numbers) {
@@ -83,8 +91,9 @@ TEST(SvgWriterTest, TooltipLinesKeepTheirTextWhenInsertedDeeper) {
     const bool parsed = authoring_test::ParseSvg(svg, document, error);
     TiXmlBase::SetCondenseWhiteSpace(condensed);
     ASSERT_TRUE(parsed) << error;
-    const auto* title = document.RootElement()->FirstChildElement("g")->FirstChildElement("g")
-                            ->FirstChildElement("title");
+    const auto* title =
+        document.RootElement()->FirstChildElement("g")->FirstChildElement("g")->FirstChildElement(
+            "title");
     ASSERT_NE(title, nullptr);
     EXPECT_STREQ(title->GetText(), "first line\nsecond & last");
 }
@@ -189,7 +198,9 @@ TEST(DrawTimelineSvgTest, OneLanePerTrackWithItsClips) {
         EXPECT_EQ(WithClass(*lanes[i], "clip open-end").size(), expected[i].openEnds)
             << expected[i].track;
     }
-    EXPECT_TRUE(HasText(*lanes[1], "file start \xE2\x80\x93 3 \xC2\xB7 320\xC3\x97" "240 at 40,30"));
+    EXPECT_TRUE(HasText(*lanes[1],
+                        "file start \xE2\x80\x93 3 \xC2\xB7 320\xC3\x97"
+                        "240 at 40,30"));
     EXPECT_TRUE(HasText(*lanes[2], "no clips"));
 }
 
@@ -233,7 +244,8 @@ TEST(DrawTimelineSvgTest, BackgroundColourOrImage) {
 void Coordinates(const TiXmlElement& root, std::vector<std::string>& values) {
     for (const TiXmlElement* element = root.FirstChildElement(); element;
          element = element->NextSiblingElement()) {
-        for (const char* name : {"x", "y", "width", "height", "cx", "cy", "r", "x1", "y1", "x2", "y2", "d"})
+        for (const char* name :
+             {"x", "y", "width", "height", "cx", "cy", "r", "x1", "y1", "x2", "y2", "d"})
             if (const char* value = element->Attribute(name)) values.push_back(value);
         Coordinates(*element, values);
     }
@@ -242,9 +254,10 @@ void Coordinates(const TiXmlElement& root, std::vector<std::string>& values) {
 TEST(DrawTimelineSvgTest, TimesThatAreNoFiniteNumbersStayOnThePicture) {
     const double infinity = std::numeric_limits<double>::infinity();
     Project project;
-    project.effectTrack = {Clip("Z:\\a.avi", infinity, 0, 2), Clip("Z:\\b.avi", -infinity, 0, 2),
-                           Clip("Z:\\c.avi", std::nan(""), 0, 2), Clip("Z:\\d.avi", 0, 0, 1e308),
-                           Clip("Z:\\e.avi", 1e308, -1, -1), Clip("Z:\\f.avi", 3, 0, 4)};
+    project.effectTrack = {
+        Clip("Z:\\a.avi", infinity, 0, 2),     Clip("Z:\\b.avi", -infinity, 0, 2),
+        Clip("Z:\\c.avi", std::nan(""), 0, 2), Clip("Z:\\d.avi", 0, 0, 1e308),
+        Clip("Z:\\e.avi", 1e308, -1, -1),      Clip("Z:\\f.avi", 3, 0, 4)};
     Drawn drawn;
     ASSERT_NO_FATAL_FAILURE(Draw(project, drawn));
     EXPECT_EQ(WithClass(*drawn.root, "clip").size(), 6u);
@@ -315,12 +328,14 @@ TEST(DrawTimelineSvgTest, MissingFilesAreMarkedWhereTheyAreUsed) {
         EXPECT_EQ(ClassesOf(marked), c.marked);
         for (const TiXmlElement* group : marked)
             EXPECT_EQ(WithClass(*group, "missing-mark").size(), 1u);
-        EXPECT_EQ(WithClass(*drawn.root, "missing-mark").size(), c.marked.size() + 1);  // and the legend's
+        EXPECT_EQ(WithClass(*drawn.root, "missing-mark").size(),
+                  c.marked.size() + 1);  // and the legend's
         EXPECT_NE(TitleOf(*marked.front()).find(ztpj::ValidText(c.path) + " (missing)"),
                   std::string::npos)
             << TitleOf(*marked.front());
-        EXPECT_TRUE(HasText(*drawn.root, "1 of 14 files missing, each marked ! where it is drawn "
-                                         "(ztpj check lists them)"));
+        EXPECT_TRUE(HasText(*drawn.root,
+                            "1 of 14 files missing, each marked ! where it is drawn "
+                            "(ztpj check lists them)"));
         EXPECT_TRUE(HasText(*WithClass(*drawn.root, "legend")[0], kMissingLegend));
     }
 }
@@ -343,11 +358,10 @@ TEST(DrawTimelineSvgTest, EveryFileIsNamedInFullInATooltip) {
     for (const char* classes : {"background", "scene", "template", "clip"})
         for (const TiXmlElement* group : WithClass(*drawn.root, classes))
             titles += TitleOf(*group) + "\n";
-    for (const char* path :
-         {"Z:\\media\\sky.png", "C:\\v\\\xFF<intro&.avi", "Z:\\v\\outro.avi", "Z:\\t\\a.swf",
-          "Z:\\t\\a.ini", "Z:\\host\\Themes\\default.swf", "Z:\\host\\Themes\\default.ini",
-          "Z:\\fx\\a.avi", "Z:\\fx\\b.avi", "Z:\\fx\\c.avi", "Z:\\ill\\logo.png",
-          "Z:\\text\\caption.avi"}) {
+    for (const char* path : {"Z:\\media\\sky.png", "C:\\v\\\xFF<intro&.avi", "Z:\\v\\outro.avi",
+                             "Z:\\t\\a.swf", "Z:\\t\\a.ini", "Z:\\host\\Themes\\default.swf",
+                             "Z:\\host\\Themes\\default.ini", "Z:\\fx\\a.avi", "Z:\\fx\\b.avi",
+                             "Z:\\fx\\c.avi", "Z:\\ill\\logo.png", "Z:\\text\\caption.avi"}) {
         // Bytes that are no UTF-8 are replaced, as everywhere in the picture.
         const std::string shown = ztpj::ValidText(path);
         EXPECT_NE(titles.find(shown), std::string::npos) << shown;
@@ -369,9 +383,13 @@ TEST(DrawRangeTest, SceneAndTimeRangesAsWritten) {
         const char* text;
         std::size_t first, last;  // 0 when refused
     } scenes[] = {
-        {"3-5", 3, 5}, {"7", 7, 7}, {"1-1", 1, 1}, {"5-3", 0, 0}, {"0-3", 0, 0}, {"0", 0, 0},
-        {"-3", 0, 0},  {"3-", 0, 0}, {"3--5", 0, 0}, {"+3", 0, 0}, {"3-5x", 0, 0}, {"", 0, 0},
-        {"a-b", 0, 0}, {"99999999999999999999999", 0, 0},
+        {"3-5", 3, 5},  {"7", 7, 7},
+        {"1-1", 1, 1},  {"5-3", 0, 0},
+        {"0-3", 0, 0},  {"0", 0, 0},
+        {"-3", 0, 0},   {"3-", 0, 0},
+        {"3--5", 0, 0}, {"+3", 0, 0},
+        {"3-5x", 0, 0}, {"", 0, 0},
+        {"a-b", 0, 0},  {"99999999999999999999999", 0, 0},
     };
     for (const auto& c : scenes) {
         const auto range = ztpj::ParseSceneRange(c.text);
@@ -386,11 +404,13 @@ TEST(DrawRangeTest, SceneAndTimeRangesAsWritten) {
         bool valid;
         double start, end;
     } times[] = {
-        {"10-20", true, 10, 20},      {"0.5-1.25", true, 0.5, 1.25}, {"-5-10", true, -5, 10},
-        {"-5--2", true, -5, -2},      {"1e2-2e2", true, 100, 200},  {"20-10", false, 0, 0},
-        {"5-5", false, 0, 0},         {"5", false, 0, 0},           {"5-", false, 0, 0},
-        {"nan-5", false, 0, 0},       {"0-inf", false, 0, 0},       {"-1e308-1e308", false, 0, 0},
-        {"1-2 ", false, 0, 0},        {"", false, 0, 0},
+        {"10-20", true, 10, 20},     {"0.5-1.25", true, 0.5, 1.25},
+        {"-5-10", true, -5, 10},     {"-5--2", true, -5, -2},
+        {"1e2-2e2", true, 100, 200}, {"20-10", false, 0, 0},
+        {"5-5", false, 0, 0},        {"5", false, 0, 0},
+        {"5-", false, 0, 0},         {"nan-5", false, 0, 0},
+        {"0-inf", false, 0, 0},      {"-1e308-1e308", false, 0, 0},
+        {"1-2 ", false, 0, 0},       {"", false, 0, 0},
     };
     for (const auto& c : times) {
         const auto range = ztpj::ParseTimeRange(c.text);
@@ -407,7 +427,8 @@ TEST(DrawRangeTest, SceneAndTimeRangesAsWritten) {
 Project Long(std::size_t scenes, std::size_t clips) {
     Project project;
     for (std::size_t i = 0; i < scenes; ++i)
-        project.scenes.push_back(VideoScene{Media("Z:\\v\\" + std::to_string(i + 1) + ".avi", 0, 1)});
+        project.scenes.push_back(
+            VideoScene{Media("Z:\\v\\" + std::to_string(i + 1) + ".avi", 0, 1)});
     std::vector<TrackClip>* tracks[] = {&project.effectTrack, &project.illustrationTrack,
                                         &project.musicTrack};
     for (std::size_t i = 0; i < clips; ++i)
@@ -435,15 +456,27 @@ TEST(DrawTimelineSvgTest, ASceneRangeDrawsThoseScenesAndSaysWhatItLeftOut) {
         const char* leftOut;                // "" when nothing is
         const char* how;
     } cases[] = {
-        {3, 5, 3, 5, "7 of 10 scenes not drawn: 1\xE2\x80\x93" "2 and 6\xE2\x80\x93" "10",
+        {3, 5, 3, 5,
+         "7 of 10 scenes not drawn: 1\xE2\x80\x93"
+         "2 and 6\xE2\x80\x93"
+         "10",
          "ztpj draw --scenes 6-10 draws the next 5; --scenes A-B draws scenes A to B"},
-        {4, 4, 4, 4, "9 of 10 scenes not drawn: 1\xE2\x80\x93" "3 and 5\xE2\x80\x93" "10",
+        {4, 4, 4, 4,
+         "9 of 10 scenes not drawn: 1\xE2\x80\x93"
+         "3 and 5\xE2\x80\x93"
+         "10",
          "ztpj draw --scenes 5-10 draws the next 6; --scenes A-B draws scenes A to B"},
-        {8, 20, 8, 10, "7 of 10 scenes not drawn: 1\xE2\x80\x93" "7",
+        {8, 20, 8, 10,
+         "7 of 10 scenes not drawn: 1\xE2\x80\x93"
+         "7",
          "ztpj draw --scenes 1-7 draws the 7 before; --scenes A-B draws scenes A to B"},
-        {10, 10, 10, 10, "9 of 10 scenes not drawn: 1\xE2\x80\x93" "9",
+        {10, 10, 10, 10,
+         "9 of 10 scenes not drawn: 1\xE2\x80\x93"
+         "9",
          "ztpj draw --scenes 1-9 draws the 9 before; --scenes A-B draws scenes A to B"},
-        {12, 14, 11, 10, "10 of 10 scenes not drawn: 1\xE2\x80\x93" "10",
+        {12, 14, 11, 10,
+         "10 of 10 scenes not drawn: 1\xE2\x80\x93"
+         "10",
          "ztpj draw --scenes 1-10 draws the 10 before; --scenes A-B draws scenes A to B"},
         {1, 10, 1, 10, "", ""},
     };
@@ -482,14 +515,16 @@ TEST(DrawTimelineSvgTest, ATimeRangeDrawsTheClipsOverItOnItsAxis) {
     std::vector<std::string> names;
     for (const TiXmlElement* clip : WithClass(*lanes[0], "clip"))
         names.push_back(TitleOf(*clip).substr(0, TitleOf(*clip).find('\n')));
-    EXPECT_EQ(names, (std::vector<std::string>{"Z:\\2.avi", "Z:\\3.avi", "Z:\\4.avi", "Z:\\5.avi"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"Z:\\2.avi", "Z:\\3.avi", "Z:\\4.avi", "Z:\\5.avi"}));
     EXPECT_EQ(AttributeOf(*lanes[0], "data-clips"), "10");
     EXPECT_EQ(AttributeOf(*lanes[0], "data-drawn"), "4");
     EXPECT_TRUE(HasText(*lanes[0], "4 of 10 clips"));
     EXPECT_EQ(AttributeOf(*lanes[2], "data-drawn"), "0");
     // The axis is the range, ticked at multiples of its step.
     const std::vector<std::string> ticks = Texts(*WithClass(*drawn.root, "axis")[0]);
-    EXPECT_EQ(ticks, (std::vector<std::string>{"2.5", "3", "3.5", "4", "4.5", "5", "time in track"}));
+    EXPECT_EQ(ticks,
+              (std::vector<std::string>{"2.5", "3", "3.5", "4", "4.5", "5", "time in track"}));
     const auto leftOut = WithClass(*drawn.root, "left-out");
     ASSERT_EQ(leftOut.size(), 1u);
     EXPECT_EQ(AttributeOf(*leftOut[0], "data-clips"), "8");
@@ -507,15 +542,18 @@ TEST(DrawTimelineSvgTest, ABigProjectIsDrawnInPartByDefault) {
         std::vector<std::string> drawnPerLane;
     } cases[] = {
         {200, 200, {}, {"67", "67", "66", "0"}},
-        {201, 201,
+        {201,
+         201,
          {"1 of 201 scenes not drawn: 201",
           "ztpj draw --scenes 201-201 draws the next 1; --scenes A-B draws scenes A to B",
           "1 of 201 track clips not drawn: the picture shows 0 to 200 in the track",
           "ztpj draw --time 200-400 draws the next stretch; --time T1-T2 draws the clips from T1 "
           "to T2"},
          {"67", "67", "66", "0"}},
-        {100000, 75000,
-         {"99800 of 100000 scenes not drawn: 201\xE2\x80\x93" "100000",
+        {100000,
+         75000,
+         {"99800 of 100000 scenes not drawn: 201\xE2\x80\x93"
+          "100000",
           "ztpj draw --scenes 201-400 draws the next 200; --scenes A-B draws scenes A to B",
           "74800 of 75000 track clips not drawn: the picture shows 0 to 200 in the track",
           "ztpj draw --time 200-400 draws the next stretch; --time T1-T2 draws the clips from T1 "

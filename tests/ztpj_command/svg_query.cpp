@@ -55,7 +55,8 @@ std::string AttributeOf(const TiXmlElement& element, const char* name) {
 std::vector<std::string> Texts(const TiXmlElement& root) {
     std::vector<std::string> texts;
     ForEachElement(root, [&](const TiXmlElement& element) {
-        if (element.ValueStr() == "text") texts.push_back(element.GetText() ? element.GetText() : "");
+        if (element.ValueStr() == "text")
+            texts.push_back(element.GetText() ? element.GetText() : "");
     });
     return texts;
 }

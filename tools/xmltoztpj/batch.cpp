@@ -6,15 +6,15 @@
 #include <system_error>
 
 #ifdef XMLTOZTPJ_BATCH_WORKERS
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#  include <fcntl.h>
+#  include <poll.h>
+#  include <spawn.h>
+#  include <sys/wait.h>
+#  include <unistd.h>
 
-#include <cerrno>
-#include <csignal>
-#include <cstring>
+#  include <cerrno>
+#  include <csignal>
+#  include <cstring>
 
 extern char** environ;
 #endif
@@ -32,8 +32,9 @@ std::vector<Job> PlanJobs(const std::vector<std::string>& scripts, const std::st
             (fs::path(directory) / fs::path(script).stem()).string() + ".ztpj";
         const auto [taken, isNew] = scriptOfProject.emplace(project, script);
         if (!isNew) {
-            problem = "\"" + taken->second + "\" and \"" + script + "\" would both be converted to \"" +
-                      project + "\"; rename one, or convert them into different directories";
+            problem = "\"" + taken->second + "\" and \"" + script +
+                      "\" would both be converted to \"" + project +
+                      "\"; rename one, or convert them into different directories";
             return {};
         }
         jobs.push_back({script, project});
@@ -48,7 +49,8 @@ std::string OutputDirectoryProblem(const std::string& directory) {
         return "the output directory \"" + directory + "\" does not exist; create it first";
     if (error) return "the output directory \"" + directory + "\": " + error.message();
     if (status.type() != fs::file_type::directory)
-        return "\"" + directory + "\" is not a directory: -o names the directory the projects go into";
+        return "\"" + directory +
+               "\" is not a directory: -o names the directory the projects go into";
     return "";
 }
 
@@ -111,7 +113,7 @@ public:
     StopOnSignals& operator=(const StopOnSignals&) = delete;
 
 private:
-    struct sigaction previous_[std::size(kStoppingSignals)] {};
+    struct sigaction previous_[std::size(kStoppingSignals)]{};
 };
 
 struct Worker {
@@ -161,8 +163,9 @@ bool Finish(Worker& worker) {
     }
     if (WIFEXITED(status)) return WEXITSTATUS(status) == 0;
     if (WIFSIGNALED(status) && WTERMSIG(status) != stoppedBy)
-        worker.said += "xmltoztpj: " + worker.job->script + ": the conversion was ended by signal " +
-                       std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) + ")\n";
+        worker.said += "xmltoztpj: " + worker.job->script +
+                       ": the conversion was ended by signal " + std::to_string(WTERMSIG(status)) +
+                       " (" + strsignal(WTERMSIG(status)) + ")\n";
     return false;
 }
 

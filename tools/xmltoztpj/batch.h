@@ -14,7 +14,7 @@
 // Workers are processes where the system can start them; elsewhere (Windows,
 // the browser) the scripts are converted one after another.
 #if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
-#define XMLTOZTPJ_BATCH_WORKERS 1
+#  define XMLTOZTPJ_BATCH_WORKERS 1
 #endif
 
 namespace batch {

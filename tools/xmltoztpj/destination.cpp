@@ -11,10 +11,10 @@
 #include <system_error>
 
 #ifdef _WIN32
-#include <io.h>
-#include <process.h>
+#  include <io.h>
+#  include <process.h>
 #else
-#include <unistd.h>
+#  include <unistd.h>
 #endif
 
 #include "interrupted_saves.h"

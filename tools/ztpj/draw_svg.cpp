@@ -149,8 +149,8 @@ bool IsDefaultTemplate(const TemplateClip& clip) {
 
 void Label(SvgWriter& svg, double x, double y, const std::string& text, double size,
            const char* colour, const char* weight = "400", const char* anchor = "start") {
-    Attributes attributes{{"x", Number(x)}, {"y", Number(y)}, {"font-size", Number(size)},
-                          {"fill", colour}};
+    Attributes attributes{
+        {"x", Number(x)}, {"y", Number(y)}, {"font-size", Number(size)}, {"fill", colour}};
     if (std::string_view(weight) != "400") attributes.push_back({"font-weight", weight});
     if (std::string_view(anchor) != "start") attributes.push_back({"text-anchor", anchor});
     svg.Text(attributes, text);
@@ -177,8 +177,12 @@ std::string Classes(const char* classes, bool missing) {
 // The sign of a missing file: a red disc with "!", centred at x, y.
 void MissingMark(SvgWriter& svg, double x, double y) {
     svg.Open("g", {{"class", "missing-mark"}});
-    svg.Empty("circle", {{"cx", Number(x)}, {"cy", Number(y)}, {"r", "7"}, {"fill", kAlarm},
-                         {"stroke", "#ffffff"}, {"stroke-width", "1.5"}});
+    svg.Empty("circle", {{"cx", Number(x)},
+                         {"cy", Number(y)},
+                         {"r", "7"},
+                         {"fill", kAlarm},
+                         {"stroke", "#ffffff"},
+                         {"stroke-width", "1.5"}});
     Label(svg, x, y + 3.5, "!", 10, "#ffffff", "700", "middle");
     svg.Close();
 }
@@ -217,13 +221,14 @@ std::string HexColour(const ztdatamanager::Background& background) {
 // A small picture of a picture: the swatch of an image background.
 void ImageIcon(SvgWriter& svg, double x, double y, double width, double height) {
     Box(svg, x, y, width, height, 4, "#e2e8f0", "#94a3b8");
-    svg.Empty("circle", {{"cx", Number(x + width * 0.72)}, {"cy", Number(y + height * 0.32)},
-                         {"r", Number(height * 0.14)}, {"fill", "#f59e0b"}});
+    svg.Empty("circle", {{"cx", Number(x + width * 0.72)},
+                         {"cy", Number(y + height * 0.32)},
+                         {"r", Number(height * 0.14)},
+                         {"fill", "#f59e0b"}});
     svg.Empty("path", {{"d", "M" + Number(x + 3) + " " + Number(y + height - 3) + " L" +
-                                 Number(x + width * 0.38) + " " + Number(y + height * 0.4) +
-                                 " L" + Number(x + width * 0.62) + " " +
-                                 Number(y + height * 0.72) + " L" + Number(x + width * 0.75) +
-                                 " " + Number(y + height * 0.56) + " L" +
+                                 Number(x + width * 0.38) + " " + Number(y + height * 0.4) + " L" +
+                                 Number(x + width * 0.62) + " " + Number(y + height * 0.72) + " L" +
+                                 Number(x + width * 0.75) + " " + Number(y + height * 0.56) + " L" +
                                  Number(x + width - 3) + " " + Number(y + height - 3) + " Z"},
                        {"fill", "#64748b"}});
 }
@@ -280,8 +285,11 @@ double SectionHeading(SvgWriter& svg, double y, const char* name, const std::str
     Label(svg, kMargin, y + 16, name, 16, kInk, "700");
     Label(svg, kMargin + 16 * kGlyphWidth * std::char_traits<char>::length(name) + 14, y + 16,
           caption, 12, kMuted);
-    svg.Empty("line", {{"x1", Number(kMargin)}, {"y1", Number(y + 26)}, {"x2", Number(kRight)},
-                       {"y2", Number(y + 26)}, {"stroke", kRule}});
+    svg.Empty("line", {{"x1", Number(kMargin)},
+                       {"y1", Number(y + 26)},
+                       {"x2", Number(kRight)},
+                       {"y2", Number(y + 26)},
+                       {"stroke", kRule}});
     return y + 42;
 }
 
@@ -324,8 +332,8 @@ double CardHeight(const Scene& scene) {
 void DrawVideoCard(SvgWriter& svg, FileCheck& files, const VideoScene& scene, std::size_t number,
                    double x, double y) {
     const bool missing = files.Missing(scene.clip.path);
-    svg.Open("g", {{"class", Classes("scene video", missing)},
-                   {"data-index", std::to_string(number)}});
+    svg.Open("g",
+             {{"class", Classes("scene video", missing)}, {"data-index", std::to_string(number)}});
     svg.Title("Scene " + std::to_string(number) + ": video " + files.Named(scene.clip.path) + ", " +
               FileSpan(scene.clip));
     Box(svg, x, y, kVideoCardWidth, kVideoCardHeight, 8, kVideoColours.fill, kVideoColours.stroke);
@@ -347,8 +355,9 @@ void ImageDots(SvgWriter& svg, std::size_t images, double right, double y, const
     }
     const std::size_t shown = images > kMostDots ? dots - 1 : dots;
     for (std::size_t i = 0; i < shown; ++i)
-        svg.Empty("circle", {{"cx", Number(x - 4 - i * 10.0)}, {"cy", Number(y)}, {"r", "3.6"},
-                             {"fill", colour}});
+        svg.Empty(
+            "circle",
+            {{"cx", Number(x - 4 - i * 10.0)}, {"cy", Number(y)}, {"r", "3.6"}, {"fill", colour}});
 }
 
 // The files of the chip's template clips, a line each after the first:
@@ -385,7 +394,8 @@ void DrawTemplateChip(SvgWriter& svg, FileCheck& files, const Chip& chip, double
                    {"data-clips", std::to_string(chip.clips)},
                    {"data-images", std::to_string(chip.images)}});
     std::string slots;
-    for (const auto& slot : clip.slots) slots += (slots.empty() ? "" : ", ") + std::to_string(slot.first);
+    for (const auto& slot : clip.slots)
+        slots += (slots.empty() ? "" : ", ") + std::to_string(slot.first);
     const std::string templateName = files.Named(clip.templatePath);
     if (chip.clips == 1)
         svg.Title("Template " + templateName + ": " + Counted(chip.images, "image", "images") +
@@ -434,8 +444,11 @@ void DrawPhotoCard(SvgWriter& svg, FileCheck& files, const PhotoScene& scene, st
 void Chevron(SvgWriter& svg, double x, double y) {
     svg.Empty("path", {{"d", "M" + Number(x - 3) + " " + Number(y - 6) + " L" + Number(x + 4) +
                                  " " + Number(y) + " L" + Number(x - 3) + " " + Number(y + 6)},
-                       {"fill", "none"}, {"stroke", "#94a3b8"}, {"stroke-width", "2"},
-                       {"stroke-linecap", "round"}, {"stroke-linejoin", "round"}});
+                       {"fill", "none"},
+                       {"stroke", "#94a3b8"},
+                       {"stroke-width", "2"},
+                       {"stroke-linecap", "round"},
+                       {"stroke-linejoin", "round"}});
 }
 
 // What a picture leaves out: a dashed panel at y saying what and how to
@@ -494,9 +507,11 @@ double DrawScenesLeftOut(SvgWriter& svg, std::size_t count, const SceneSpan& dra
         how = "ztpj draw --scenes " + std::to_string(drawn.end + 1) + "-" + std::to_string(last) +
               " draws the next " + std::to_string(last - drawn.end);
     } else {
-        const std::size_t first = drawn.begin > kMostScenesDrawn ? drawn.begin - kMostScenesDrawn : 0;
-        how = "ztpj draw --scenes " + std::to_string(first + 1) + "-" + std::to_string(drawn.begin) +
-              " draws the " + std::to_string(drawn.begin - first) + " before";
+        const std::size_t first =
+            drawn.begin > kMostScenesDrawn ? drawn.begin - kMostScenesDrawn : 0;
+        how = "ztpj draw --scenes " + std::to_string(first + 1) + "-" +
+              std::to_string(drawn.begin) + " draws the " + std::to_string(drawn.begin - first) +
+              " before";
     }
     how += "; --scenes A-B draws scenes A to B";
     return LeftOutPanel(svg, {{"class", "left-out"}, {"data-scenes", std::to_string(leftOut)}},
@@ -717,11 +732,18 @@ double LaneHeight(int rows) {
 }
 
 void HatchPattern(SvgWriter& svg, const std::string& id, const Palette& colours) {
-    svg.Open("pattern", {{"id", id}, {"width", "7"}, {"height", "7"},
-                         {"patternUnits", "userSpaceOnUse"}, {"patternTransform", "rotate(45)"}});
+    svg.Open("pattern", {{"id", id},
+                         {"width", "7"},
+                         {"height", "7"},
+                         {"patternUnits", "userSpaceOnUse"},
+                         {"patternTransform", "rotate(45)"}});
     svg.Empty("rect", {{"width", "7"}, {"height", "7"}, {"fill", colours.fill}});
-    svg.Empty("line", {{"x1", "0"}, {"y1", "0"}, {"x2", "0"}, {"y2", "7"},
-                       {"stroke", colours.stroke}, {"stroke-width", "2.4"},
+    svg.Empty("line", {{"x1", "0"},
+                       {"y1", "0"},
+                       {"x2", "0"},
+                       {"y2", "7"},
+                       {"stroke", colours.stroke},
+                       {"stroke-width", "2.4"},
                        {"stroke-opacity", "0.22"}});
     svg.Close();
 }
@@ -758,19 +780,21 @@ void DrawClip(SvgWriter& svg, FileCheck& files, const Lane& lane, const PlacedCl
     const double top = laneTop + kLanePadding + placed.row * kRowPitch;
     const bool missing = files.Missing(clip.clip.path);
     svg.Open("g", {{"class", Classes(placed.openEnd ? "clip open-end" : "clip", missing)}});
-    svg.Title(files.Named(clip.clip.path) + "\n" + ClipDetail(clip) + ", at " + Number(clip.startInTrack) +
-              " in the track" + (placed.openEnd ? " (no end in the file)" : ""));
+    svg.Title(files.Named(clip.clip.path) + "\n" + ClipDetail(clip) + ", at " +
+              Number(clip.startInTrack) + " in the track" +
+              (placed.openEnd ? " (no end in the file)" : ""));
     if (placed.openEnd)
         svg.Empty("path", {{"d", RaggedShape(left, top, right, kClipHeight)},
                            {"fill", std::string("url(#hatch-") + lane.key + ")"},
-                           {"stroke", lane.colours.stroke}, {"stroke-width", "1.5"},
+                           {"stroke", lane.colours.stroke},
+                           {"stroke-width", "1.5"},
                            {"stroke-linejoin", "round"}});
     else
         Box(svg, left, top, right - left, kClipHeight, 4, lane.colours.fill, lane.colours.stroke);
     const double textWidth = right - left - 14;
     if (FittingCharacters(textWidth, 11.5) >= 3) {
-        Label(svg, left + 7, top + 15, Fitted(BaseName(clip.clip.path), textWidth, 11.5), 11.5, kInk,
-              "600");
+        Label(svg, left + 7, top + 15, Fitted(BaseName(clip.clip.path), textWidth, 11.5), 11.5,
+              kInk, "600");
         // The placement goes first when the detail does not fit.
         const std::string detail = ClipDetail(clip);
         const bool fits = CharacterCount(detail) <= FittingCharacters(textWidth, 10);
@@ -786,8 +810,11 @@ void DrawAxis(SvgWriter& svg, const TimeAxis& axis, double y, double lanesBottom
     for (int i = 0; i <= axis.TickCount(); ++i) {
         const double t = axis.firstTick + i * axis.step;
         const double x = axis.X(t);
-        svg.Empty("line", {{"x1", Number(x)}, {"y1", Number(y + 6)}, {"x2", Number(x)},
-                           {"y2", Number(lanesBottom)}, {"stroke", kRule}});
+        svg.Empty("line", {{"x1", Number(x)},
+                           {"y1", Number(y + 6)},
+                           {"x2", Number(x)},
+                           {"y2", Number(lanesBottom)},
+                           {"stroke", kRule}});
         Label(svg, x, y, Number(std::abs(t) < axis.step / 1000 ? 0 : t), 11, kMuted, "400",
               "middle");
     }
@@ -798,8 +825,9 @@ void DrawAxis(SvgWriter& svg, const TimeAxis& axis, double y, double lanesBottom
 // "3 clips", or "12 of 25000 clips" when some are not drawn.
 std::string LaneCount(const Lane& lane) {
     const std::string all = Counted(lane.clips.size(), "clip", "clips");
-    return lane.drawn.size() == lane.clips.size() ? all
-                                                  : std::to_string(lane.drawn.size()) + " of " + all;
+    return lane.drawn.size() == lane.clips.size()
+               ? all
+               : std::to_string(lane.drawn.size()) + " of " + all;
 }
 
 // How many track clips are not drawn, and the option that draws the next
@@ -814,8 +842,8 @@ double DrawClipsLeftOut(SvgWriter& svg, std::size_t leftOut, std::size_t count,
     const std::string how = "ztpj draw --time " + Number(axis.end) + "-" +
                             Number(axis.end + length) +
                             " draws the next stretch; --time T1-T2 draws the clips from T1 to T2";
-    return LeftOutPanel(svg, {{"class", "left-out"}, {"data-clips", std::to_string(leftOut)}},
-                        what, how, y);
+    return LeftOutPanel(svg, {{"class", "left-out"}, {"data-clips", std::to_string(leftOut)}}, what,
+                        how, y);
 }
 
 double DrawTracks(SvgWriter& svg, FileCheck& files, const std::vector<Lane>& lanes,
@@ -838,7 +866,8 @@ double DrawTracks(SvgWriter& svg, FileCheck& files, const std::vector<Lane>& lan
     DrawAxis(svg, axis, axisY, tops.back());
     for (std::size_t i = 0; i < lanes.size(); ++i) {
         const Lane& lane = lanes[i];
-        svg.Open("g", {{"class", "lane"}, {"data-track", lane.key},
+        svg.Open("g", {{"class", "lane"},
+                       {"data-track", lane.key},
                        {"data-clips", std::to_string(lane.clips.size())},
                        {"data-drawn", std::to_string(lane.drawn.size())}});
         Box(svg, kMargin, tops[i], 4, tops[i + 1] - tops[i], 0, lane.colours.stroke, nullptr);
@@ -847,8 +876,11 @@ double DrawTracks(SvgWriter& svg, FileCheck& files, const std::vector<Lane>& lan
               kMuted);
         for (const PlacedClip& clip : placed[i]) DrawClip(svg, files, lane, clip, axis, tops[i]);
         svg.Close();
-        svg.Empty("line", {{"x1", Number(kMargin)}, {"y1", Number(tops[i + 1])},
-                           {"x2", Number(kRight)}, {"y2", Number(tops[i + 1])}, {"stroke", kRule}});
+        svg.Empty("line", {{"x1", Number(kMargin)},
+                           {"y1", Number(tops[i + 1])},
+                           {"x2", Number(kRight)},
+                           {"y2", Number(tops[i + 1])},
+                           {"stroke", kRule}});
     }
     svg.Close();
     std::size_t count = 0;
@@ -887,8 +919,10 @@ void ClipGlyph(SvgWriter& svg, double x, double y) {
 }
 
 void OpenEndGlyph(SvgWriter& svg, double x, double y) {
-    svg.Empty("path", {{"d", RaggedShape(x, y, x + 30, 18)}, {"fill", "url(#hatch-legend)"},
-                       {"stroke", kNeutralColours.stroke}, {"stroke-width", "1.5"},
+    svg.Empty("path", {{"d", RaggedShape(x, y, x + 30, 18)},
+                       {"fill", "url(#hatch-legend)"},
+                       {"stroke", kNeutralColours.stroke},
+                       {"stroke-width", "1.5"},
                        {"stroke-linejoin", "round"}});
 }
 
@@ -920,8 +954,9 @@ double DrawLegend(SvgWriter& svg, const FileCheck& files, const TimeAxis& axis, 
     svg.Open("g", {{"class", "legend"}});
     if (files.Marked())
         y = LegendRow(svg, y, "FILES",
-                      {{MissingGlyph, "missing file: not found where the project says (its "
-                                      "tooltip names it; ztpj check lists them all)"}});
+                      {{MissingGlyph,
+                        "missing file: not found where the project says (its "
+                        "tooltip names it; ztpj check lists them all)"}});
     y = LegendRow(svg, y, "MAIN TRACK",
                   {{VideoGlyph, "video scene: a stretch of one file"},
                    {TemplateGlyph, "template clip, a dot per image"},
@@ -940,7 +975,10 @@ std::string DrawTimelineSvg(const Project& project, const std::string& title,
                             const DrawOptions& options) {
     std::vector<Lane> lanes{
         {"effect", "Effect", {"#7c3aed", "#ede9fe", "#5b21b6"}, project.effectTrack},
-        {"illustration", "Illustration", {"#0d9488", "#ccfbf1", "#115e59"}, project.illustrationTrack},
+        {"illustration",
+         "Illustration",
+         {"#0d9488", "#ccfbf1", "#115e59"},
+         project.illustrationTrack},
         {"music", "Music", {"#16a34a", "#dcfce7", "#166534"}, project.musicTrack},
         {"text", "Text", {"#db2777", "#fce7f3", "#9d174d"}, project.textTrack},
     };
@@ -962,7 +1000,8 @@ std::string DrawTimelineSvg(const Project& project, const std::string& title,
                      {"font-family", kFont}});
     svg.Title(title + ": timeline");
     svg.Open("defs");
-    for (const Lane& lane : lanes) HatchPattern(svg, std::string("hatch-") + lane.key, lane.colours);
+    for (const Lane& lane : lanes)
+        HatchPattern(svg, std::string("hatch-") + lane.key, lane.colours);
     HatchPattern(svg, "hatch-legend", kNeutralColours);
     svg.Close();
     svg.Empty("rect", {{"width", "100%"}, {"height", "100%"}, {"fill", "#ffffff"}});

@@ -26,8 +26,8 @@ void AddTemplateUses(std::vector<MediaUse>& uses, const std::string& owner,
 void AddTrackUses(std::vector<MediaUse>& uses, const char* track,
                   const std::vector<TrackClip>& clips) {
     for (std::size_t i = 0; i < clips.size(); ++i)
-        uses.push_back({clips[i].clip.path, std::string(track) + " track clip " +
-                                                std::to_string(i + 1)});
+        uses.push_back(
+            {clips[i].clip.path, std::string(track) + " track clip " + std::to_string(i + 1)});
 }
 
 }  // namespace

@@ -116,7 +116,8 @@ void SvgWriter::StartTag(std::string_view tag, const Attributes& attributes) {
     Indent();
     text_ += '<';
     text_ += tag;
-    for (const auto& [name, value] : attributes) text_ += " " + name + "=\"" + XmlText(value) + "\"";
+    for (const auto& [name, value] : attributes)
+        text_ += " " + name + "=\"" + XmlText(value) + "\"";
 }
 
 void SvgWriter::Open(std::string_view tag, const Attributes& attributes) {

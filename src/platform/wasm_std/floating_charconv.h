@@ -9,16 +9,16 @@
 
 #ifdef __cplusplus
 
-#include <charconv>
-#include <cstdlib>
-#include <cmath>
-#include <cstdio>
-#include <cstring>
-#include <system_error>
+#  include <charconv>
+#  include <cstdlib>
+#  include <cmath>
+#  include <cstdio>
+#  include <cstring>
+#  include <system_error>
 
-#define FMT_HEADER_ONLY
-#include <fast_float/fast_float.h>
-#include <fmt/format.h>
+#  define FMT_HEADER_ONLY
+#  include <fast_float/fast_float.h>
+#  include <fmt/format.h>
 
 namespace std {
 
@@ -74,8 +74,7 @@ inline int SpellScientific(const Decimal& decimal, char* out) {
 // The value with the decimal point in place, as printf's %f writes it: an
 // integer too big for its shortest digits has its exact digits written.
 inline int SpellFixed(const Decimal& decimal, double positive, char* out) {
-    if (decimal.point >= decimal.count)
-        return std::snprintf(out, 340, "%.0f", positive);
+    if (decimal.point >= decimal.count) return std::snprintf(out, 340, "%.0f", positive);
     int n = 0;
     if (decimal.point <= 0) {
         out[n++] = '0';
@@ -144,7 +143,8 @@ inline from_chars_result from_chars(const char* first, const char* last, double&
     bool someDigitNonZero = false;
     for (const char* p = first; p < result.ptr && *p != 'e' && *p != 'E'; ++p)
         someDigitNonZero = someDigitNonZero || (*p >= '1' && *p <= '9');
-    if (std::isinf(read) || (read == 0 && someDigitNonZero)) return {result.ptr, errc::result_out_of_range};
+    if (std::isinf(read) || (read == 0 && someDigitNonZero))
+        return {result.ptr, errc::result_out_of_range};
     value = read;
     return {result.ptr, errc()};
 }
