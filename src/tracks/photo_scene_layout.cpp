@@ -8,13 +8,6 @@
 
 namespace xmltoztpj {
 
-namespace {
-
-constexpr char kSettingsSection[] = "SWFINOF";
-constexpr char kCapacityKey[] = "nNumImages";
-
-}  // namespace
-
 bool SettingsPathOf(const char* templatePath, char* settingsPath) {
     std::string_view stem(templatePath);
     stem.remove_suffix(stem.size() < 3 ? stem.size() : 3);

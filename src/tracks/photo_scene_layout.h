@@ -26,7 +26,9 @@ constexpr std::size_t kSettingsPathCapacity = 255;
 bool SettingsPathOf(const char* templatePath, char* settingsPath);
 
 // A template's image capacity, as its settings file gives it: the value of
-// "nNumImages" in section [SWFINOF].
+// kCapacityKey in section [kSettingsSection].
+inline constexpr char kSettingsSection[] = "SWFINOF";
+inline constexpr char kCapacityKey[] = "nNumImages";
 struct TemplateCapacity {
     bool given = false;                         // the settings file gives a value
     char text[kPhotoSceneValueCapacity] = {};   // that value's text

@@ -24,6 +24,8 @@ Places PlacesFor(const ScratchDirectory& scratch) {
     const std::string relative = fs::relative(scratch.path(), places.bin).string();
     places.scratchInScript = Backslashed(relative) + "\\";
     places.scratchShown = places.bin + "/" + relative + "/";
+    places.scratch = fs::absolute(scratch.path()).lexically_normal().string() + "/";
+    places.scratchOnZ = "Z:" + Backslashed(places.scratch);
     return places;
 }
 
@@ -42,6 +44,8 @@ std::string Expanded(const std::string& text, const Places& places, const std::s
     result = Replaced(result, "{T}", places.scratchInScript);
     result = Replaced(result, "{BIN}", places.bin);
     result = Replaced(result, "{MD}", places.moduleDirectory);
+    result = Replaced(result, "{SZ}", places.scratchOnZ);
+    result = Replaced(result, "{S}", places.scratch);
     return Replaced(result, "{F}", script);
 }
 
@@ -97,11 +101,13 @@ std::vector<CheckCase> CheckCases() {
           "{F}:4:5: error: \"VideoScene\" has no \"FileName\": the scene is skipped",
           "{F}:5:5: warning: 1 of 3 images goes to a default template clip of its own "
           "(Themes\\default.swf), beyond the templates' slots: the image at line 10",
-          "{F}:6:18: warning: template settings file not found: {TN}bare.ini: the template "
+          "{F}:6:18: warning: template settings file not found: \"{TN}bare.ini\": the template "
           "counts as showing no images (capacity 0)"},
          2},
         {"NotWellFormed", {}, "<Slideshow>\n  <MainTrack>\n</Slideshow>\n",
-         {"{F}:3:1: error: the script is not well-formed XML: Error reading end tag. An element "
+         {"{F}:2:3: error: \"MainTrack\" is not closed: line 3 has \"</Slideshow>\" where its end "
+          "tag should be",
+          "{F}:3:1: error: the script is not well-formed XML: Error reading end tag. An element "
           "is not closed, or its end tag does not match its name. Nothing is converted."},
          2},
         {"EmptyFile", {}, "", {"{F}:1:1: error: the script is empty: nothing is converted"}, 2},
@@ -210,14 +216,14 @@ std::vector<CheckCase> CheckCases() {
           "(Themes\\default.swf), beyond the templates' slots: the image at line 4",
           "{F}:6:7: warning: this template's capacity is 0 but it gets 1 image: an image that "
           "moves on to a template takes its first slot without looking at the capacity",
-          "{F}:7:18: warning: the settings file {TN}partial.ini gives \"nNumImages\" as \"3x\": the "
+          "{F}:7:18: warning: the settings file \"{TN}partial.ini\" gives \"nNumImages\" as \"3x\": the "
           "capacity is read as 3",
-          "{F}:8:18: warning: the settings file {TN}none.ini gives no \"nNumImages\" in section "
-          "[SWFINOF] (a last line without a line feed is not read): the template counts as "
-          "showing no images (capacity 0)",
+          "{F}:8:18: warning: the settings file \"{TN}none.ini\" ends without a line feed after "
+          "\"nNumImages=2\", and a last line without one is not read: the template counts as "
+          "showing no images (capacity 0); end the file with a line feed",
           "{F}:9:18: warning: a template path is always taken below the program's directory, even "
-          "with a drive: \"C:\\templates\\a.swf\" becomes {MD}C:\\templates\\a.swf",
-          "{F}:9:18: error: template not found: {BIN}/C:/templates/a.swf"},
+          "with a drive: \"C:\\templates\\a.swf\" becomes \"{MD}C:\\templates\\a.swf\"",
+          "{F}:9:18: error: template not found: \"{BIN}/C:/templates/a.swf\""},
          2},
         {"Lengths", {},
          "<Slideshow>\n"
@@ -240,8 +246,8 @@ std::vector<CheckCase> CheckCases() {
           "{F}:8:21: error: the value of \"FileName\" has 255 characters, more than the 254 it may "
           "have: the clip is skipped",
           "{F}:8:" + std::to_string(21 + std::strlen("FileName=\"") + 255 + std::strlen("\"/><Clip ")) +
-              ": warning: clip file " + fits254 +
-              " is on a drive that this system does not have: it is not looked up"},
+              ": warning: clip file \"" + fits254 +
+              "\" is on a drive that this system does not have: it is not looked up"},
          2},
         {"RepeatsAndCommentsTakenForElements", {},
          "<Slideshow>\n"
@@ -282,13 +288,129 @@ std::vector<CheckCase> CheckCases() {
          "  </MainTrack>\n"
          "  <TextTrack><Clip FileName=\"Z:\\nonexistent\\caption.avi\"/></TextTrack>\n"
          "</Slideshow>\n",
-         {"{F}:2:14: error: background image not found: {BIN}/demo/media/nothing.png",
-          "{F}:4:17: error: video not found: {BIN}/demo/media/nothing.avi",
+         {"{F}:2:14: error: background image not found: \"{BIN}/demo/media/nothing.png\"",
+          "{F}:4:17: error: video not found: \"{BIN}/demo/media/nothing.avi\"",
           "{F}:5:5: warning: 1 of 1 images goes to a default template clip of its own "
           "(Themes\\default.swf), beyond the templates' slots: the image at line 5",
-          "{F}:5:24: error: image is not a file: {BIN}/demo/media",
-          "{F}:7:20: error: clip file not found: /nonexistent/caption.avi"},
+          "{F}:5:24: error: image is not a file: \"{BIN}/demo/media\"",
+          "{F}:7:20: error: clip file not found: \"/nonexistent/caption.avi\""},
          2},
+        {"PathHelp", {{"red.png", "png"}, {"red.avi", "avi"}},
+         "<Slideshow>\n"
+         "  <BackImage FileName=\"{S}red.png\"/>\n"
+         "  <MainTrack>\n"
+         "    <VideoScene FileName=\"red.avi\"/>\n"
+         "    <PhotoScene><SwfAction FileName=\"demo\\templates\\duo.swf\"/>"
+         "<image name=\"demo\\media\\Beach.png\"/></PhotoScene>\n"
+         "  </MainTrack>\n"
+         "</Slideshow>\n",
+         {"{F}:2:14: warning: a path that starts with \"/\" is taken below the program's "
+          "directory: \"{S}red.png\" becomes \"{BIN}/{S}red.png\"; to name {S}red.png, write "
+          "\"{SZ}red.png\" or \"{T}red.png\"",
+          "{F}:2:14: error: background image not found: \"{BIN}/{S}red.png\"",
+          "{F}:4:17: error: video not found: \"{BIN}/red.avi\"; it is beside the script, "
+          "\"{S}red.avi\": write \"{SZ}red.avi\" or \"{T}red.avi\"",
+          "{F}:5:70: error: image not found: \"{BIN}/demo/media/Beach.png\"; "
+          "\"{BIN}/demo/media/beach.png\" differs from it only in letter case: found on Windows, "
+          "not on Linux; write \"{MD}demo\\media\\beach.png\" or \"demo\\media\\beach.png\""},
+         2},
+        {"TextReadDifferently", {},
+         "<Slideshow>\n"
+         "  <MainTrack>\n"
+         "    <VideoScene FileName=\"demo\\media\\R&D.avi\"/>\n"
+         "    <VideoScene FileName=\"demo\\media\\Tom & Jerry&nbsp;2.avi\"/>\n"
+         "    <VideoScene FileName=\"demo\\media\\intro.avi\" StartTimeInFile=\"1&#46;5\"/>\n"
+         "  </MainTrack>\n"
+         "  <MusicTrack><Clip FileName=demo\\media\\theme.wav StartTimeInTrack=2/></MusicTrack>\n"
+         "</Slideshow>\n",
+         {"{F}:3:17: warning: \"FileName\" = \"demo\\media\\R&D.avi\" is read as "
+          "\"demo\\media\\RD.avi\": an \"&\" that starts no \"&amp;\", \"&lt;\", \"&gt;\", "
+          "\"&quot;\", \"&apos;\" or \"&#...;\" is dropped; write \"&amp;\" for \"&\"",
+          "{F}:3:17: error: video not found: \"{BIN}/demo/media/RD.avi\"",
+          "{F}:4:17: warning: \"FileName\" = \"demo\\media\\Tom & Jerry&nbsp;2.avi\" is read as "
+          "\"demo\\media\\Tom  Jerrynbsp;2.avi\": an \"&\" that starts no \"&amp;\", \"&lt;\", "
+          "\"&gt;\", \"&quot;\", \"&apos;\" or \"&#...;\" is dropped; write \"&amp;\" for \"&\"",
+          "{F}:4:17: error: video not found: \"{BIN}/demo/media/Tom  Jerrynbsp;2.avi\"",
+          "{F}:7:21: warning: the value of \"FileName\" is not in quotes: it is read as "
+          "\"demo\\media\\theme.wav\"; write FileName=\"demo\\media\\theme.wav\"",
+          "{F}:7:51: warning: the value of \"StartTimeInTrack\" is not in quotes: it is read as "
+          "\"2\"; write StartTimeInTrack=\"2\""},
+         2},
+        {"DuplicateAttribute", {},
+         "<Slideshow>\n"
+         "  <MainTrack>\n"
+         "    <VideoScene FileName=\"demo\\media\\intro.avi\" FileName=\"demo\\media\\city.avi\"/>\n"
+         "  </MainTrack>\n"
+         "</Slideshow>\n",
+         {"{F}:3:49: error: the script is not well-formed XML: Error parsing Element. "
+          "\"VideoScene\" gives its attribute \"FileName\" twice. Nothing is converted."},
+         2},
+        {"UnclosedElement", {},
+         "<Slideshow>\n"
+         "  <MainTrack>\n"
+         "    <PhotoScene>\n"
+         "  </MainTrack>\n"
+         "</Slideshow>\n",
+         {"{F}:3:5: error: \"PhotoScene\" is not closed: line 4 has \"</MainTrack>\" where its end "
+          "tag should be",
+          "{F}:4:3: error: the script is not well-formed XML: Error reading end tag. An element "
+          "is not closed, or its end tag does not match its name. Nothing is converted."},
+         2},
+        {"UnclosedAtTheEnd", {}, "<Slideshow>\n  <MainTrack>\n",
+         {"{F}:2:3: error: \"MainTrack\" is not closed: the script ends before its end tag",
+          "{F}:3:1: error: the script is not well-formed XML: Error reading end tag. An element "
+          "is not closed, or its end tag does not match its name. Nothing is converted."},
+         2},
+        {"Times", {},
+         "<Slideshow>\n"
+         "  <MainTrack>\n"
+         "    <VideoScene FileName=\"demo\\media\\intro.avi\" StartTimeInFile=\"3\" EndTimeInFile=\"1\"/>\n"
+         "    <VideoScene FileName=\"demo\\media\\intro.avi\" StartTimeInFile=\"-2\" EndTimeInFile=\"00:00:02\"/>\n"
+         "    <VideoScene FileName=\"demo\\media\\intro.avi\" StartTimeInFile=\"-1\" EndTimeInFile=\"1:30.5\"/>\n"
+         "  </MainTrack>\n"
+         "  <MusicTrack><Clip FileName=\"demo\\media\\theme.wav\" StartTimeInTrack=\"-1.5\"/></MusicTrack>\n"
+         "</Slideshow>\n",
+         {"{F}:3:69: warning: \"EndTimeInFile\" = \"1\" is before \"StartTimeInFile\" = \"3\": the "
+          "stretch of the file ends before it starts",
+          "{F}:4:49: warning: \"StartTimeInFile\" = \"-2\" is negative: the project gets it as it "
+          "stands; only -1 says that the time is not given",
+          "{F}:4:70: warning: \"EndTimeInFile\" = \"00:00:02\" is read as 0: timecodes are not "
+          "read; write the time in seconds, \"2\"",
+          "{F}:5:70: warning: \"EndTimeInFile\" = \"1:30.5\" is read as 1: timecodes are not "
+          "read; write the time in seconds, \"90.5\"",
+          "{F}:7:53: warning: \"StartTimeInTrack\" = \"-1.5\" is negative: the project gets it as "
+          "it stands"},
+         1},
+        {"SettingsFaults",
+         {{"bom.swf", "swf"}, {"bom.ini", "\xEF\xBB\xBF[SWFINOF]\nnNumImages=1\n"},
+          {"blank.swf", "swf"}, {"blank.ini", "[SWFINOF] \nnNumImages=1\n"},
+          {"lower.swf", "swf"}, {"lower.ini", "[swfinof]\r\nnNumImages=1\r\n"},
+          {"end.swf", "swf"}, {"end.ini", "[SWFINOF]\r\nnNumImages=1"},
+          {"other.swf", "swf"}, {"other.ini", "[SWFINOF]\nImages=1\n"}},
+         "<Slideshow>\n"
+         "  <MainTrack>\n"
+         "    <PhotoScene><SwfAction FileName=\"{T}bom.swf\"/></PhotoScene>\n"
+         "    <PhotoScene><SwfAction FileName=\"{T}blank.swf\"/></PhotoScene>\n"
+         "    <PhotoScene><SwfAction FileName=\"{T}lower.swf\"/></PhotoScene>\n"
+         "    <PhotoScene><SwfAction FileName=\"{T}end.swf\"/></PhotoScene>\n"
+         "    <PhotoScene><SwfAction FileName=\"{T}other.swf\"/></PhotoScene>\n"
+         "  </MainTrack>\n"
+         "</Slideshow>\n",
+         {"{F}:3:28: warning: the settings file \"{TN}bom.ini\" begins with a UTF-8 byte order "
+          "mark (as Notepad writes it), so its first line is not read as [SWFINOF]: the template "
+          "counts as showing no images (capacity 0); save it as UTF-8 without a byte order mark",
+          "{F}:4:28: warning: the settings file \"{TN}blank.ini\" has a blank beside [SWFINOF] at "
+          "line 1, so that line does not start the section: the template counts as showing no "
+          "images (capacity 0); remove the blank",
+          "{F}:5:28: warning: the settings file \"{TN}lower.ini\" writes the section as "
+          "\"[swfinof]\" at line 1, and only [SWFINOF] in capitals is read: the template counts "
+          "as showing no images (capacity 0); write it as [SWFINOF]",
+          "{F}:6:28: warning: the settings file \"{TN}end.ini\" ends without a line feed after "
+          "\"nNumImages=1\", and a last line without one is not read: the template counts as "
+          "showing no images (capacity 0); end the file with a line feed",
+          "{F}:7:28: warning: the settings file \"{TN}other.ini\" gives no \"nNumImages\" in "
+          "section [SWFINOF]: the template counts as showing no images (capacity 0)"},
+         1},
         {"ScriptThatIsNotThere", {}, std::nullopt,
          {"{F}:1:1: error: the script cannot be read: No such file or directory"}, 2},
     };

@@ -17,12 +17,15 @@ struct Places {
     std::string moduleDirectory; // the converter's form, with a final backslash
     std::string scratchInScript; // relative to bin, backslashes, final backslash
     std::string scratchShown;    // as the check shows such a path: bin/relative/
+    std::string scratch;         // native, absolute, final slash
+    std::string scratchOnZ;      // its drive-Z form, final backslash
 };
 
 Places PlacesFor(const ScratchDirectory& scratch);
 
 // {T}: the scratch directory in a script; {TN}: as findings show it;
-// {BIN}: the command's directory; {MD}: its converter form; {F}: the script.
+// {BIN}: the command's directory; {MD}: its converter form; {F}: the script;
+// {S}: the scratch directory as it is; {SZ}: its drive-Z form.
 std::string Expanded(const std::string& text, const Places& places, const std::string& script);
 
 struct FileText {

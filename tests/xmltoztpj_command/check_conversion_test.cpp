@@ -75,6 +75,8 @@ std::optional<std::string> ValueRead(const Finding& finding) {
             finding.message.find(", not as the default ") == std::string::npos)
             return fallback;
     }
+    // A text the value is read as stands in quotes, which may hold ':' and ','.
+    if (auto text = After(finding.message, " is read as \"", "\"")) return text;
     return After(finding.message, " is read as ", ":,");
 }
 

@@ -74,8 +74,8 @@ TEST(ScriptCheckCommandTest, SettingsFilesThatAreNoRegularFiles) {
         scenes += "  <PhotoScene><SwfAction FileName=\"{T}" + std::string(name) +
                   ".swf\"/></PhotoScene>\n";
         expected.push_back("{F}:" + std::to_string(line++) +
-                           ":26: warning: the template settings file {TN}" + name +
-                           ".ini is not a regular file: it is not read, and the template counts "
+                           ":26: warning: the template settings file \"{TN}" + name +
+                           ".ini\" is not a regular file: it is not read, and the template counts "
                            "as showing no images (capacity 0)");
     }
     const std::string script = scratch / "s.xml";
@@ -101,8 +101,8 @@ TEST(ScriptCheckCommandTest, Examples) {
                   faulty + ":9:5: warning: 1 of 3 images goes to a default template clip of its "
                            "own (Themes\\default.swf), beyond the templates' slots: the image at "
                            "line 14",
-                  faulty + ":10:18: warning: template settings file not found: " + bin +
-                      "/faulty/templates/solo.ini: the template counts as showing no images "
+                  faulty + ":10:18: warning: template settings file not found: \"" + bin +
+                      "/faulty/templates/solo.ini\": the template counts as showing no images "
                       "(capacity 0)",
                   faulty + ":18:43: warning: \"StartTimeInTrack\" = \"2s\" is read as 2: the text "
                            "after the number is ignored"}));

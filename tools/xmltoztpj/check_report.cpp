@@ -1,6 +1,9 @@
 #include "check_report.h"
 
 #include <algorithm>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <ostream>
 #include <tinyxml.h>
 
 namespace script_check {
@@ -10,12 +13,12 @@ Position PositionOf(const TiXmlBase& node) {
     return {node.Row(), node.Column()};
 }
 
-void Report::Warn(Position at, std::string message) {
-    diagnostics_.push_back({at, Severity::kWarning, std::move(message)});
+void Report::Warn(Position at, const char* code, std::string message) {
+    diagnostics_.push_back({at, Severity::kWarning, code, std::move(message)});
 }
 
-void Report::Fail(Position at, std::string message) {
-    diagnostics_.push_back({at, Severity::kError, std::move(message)});
+void Report::Fail(Position at, const char* code, std::string message) {
+    diagnostics_.push_back({at, Severity::kError, code, std::move(message)});
 }
 
 std::vector<Diagnostic> Report::Diagnostics() const {
@@ -44,10 +47,61 @@ Tally Report::Count() const {
     return tally;
 }
 
+namespace {
+
+const char* SeverityName(Severity severity) {
+    return severity == Severity::kError ? "error" : "warning";
+}
+
+void WriteJson(const std::string& file, const std::vector<Diagnostic>& diagnostics,
+               std::ostream& out) {
+    for (const Diagnostic& d : diagnostics) {
+        const nlohmann::ordered_json finding = {{"file", file},
+                                                {"line", d.at.line},
+                                                {"column", d.at.column},
+                                                {"severity", SeverityName(d.severity)},
+                                                {"code", d.code},
+                                                {"message", d.message}};
+        // Replacement characters for bytes that are not UTF-8: a script's
+        // text reaches the messages as it stands.
+        out << finding.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
+    }
+}
+
+// The findings of each code beyond the first perCode, summed up after the
+// last one shown, so that the summary stands where the shown ones end.
+void WriteCapped(const std::string& file, const std::vector<Diagnostic>& diagnostics,
+                 std::size_t perCode, std::ostream& out) {
+    std::map<std::string, std::size_t> total;
+    for (const Diagnostic& d : diagnostics) ++total[d.code];
+    std::map<std::string, std::size_t> shown;
+    for (const Diagnostic& d : diagnostics) {
+        std::size_t& count = ++shown[d.code];
+        if (count > perCode) continue;
+        out << FormatDiagnostic(file, d) << "\n";
+        const std::size_t rest = total[d.code] - perCode;
+        if (count == perCode && rest > 0)
+            out << file << ": " << SeverityName(d.severity) << ": ... and " << rest
+                << " more like it [" << d.code << "] (--all shows them all)\n";
+    }
+}
+
+}  // namespace
+
 std::string FormatDiagnostic(const std::string& file, const Diagnostic& diagnostic) {
     return file + ":" + std::to_string(diagnostic.at.line) + ":" +
-           std::to_string(diagnostic.at.column) + ": " +
-           (diagnostic.severity == Severity::kError ? "error: " : "warning: ") + diagnostic.message;
+           std::to_string(diagnostic.at.column) + ": " + SeverityName(diagnostic.severity) +
+           ": " + diagnostic.message;
+}
+
+void WriteDiagnostics(const std::string& file, const std::vector<Diagnostic>& diagnostics,
+                      const Listing& listing, std::ostream& out) {
+    if (listing.json)
+        WriteJson(file, diagnostics, out);
+    else if (listing.perCode == 0)
+        for (const Diagnostic& d : diagnostics) out << FormatDiagnostic(file, d) << "\n";
+    else
+        WriteCapped(file, diagnostics, listing.perCode, out);
 }
 
 }  // namespace script_check

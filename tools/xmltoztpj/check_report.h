@@ -1,7 +1,10 @@
-// The findings of a script check, each at a line and column of the script.
+// The findings of a script check, each at a line and column of the script,
+// and the two ways they are written out: lines for people, JSON for tools.
 #ifndef XMLTOZTPJ_TOOLS_CHECK_REPORT_H
 #define XMLTOZTPJ_TOOLS_CHECK_REPORT_H
 
+#include <cstddef>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -14,7 +17,8 @@ constexpr int kNothingToReport = 0;
 constexpr int kWarningsOnly = 1;
 constexpr int kErrors = 2;
 
-enum class Severity { kWarning, kError };
+enum class Severity { kWarning,
+                      kError };
 
 // How many findings of each severity a check made.
 struct Tally {
@@ -38,13 +42,14 @@ Position PositionOf(const TiXmlBase& node);
 struct Diagnostic {
     Position at;
     Severity severity;
+    std::string code;  // the kind of finding, stable across releases: "missing-file"
     std::string message;
 };
 
 class Report {
 public:
-    void Warn(Position at, std::string message);
-    void Fail(Position at, std::string message);
+    void Warn(Position at, const char* code, std::string message);
+    void Fail(Position at, const char* code, std::string message);
 
     // In order of position; findings at one position in the order reported.
     std::vector<Diagnostic> Diagnostics() const;
@@ -57,6 +62,24 @@ private:
 
 // "FILE:LINE:COLUMN: error|warning: message"
 std::string FormatDiagnostic(const std::string& file, const Diagnostic& diagnostic);
+
+// Findings of one code listed before the rest of that code is summed up.
+constexpr std::size_t kFindingsPerKind = 20;
+
+// How findings are written out.
+struct Listing {
+    // Findings of one code shown before the rest of that code is summed up
+    // in one line; 0 shows them all. JSON always holds them all.
+    std::size_t perCode = kFindingsPerKind;
+    bool json = false;
+};
+
+// Writes report's findings for file to out: FormatDiagnostic lines, each
+// code capped at listing.perCode with one "... and N more like it" line; or
+// with listing.json one JSON object per line, {"file", "line", "column",
+// "severity", "code", "message"}.
+void WriteDiagnostics(const std::string& file, const std::vector<Diagnostic>& diagnostics,
+                      const Listing& listing, std::ostream& out);
 
 }  // namespace script_check
 

@@ -147,8 +147,15 @@ const char* ArgumentHolding(const std::string& value, int argc, char** argv) {
 
 // Converts the script into the project file at projectPath, or to standard
 // output for "-", with what the command says about it on standard error.
+// What a conversion does about the files its project names that are missing.
+enum class MissingFiles {
+    kUnsaid,   // -q, and each script of a run into a directory
+    kCounted,  // a line on standard error
+    kFailing,  // --strict: that line, and the exit status kConversionFailed
+};
+
 int ConvertScript(std::string scriptPath, std::string projectPath, bool force, bool trace,
-                  Stage& stage) {
+                  MissingFiles missing, Stage& stage) {
     if (const std::string reason = script_check::UnreadableReason(scriptPath); !reason.empty()) {
         std::cerr << "xmltoztpj: " << scriptPath << ": " << reason << "\n";
         return kConversionFailed;
@@ -182,6 +189,9 @@ int ConvertScript(std::string scriptPath, std::string projectPath, bool force, b
     }
     stage.written = true;
     std::cerr << "xmltoztpj: " << ProjectSummary(projectPath) << "\n";
+    if (missing != MissingFiles::kUnsaid && ReportMissingFiles(projectPath, scriptPath) &&
+        missing == MissingFiles::kFailing)
+        return kConversionFailed;
     return kWritten;
 }
 
@@ -190,12 +200,13 @@ std::string Counted(long count, const std::string& what) {
 }
 
 // Checks each script in turn; the exit status is the worst of them.
-int CheckScripts(const std::vector<std::string>& scripts, int argc, char** argv, Stage& stage) {
+int CheckScripts(const std::vector<std::string>& scripts, const script_check::Listing& listing,
+                 int argc, char** argv, Stage& stage) {
     script_check::Tally total;
     int worst = script_check::kNothingToReport;
     for (const std::string& script : scripts) {
         stage.script = ArgumentHolding(script, argc, argv);
-        const script_check::Tally tally = script_check::RunScriptCheck(script, std::cout);
+        const script_check::Tally tally = script_check::RunScriptCheck(script, std::cout, listing);
         worst = std::max(worst, tally.ExitCode());
         total += tally;
     }
@@ -251,7 +262,7 @@ int ConvertScripts(const std::vector<std::string>& scripts, const std::string& d
         jobs,
         [&](const batch::Job& job) {
             Stage one;
-            return ConvertScript(job.script, job.project, force, false, one);
+            return ConvertScript(job.script, job.project, force, false, MissingFiles::kUnsaid, one);
         },
         bar);
 #endif
@@ -294,6 +305,10 @@ struct CommandLine {
     bool workersGiven = false;
     bool directoryGiven = false;
     bool parseThreadsGiven = false;
+    // How the check lists its findings, and whether missing files fail a conversion.
+    bool all = false;
+    std::string format = "text";
+    bool strict = false;
 };
 
 // The parse threads each conversion asks for: the ones given, or, where
@@ -311,10 +326,13 @@ std::string Conflict(const CommandLine& line) {
     if (line.check) {
         if (line.directoryGiven || line.workersGiven || line.trace)
             return "--check converts nothing: -o, -j and --trace are for conversions";
+        if (line.strict) return "--strict goes with a conversion: --check's exit status tells";
         return "";
     }
+    if (line.all || line.format != "text") return "--all and --format go with --check";
     if (line.directoryGiven) {
         if (line.trace) return "--trace goes with one conversion: the workers' traces would mix";
+        if (line.strict) return "--strict goes with one conversion, not with -o";
         return "";
     }
     if (line.workersGiven) return "-j goes with -o DIRECTORY: one conversion has no workers";
@@ -341,7 +359,9 @@ int ConvertOrCheck(int argc, char** argv, Stage& stage) {
     app.add_flag("--trace", line.trace,
                  "print the converter's attribute trace on standard output\n"
                  "(one conversion)");
-    app.add_flag("-q,--quiet", line.quiet, "keep the attribute trace off (the default)");
+    app.add_flag("-q,--quiet", line.quiet,
+                 "keep the attribute trace off (the default), and the count\n"
+                 "of the files the project names that are missing");
     app.add_flag("--force", line.force,
                  "replace the file at a project's path even if it is not\na project");
     CLI::Option* directory = app.add_option(
@@ -373,6 +393,14 @@ int ConvertOrCheck(int argc, char** argv, Stage& stage) {
                  "change or fail on, as FILE:LINE:COLUMN: error|warning:\n"
                  "message lines on standard output, then a summary line\n"
                  "on standard error");
+    app.add_flag("--all", line.all,
+                 "with --check: list every finding, not only the first 20\nof a kind");
+    app.add_option("--format", line.format,
+                   "with --check: text (the default), or json for one\n"
+                   "{file, line, column, severity, code, message} object a\nline")
+        ->check(CLI::IsMember({"text", "json"}));
+    app.add_flag("--strict", line.strict,
+                 "exit status 1 when the project names files that are\nmissing (one conversion)");
     app.set_version_flag("--version", "xmltoztpj " XMLTOZTPJ_VERSION);
     app.footer(kExitStatus);
     try {
@@ -388,14 +416,20 @@ int ConvertOrCheck(int argc, char** argv, Stage& stage) {
 
     UseParseThreads(ParseThreadsFor(line));
     stage.check = line.check;
-    if (line.check) return CheckScripts(line.files, argc, argv, stage);
+    if (line.check)
+        return CheckScripts(
+            line.files, {line.all ? 0 : script_check::kFindingsPerKind, line.format == "json"},
+            argc, argv, stage);
     if (line.directoryGiven) {
         stage.directory = ArgumentHolding(line.directory, argc, argv);
         return ConvertScripts(line.files, line.directory, line.workers, line.force);
     }
     stage.script = ArgumentHolding(line.files[0], argc, argv);
     stage.project = ArgumentHolding(line.files[1], argc, argv);
-    return ConvertScript(line.files[0], line.files[1], line.force, line.trace, stage);
+    const MissingFiles missing = line.strict  ? MissingFiles::kFailing
+                                 : line.quiet ? MissingFiles::kUnsaid
+                                              : MissingFiles::kCounted;
+    return ConvertScript(line.files[0], line.files[1], line.force, line.trace, missing, stage);
 }
 
 // Out of memory in any stage: a message that allocates nothing, and the

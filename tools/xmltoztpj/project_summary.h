@@ -2,6 +2,7 @@
 #ifndef XMLTOZTPJ_TOOLS_PROJECT_SUMMARY_H
 #define XMLTOZTPJ_TOOLS_PROJECT_SUMMARY_H
 
+#include <cstddef>
 #include <string>
 
 #include "ztdatamanager/project.h"
@@ -12,5 +13,14 @@ std::string SummarizeProject(const ztdatamanager::Project& project);
 // "wrote PATH: <summary>", or why PATH could not be read back; shownAs
 // stands for PATH in the text when it is given.
 std::string ProjectSummary(const std::string& projectPath, const std::string& shownAs = {});
+
+// The distinct media, template and image files that project names and that
+// are not there (settings files aside: a template may go without one).
+std::size_t MissingFileCount(const ztdatamanager::Project& project);
+
+// After a conversion: when the project at projectPath names files that are
+// not there, says how many on standard error with the check to run on
+// scriptPath, and returns true.
+bool ReportMissingFiles(const std::string& projectPath, const std::string& scriptPath);
 
 #endif

@@ -1,9 +1,12 @@
 #include "script_check.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <fstream>
+#include <functional>
 #include <filesystem>
 #include <iterator>
 #include <map>
@@ -22,7 +25,10 @@
 #include "driver/script_loader.h"
 #include "driver/script_scan.h"
 #include "driver/script_stack.h"
+#include "markup_scan.h"
 #include "near_name.h"
+#include "path_help.h"
+#include "settings_faults.h"
 #include "platform/platform.h"
 #include "tracks/photo_scene_layout.h"
 #include "ztdatamanager/ztdatamanager.h"
@@ -97,6 +103,40 @@ const std::vector<std::string_view> kClipNames = NamesOf(xmltoztpj::kClipRules);
 const std::vector<std::string_view> kPlacementNames = NamesOf(xmltoztpj::kPlacementRules);
 const std::vector<std::string_view> kIllustrationClipNames =
     NamesOf(xmltoztpj::kClipRules, &xmltoztpj::kPlacementRules);
+
+// The shortest text that reads back as value.
+std::string RealText(double value) {
+    char text[32];
+    for (int digits = 1; digits <= 17; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, value);
+        if (std::strtod(text, nullptr) == value) break;
+    }
+    return text;
+}
+
+// The seconds of a timecode ("00:00:02", "1:30", "0:01:02.5"): minutes and
+// seconds, or hours, minutes and seconds. None for text that is not one.
+std::optional<double> TimecodeSeconds(const char* text) {
+    double seconds = 0;
+    int fields = 0;
+    for (const char* at = text;; ++at) {
+        char* end = nullptr;
+        const double field = std::strtod(at, &end);
+        if (end == at || field < 0) return std::nullopt;
+        seconds = seconds * 60 + field;
+        ++fields;
+        if (*end != ':') return fields > 1 && fields <= 3 && !*end ? std::optional(seconds) : std::nullopt;
+        at = end;
+    }
+}
+
+// The value the conversion reads for a real number: rule's fallback when
+// the attribute is not set, is empty or does not fit.
+double RealRead(const TiXmlAttribute* attribute, const AttributeRule& rule) {
+    if (!attribute || !*attribute->Value() || std::strlen(attribute->Value()) >= rule.capacity)
+        return rule.fallback;
+    return xmltoztpj::ConvertReal(attribute->Value(), nullptr);
+}
 
 // A number's value when it is not set, as the script would write it.
 std::string FallbackText(const AttributeRule& rule) {
@@ -180,14 +220,16 @@ struct TemplateUse {
 
 class ScriptChecker {
 public:
-    explicit ScriptChecker(Report& report) : report_(report) {}
+    ScriptChecker(Report& report, PathPlaces places)
+        : report_(report), places_(std::move(places)) {}
 
     void CheckRoot(const TiXmlElement& root);
 
 private:
     struct UsablePath {
-        std::string path;  // the resolved converter path
-        Position at;       // of the attribute
+        std::string path;   // the resolved converter path
+        std::string value;  // as the script gives it
+        Position at;        // of the attribute
     };
 
     void CheckRootChild(const TiXmlNode& node);
@@ -214,9 +256,13 @@ private:
     void CheckColour(const TiXmlElement& element, const AttributeRule& number);
     void CheckNumberText(const TiXmlAttribute& attribute, const char* end, const std::string& read,
                          const AttributeRule& number);
-    // False when the file is known not to be there.
+    // False when the file is known not to be there; help tells, for the
+    // native path that names no file, where the file is instead.
     bool CheckFile(Position at, const std::string& path, const std::string& what,
-                   Severity missing);
+                   Severity missing,
+                   const std::function<std::string(const std::string&)>& help = nullptr);
+    bool CheckScriptFile(const UsablePath& file, const PathAttribute& path);
+    void CheckTimes(const TiXmlElement& element, const ElementRules& rules);
     void CheckAttributeNames(const TiXmlElement& element, const std::vector<std::string_view>& read,
                              bool placementElsewhere = false);
     void CheckUnreadChildren(const TiXmlElement& parent);
@@ -224,6 +270,7 @@ private:
     void ReportText(const TiXmlNode& node);
 
     Report& report_;
+    const PathPlaces places_;
     std::optional<Position> background_;       // what set the background last
     std::optional<Position> filledMainTrack_;  // the first "MainTrack" that inserted a scene
     std::map<int, Position> filledTracks_;     // per kind, the first element that inserted a clip
@@ -234,8 +281,7 @@ void ScriptChecker::CheckRoot(const TiXmlElement& root) {
         CheckRootChild(*child);
     for (const TiXmlNode* after = root.NextSibling(); after; after = after->NextSibling())
         if (after->ToElement())
-            report_.Warn(PositionOf(*after), "only the first top-level element is converted: " +
-                                                 Quoted(after->Value()) + " is ignored");
+            report_.Warn(PositionOf(*after), "second-root", "only the first top-level element is converted: " + Quoted(after->Value()) + " is ignored");
 }
 
 void ScriptChecker::CheckRootChild(const TiXmlNode& node) {
@@ -244,10 +290,10 @@ void ScriptChecker::CheckRootChild(const TiXmlNode& node) {
     if (!element) {
         if (kind == xmltoztpj::kBackgroundColor) {
             // The converter takes the node's value for an element name, whatever the node.
-            report_.Warn(PositionOf(node), std::string("this ") + NodeKindName(node) +
-                                               " is read as a \"BackgroundColor\" without "
-                                               "attributes, since its whole text is that name: "
-                                               "it sets a black background");
+            report_.Warn(PositionOf(node), "comment-as-element", std::string("this ") + NodeKindName(node) +
+                                                                     " is read as a \"BackgroundColor\" without "
+                                                                     "attributes, since its whole text is that name: "
+                                                                     "it sets a black background");
             SetBackground(PositionOf(node));
         } else {
             ReportText(node);
@@ -283,16 +329,14 @@ void ScriptChecker::CheckBackImage(const TiXmlElement& element) {
     CheckAttributeNames(element, kBackImageNames);
     CheckUnreadChildren(element);
     if (const std::optional<UsablePath> image = CheckPath(element, kBackImagePath)) {
-        CheckFile(image->at, image->path, kBackImagePath.file, Severity::kError);
+        CheckScriptFile(*image, kBackImagePath);
         SetBackground(PositionOf(element));
     }
 }
 
 void ScriptChecker::SetBackground(Position at) {
     if (background_)
-        report_.Warn(*background_, "this background is replaced by the one at line " +
-                                       std::to_string(at.line) +
-                                       ": a project keeps only the last background");
+        report_.Warn(*background_, "replaced-background", "this background is replaced by the one at line " + std::to_string(at.line) + ": a project keeps only the last background");
     background_ = at;
 }
 
@@ -312,7 +356,7 @@ void ScriptChecker::CheckMainTrack(const TiXmlElement& track) {
             ReportIgnoredElement(*element, kind);
         } else if (scene) {
             const bool photo = kind == xmltoztpj::kPhotoScene;
-            report_.Warn(PositionOf(*child),
+            report_.Warn(PositionOf(*child), "comment-as-element",
                          std::string("this ") + NodeKindName(*child) + " is read as a " +
                              Quoted(child->Value()) + ", since its whole text is that name: " +
                              (photo ? "an empty photo scene is inserted"
@@ -324,10 +368,11 @@ void ScriptChecker::CheckMainTrack(const TiXmlElement& track) {
     }
     if (scenes == 0) return;
     if (filledMainTrack_)
-        report_.Warn(PositionOf(track),
+        report_.Warn(PositionOf(track), "main-track-again",
                      "a second \"MainTrack\" numbers its scenes from 0 again: each of its scenes "
                      "is inserted before the scene of the same number from the \"MainTrack\" at "
-                     "line " + std::to_string(filledMainTrack_->line));
+                     "line " +
+                         std::to_string(filledMainTrack_->line));
     else
         filledMainTrack_ = PositionOf(track);
 }
@@ -337,8 +382,9 @@ bool ScriptChecker::CheckVideoScene(const TiXmlElement& scene) {
     CheckUnreadChildren(scene);
     const std::optional<UsablePath> video = CheckPath(scene, kVideoScenePath);
     if (!video) return false;
-    CheckFile(video->at, video->path, kVideoScenePath.file, Severity::kError);
+    CheckScriptFile(*video, kVideoScenePath);
     CheckNumbers(scene, xmltoztpj::kVideoSceneRules);
+    CheckTimes(scene, xmltoztpj::kVideoSceneRules);
     return true;
 }
 
@@ -373,10 +419,9 @@ void ScriptChecker::CheckPhotoScene(const TiXmlElement& scene) {
     }
     for (const auto& [clip, use] : templates)
         if (use.images > use.capacity)
-            report_.Warn(use.at, "this template's capacity is " + std::to_string(use.capacity) +
-                                     " but it gets " + Counted(use.images, "image", "images") +
-                                     ": an image that moves on to a template takes its "
-                                     "first slot without looking at the capacity");
+            report_.Warn(use.at, "template-overfilled", "this template's capacity is " + std::to_string(use.capacity) + " but it gets " + Counted(use.images, "image", "images") +
+                                                            ": an image that moves on to a template takes its "
+                                                            "first slot without looking at the capacity");
     CheckDefaultTemplates(scene, images, defaultImageLines);
 }
 
@@ -387,25 +432,23 @@ std::optional<TemplateUse> ScriptChecker::CheckTemplate(const TiXmlElement& elem
     if (!swf) return std::nullopt;
     const char* value = AttributeNamed(element, kTemplatePath.rule.name)->Value();
     if (std::strchr(value, ':'))
-        report_.Warn(swf->at, "a template path is always taken below the program's directory, "
-                              "even with a drive: " + Quoted(value) + " becomes " + swf->path);
+        report_.Warn(swf->at, "template-drive",
+                     "a template path is always taken below the program's directory, "
+                     "even with a drive: " +
+                         Quoted(value) + " becomes " +
+                         Quoted(swf->path));
     char settingsPath[xmltoztpj::kSettingsPathCapacity];
     if (!xmltoztpj::SettingsPathOf(swf->path.c_str(), settingsPath)) {
-        report_.Fail(swf->at, TooLong("the template path", swf->path.size(),
-                                      xmltoztpj::kSettingsPathCapacity) +
-                                  ", since its settings path is as long: " + kTemplatePath.skipped);
+        report_.Fail(swf->at, "path-too-long", TooLong("the template path", swf->path.size(), xmltoztpj::kSettingsPathCapacity) + ", since its settings path is as long: " + kTemplatePath.skipped);
         return std::nullopt;
     }
-    const bool found = CheckFile(swf->at, swf->path, kTemplatePath.file, Severity::kError);
+    const bool found = CheckScriptFile(*swf, kTemplatePath);
     const xmltoztpj::TemplateCapacity capacity = xmltoztpj::ReadTemplateCapacity(settingsPath);
     if (capacity.given) {
         const char* end = nullptr;
         xmltoztpj::ConvertInteger(capacity.text, &end);
         if (end == capacity.text || *SkipBlanks(end))
-            report_.Warn(swf->at, "the settings file " + Shown(settingsPath) +
-                                      " gives \"nNumImages\" as " + Quoted(capacity.text) +
-                                      ": the capacity is read as " +
-                                      std::to_string(capacity.capacity));
+            report_.Warn(swf->at, "template-capacity-text", "the settings file " + Quoted(Shown(settingsPath)) + " gives \"nNumImages\" as " + Quoted(capacity.text) + ": the capacity is read as " + std::to_string(capacity.capacity));
     } else if (found) {  // a template that is not there has its own finding
         CheckTemplateCapacity(swf->at, settingsPath);
     }
@@ -418,17 +461,18 @@ void ScriptChecker::CheckTemplateCapacity(Position at, const char* settingsPath)
     std::error_code error;
     const fs::file_status status = fs::status(shown, error);
     if (!fs::exists(status))
-        report_.Warn(at, "template settings file not found: " + shown +
-                             ": the template counts as showing no images (capacity 0)");
+        report_.Warn(at, "settings-missing", "template settings file not found: " + Quoted(shown) + ": the template counts as showing no images (capacity 0)");
     else if (!fs::is_regular_file(status))
-        report_.Warn(at, "the template settings file " + shown +
-                             " is not a regular file: it is not read, and the template counts "
-                             "as showing no images (capacity 0)");
-    else
-        report_.Warn(at, "the settings file " + shown +
-                             " gives no \"nNumImages\" in section [SWFINOF] (a last line "
-                             "without a line feed is not read): the template counts as showing "
-                             "no images (capacity 0)");
+        report_.Warn(at, "settings-not-regular", "the template settings file " + Quoted(shown) +
+                                                     " is not a regular file: it is not read, and the template counts "
+                                                     "as showing no images (capacity 0)");
+    else {
+        const SettingsFault fault = FaultOfSettings(shown);
+        report_.Warn(at, "settings-no-capacity",
+                     "the settings file " + Quoted(shown) + " " + fault.fault +
+                         ": the template counts as showing no images (capacity 0)" +
+                         (fault.remedy.empty() ? "" : "; " + fault.remedy));
+    }
 }
 
 bool ScriptChecker::CheckImage(const TiXmlElement& element) {
@@ -436,7 +480,7 @@ bool ScriptChecker::CheckImage(const TiXmlElement& element) {
     CheckUnreadChildren(element);
     const std::optional<UsablePath> image = CheckPath(element, kImagePath);
     if (!image) return false;
-    CheckFile(image->at, image->path, kImagePath.file, Severity::kError);
+    CheckScriptFile(*image, kImagePath);
     return true;
 }
 
@@ -449,11 +493,7 @@ void ScriptChecker::CheckDefaultTemplates(const TiXmlElement& scene, int images,
         lines += (i == 0 ? "" : i + 1 == count ? " and " : ", ") +
                  std::to_string(defaultImageLines[i]);
     const Position at = PositionOf(scene);
-    report_.Warn(at, std::to_string(count) + " of " + std::to_string(images) +
-                         (count == 1 ? " images goes to a default template clip of its own ("
-                                     : " images go to default template clips, one each (") +
-                         xmltoztpj::kDefaultTemplateName + "), beyond the templates' slots: " +
-                         (count == 1 ? "the image at line " : "the images at lines ") + lines);
+    report_.Warn(at, "default-template", std::to_string(count) + " of " + std::to_string(images) + (count == 1 ? " images goes to a default template clip of its own (" : " images go to default template clips, one each (") + xmltoztpj::kDefaultTemplateName + "), beyond the templates' slots: " + (count == 1 ? "the image at line " : "the images at lines ") + lines);
     const std::string directory = xmltoztpj::ModuleDirectory;
     CheckFile(at, directory + xmltoztpj::kDefaultTemplateName, "default template",
               Severity::kError);
@@ -474,10 +514,10 @@ void ScriptChecker::CheckClipTrack(const TiXmlElement& track, ElementKind kind) 
     if (clips == 0) return;
     const auto [first, isFirst] = filledTracks_.emplace(kind, PositionOf(track));
     if (!isFirst)
-        report_.Warn(PositionOf(track), "a second " + Quoted(track.Value()) +
-                                            " fills its track from the start again: its clips "
-                                            "are inserted before those of the one at line " +
-                                            std::to_string(first->second.line));
+        report_.Warn(PositionOf(track), "clip-track-again", "a second " + Quoted(track.Value()) +
+                                                                " fills its track from the start again: its clips "
+                                                                "are inserted before those of the one at line " +
+                                                                std::to_string(first->second.line));
 }
 
 bool ScriptChecker::CheckClip(const TiXmlElement& clip, bool placed) {
@@ -485,8 +525,9 @@ bool ScriptChecker::CheckClip(const TiXmlElement& clip, bool placed) {
     CheckUnreadChildren(clip);
     const std::optional<UsablePath> media = CheckPath(clip, kClipPath);
     if (!media) return false;
-    CheckFile(media->at, media->path, kClipPath.file, Severity::kError);
+    CheckScriptFile(*media, kClipPath);
     CheckNumbers(clip, xmltoztpj::kClipRules);
+    CheckTimes(clip, xmltoztpj::kClipRules);
     if (placed) CheckPlacement(clip);
     return true;
 }
@@ -504,8 +545,9 @@ void ScriptChecker::CheckPlacement(const TiXmlElement& clip) {
         if (name == "Height") height = value.value_or(0);
     }
     if (given && (width == 0 || height == 0))
-        report_.Warn(PositionOf(clip), "the clip gets no placement rectangle: \"Width\" and "
-                                       "\"Height\" must both be given and not 0");
+        report_.Warn(PositionOf(clip), "no-placement",
+                     "the clip gets no placement rectangle: \"Width\" and "
+                     "\"Height\" must both be given and not 0");
 }
 
 std::optional<ScriptChecker::UsablePath> ScriptChecker::CheckPath(const TiXmlElement& element,
@@ -513,28 +555,25 @@ std::optional<ScriptChecker::UsablePath> ScriptChecker::CheckPath(const TiXmlEle
     const AttributeRule& rule = path.rule;
     const TiXmlAttribute* attribute = AttributeNamed(element, rule.name);
     if (!attribute) {
-        report_.Fail(PositionOf(element), Quoted(element.Value()) + " has no " + Quoted(rule.name) +
-                                              ": " + path.skipped);
+        report_.Fail(PositionOf(element), "path-missing", Quoted(element.Value()) + " has no " + Quoted(rule.name) + ": " + path.skipped);
         return std::nullopt;
     }
     const Position at = PositionOf(*attribute);
     const std::string_view value = attribute->Value();
     if (value.empty()) {
-        report_.Fail(at, Quoted(rule.name) + " is empty: " + path.skipped);
+        report_.Fail(at, "path-empty", Quoted(rule.name) + " is empty: " + path.skipped);
         return std::nullopt;
     }
     if (value.size() >= rule.capacity) {
-        report_.Fail(at, TooLong("the value of " + Quoted(rule.name), value.size(),
-                                 rule.capacity) + ": " + path.skipped);
+        report_.Fail(at, "value-too-long", TooLong("the value of " + Quoted(rule.name), value.size(), rule.capacity) + ": " + path.skipped);
         return std::nullopt;
     }
     std::vector<char> resolved(rule.pathCapacity);
     if (!xmltoztpj::ResolvePath(rule.path, attribute->Value(), resolved.data(), resolved.size())) {
-        report_.Fail(at, TooLong("the path it resolves to", ResolvedLength(path, attribute->Value()),
-                                 rule.pathCapacity) + ": " + path.skipped);
+        report_.Fail(at, "path-too-long", TooLong("the path it resolves to", ResolvedLength(path, attribute->Value()), rule.pathCapacity) + ": " + path.skipped);
         return std::nullopt;
     }
-    return UsablePath{resolved.data(), at};
+    return UsablePath{resolved.data(), attribute->Value(), at};
 }
 
 // Every number that rules read.
@@ -556,11 +595,11 @@ const TiXmlAttribute* ScriptChecker::SetNumber(const TiXmlElement& element,
     const std::string_view value = attribute->Value();
     const std::string fallback = ": the default " + FallbackText(number) + " applies";
     if (value.empty()) {
-        report_.Warn(PositionOf(*attribute), Quoted(number.name) + " is empty" + fallback);
+        report_.Warn(PositionOf(*attribute), "number-empty", Quoted(number.name) + " is empty" + fallback);
         return nullptr;
     }
     if (value.size() >= number.capacity) {
-        report_.Warn(PositionOf(*attribute),
+        report_.Warn(PositionOf(*attribute), "value-too-long",
                      TooLong("the value of " + Quoted(number.name), value.size(), number.capacity) +
                          fallback);
         return nullptr;
@@ -572,8 +611,46 @@ void ScriptChecker::CheckReal(const TiXmlElement& element, const AttributeRule& 
     const TiXmlAttribute* attribute = SetNumber(element, number);
     if (!attribute) return;
     const char* end = nullptr;
-    xmltoztpj::ConvertReal(attribute->Value(), &end);
+    const double value = xmltoztpj::ConvertReal(attribute->Value(), &end);
+    if (const std::optional<double> seconds = TimecodeSeconds(attribute->Value())) {
+        report_.Warn(PositionOf(*attribute), "timecode",
+                     Quoted(attribute->Name()) + " = " + QuotedShort(attribute->Value()) +
+                         " is read as " + RealText(value) +
+                         ": timecodes are not read; write the time in seconds, " +
+                         Quoted(RealText(*seconds)));
+        return;
+    }
     CheckNumberText(*attribute, end, std::string(SkipBlanks(attribute->Value()), end), number);
+}
+
+// Times the conversion passes on as they stand though they make no sense:
+// negative ones (-1 aside, which says that a stretch of the file is not
+// given), and a stretch of the file that ends before it starts.
+void ScriptChecker::CheckTimes(const TiXmlElement& element, const ElementRules& rules) {
+    std::map<std::string_view, double> times;
+    for (const AttributeRule& time : rules) {
+        if (time.kind != ValueKind::kReal) continue;
+        const TiXmlAttribute* attribute = AttributeNamed(element, time.name);
+        const double value = RealRead(attribute, time);
+        times[time.name] = value;
+        if (value < 0 && value != xmltoztpj::kTimeNotGiven)
+            report_.Warn(PositionOf(*attribute), "negative-time",
+                         Quoted(time.name) + " = " + QuotedShort(attribute->Value()) +
+                             " is negative: the project gets it as it stands" +
+                             (time.fallback == xmltoztpj::kTimeNotGiven
+                                  ? "; only -1 says that the time is not given"
+                                  : ""));
+    }
+    const double start = times["StartTimeInFile"];
+    const double end = times["EndTimeInFile"];
+    if (start >= 0 && end >= 0 && end < start) {
+        const TiXmlAttribute& endAttribute = *AttributeNamed(element, "EndTimeInFile");
+        report_.Warn(PositionOf(endAttribute), "end-before-start",
+                     "\"EndTimeInFile\" = " + QuotedShort(endAttribute.Value()) +
+                         " is before \"StartTimeInFile\" = " +
+                         QuotedShort(AttributeNamed(element, "StartTimeInFile")->Value()) +
+                         ": the stretch of the file ends before it starts");
+    }
 }
 
 std::optional<int32_t> ScriptChecker::CheckInteger(const TiXmlElement& element,
@@ -590,7 +667,7 @@ void ScriptChecker::CheckColour(const TiXmlElement& element, const AttributeRule
     const std::optional<int32_t> value = CheckInteger(element, number);
     if (!value || (*value >= 0 && *value <= 255)) return;
     const TiXmlAttribute& attribute = *AttributeNamed(element, number.name);
-    report_.Warn(PositionOf(attribute),
+    report_.Warn(PositionOf(attribute), "colour-range",
                  Quoted(number.name) + " = " + Quoted(attribute.Value()) +
                      " is outside 0 to 255: its low 8 bits are kept, " +
                      std::to_string(static_cast<uint8_t>(*value)));
@@ -603,31 +680,47 @@ void ScriptChecker::CheckNumberText(const TiXmlAttribute& attribute, const char*
     if (end == attribute.Value()) {
         const std::string notDefault =
             number.fallback == 0.0 ? "" : ", not as the default " + FallbackText(number);
-        report_.Warn(PositionOf(attribute), subject + " is not a number: it is read as 0" + notDefault);
+        report_.Warn(PositionOf(attribute), "not-a-number", subject + " is not a number: it is read as 0" + notDefault);
     } else if (*SkipBlanks(end)) {
-        report_.Warn(PositionOf(attribute),
+        report_.Warn(PositionOf(attribute), "number-text-ignored",
                      subject + " is read as " + read + ": the text after the number is ignored");
     }
 }
 
 bool ScriptChecker::CheckFile(Position at, const std::string& path, const std::string& what,
-                              Severity missing) {
+                              Severity missing,
+                              const std::function<std::string(const std::string&)>& help) {
     std::string native;
     if (!platform::NativePath(path.c_str(), native)) {
-        report_.Warn(at, what + " " + path + " is on a drive that this system does not have: "
-                                             "it is not looked up");
+        report_.Warn(at, "other-drive", what + " " + Quoted(path) +
+                                            " is on a drive that this system does not have: it "
+                                            "is not looked up");
         return true;
     }
     std::error_code error;
     const fs::file_status status = fs::status(native, error);
     if (fs::is_regular_file(status)) return true;
-    const std::string message =
-        what + (fs::exists(status) ? " is not a file: " : " not found: ") + native;
+    const bool exists = fs::exists(status);
+    std::string message = what + (exists ? " is not a file: " : " not found: ") + Quoted(native);
+    if (const std::string where = exists || !help ? "" : help(native); !where.empty())
+        message += "; " + where;
+    const char* code = exists ? "not-a-file" : "missing-file";
     if (missing == Severity::kError)
-        report_.Fail(at, message);
+        report_.Fail(at, code, message);
     else
-        report_.Warn(at, message);
+        report_.Warn(at, code, message);
     return false;
+}
+
+bool ScriptChecker::CheckScriptFile(const UsablePath& file, const PathAttribute& path) {
+    const xmltoztpj::PathRule rule = path.rule.path;
+    if (const std::string posix = PosixPathHelp(file.value, rule, Shown(file.path.c_str()), places_);
+        !posix.empty())
+        report_.Warn(file.at, "posix-path", posix);
+    return CheckFile(file.at, file.path, path.file, Severity::kError,
+                     [&](const std::string& native) {
+                         return MissingFileHelp(file.value, rule, native, places_);
+                     });
 }
 
 void ScriptChecker::CheckAttributeNames(const TiXmlElement& element,
@@ -643,15 +736,14 @@ void ScriptChecker::CheckAttributeNames(const TiXmlElement& element,
         } else if (const std::string_view near = NearName(name, read); !near.empty()) {
             message += " (did you mean " + Quoted(near) + "?)";
         }
-        report_.Warn(PositionOf(*attribute), message);
+        report_.Warn(PositionOf(*attribute), "attribute-not-read", message);
     }
 }
 
 void ScriptChecker::CheckUnreadChildren(const TiXmlElement& parent) {
     for (const TiXmlNode* child = parent.FirstChild(); child; child = child->NextSibling()) {
         if (child->ToElement())
-            report_.Warn(PositionOf(*child), Quoted(child->Value()) + " is ignored: the children of " +
-                                                 Quoted(parent.Value()) + " are not read");
+            report_.Warn(PositionOf(*child), "children-not-read", Quoted(child->Value()) + " is ignored: the children of " + Quoted(parent.Value()) + " are not read");
         else
             ReportText(*child);
     }
@@ -669,17 +761,45 @@ void ScriptChecker::ReportIgnoredElement(const TiXmlElement& element, ElementKin
     } else {
         message = name + " is ignored here: it is read only " + PlaceOf(kind);
     }
-    report_.Warn(PositionOf(element), message);
+    report_.Warn(PositionOf(element), "element-ignored", message);
 }
 
 // Text among the elements; comments and other markup pass silently.
 void ScriptChecker::ReportText(const TiXmlNode& node) {
     if (node.Type() != TiXmlNode::TINYXML_TEXT) return;
-    report_.Warn(PositionOf(node), "text " + QuotedShort(node.Value()) +
-                                       " is ignored: only elements and their attributes are read");
+    report_.Warn(PositionOf(node), "text-ignored", "text " + QuotedShort(node.Value()) + " is ignored: only elements and their attributes are read");
 }
 
-std::string ParseError(const TiXmlDocument& document) {
+// The script's text, as far as it can be read.
+std::string ScriptText(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// Whether the XML parser reads text as UTF-8: after a byte order mark, or
+// a declaration that names UTF-8 or no encoding.
+bool ReadAsUtf8(std::string_view text) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") return true;
+    text.remove_prefix(std::min(text.size(), text.find_first_not_of(" \t\r\n")));
+    if (text.substr(0, 5) != "<?xml") return false;
+    const std::string_view declaration = text.substr(0, text.find("?>"));
+    const std::size_t encoding = declaration.find("encoding");
+    if (encoding == std::string_view::npos) return true;
+    const std::size_t open = declaration.find_first_of("\"'", encoding);
+    if (open == std::string_view::npos) return true;
+    const std::size_t close = declaration.find(declaration[open], open + 1);
+    const std::string_view name = declaration.substr(open + 1, close - open - 1);
+    return name.empty() || EqualIgnoringCase(name, "UTF-8") || EqualIgnoringCase(name, "UTF8");
+}
+
+std::string ParseError(const TiXmlDocument& document, const Markup& markup) {
     std::string reason = document.ErrorDesc();
     switch (document.ErrorId()) {
         case TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY:
@@ -690,6 +810,11 @@ std::string ParseError(const TiXmlDocument& document) {
             break;
         case TiXmlBase::TIXML_ERROR_READING_ATTRIBUTES:
             reason += " Write attributes as name=\"value\".";
+            break;
+        case TiXmlBase::TIXML_ERROR_PARSING_ELEMENT:
+            if (const auto [attribute, element] = DuplicateAttribute(markup); !attribute.empty())
+                reason += " " + Quoted(element) + " gives its attribute " + Quoted(attribute) +
+                          " twice.";
             break;
         default:
             break;
@@ -720,6 +845,30 @@ std::string LoadFailure(xmltoztpj::ScriptLoad load, const std::string& path) {
     }
 }
 
+// The element that a parse ended in for want of its end tag, where it opens.
+void ReportUnclosed(const TiXmlDocument& document, const Markup& markup, Report& report) {
+    const int error = document.ErrorId();
+    if (!markup.unclosed || (error != TiXmlBase::TIXML_ERROR_READING_END_TAG &&
+                             error != TiXmlBase::TIXML_ERROR_READING_ELEMENT_VALUE))
+        return;
+    const std::string instead =
+        markup.endTagInstead.empty()
+            ? "the script ends before its end tag"
+            : "line " + std::to_string(markup.endTagLine) + " has " +
+                  Quoted(markup.endTagInstead) + " where its end tag should be";
+    report.Fail(markup.unclosed->at, "unclosed-element",
+                Quoted(markup.unclosed->name) + " is not closed: " + instead);
+}
+
+// The directories a path the script gives may have been meant from.
+PathPlaces PlacesOf(const std::string& scriptPath) {
+    std::string program;
+    platform::NativePath(xmltoztpj::ModuleDirectory, program);
+    std::error_code error;
+    const fs::path script = fs::absolute(scriptPath, error).parent_path();
+    return {program, script.string(), fs::current_path(error).string()};
+}
+
 }  // namespace
 
 std::string UnreadableReason(const std::string& path) {
@@ -737,9 +886,12 @@ std::string LoadProblem(const std::string& scriptPath) {
     TiXmlDocument document(scriptPath.c_str());
     document.SetTabSize(1);
     const xmltoztpj::ScriptLoad load = xmltoztpj::LoadScriptFile(document, scriptPath.c_str());
-    if (load == xmltoztpj::ScriptLoad::kNotWellFormed)
+    if (load == xmltoztpj::ScriptLoad::kNotWellFormed) {
+        const std::string text = ScriptText(scriptPath);
         return "line " + std::to_string(std::max(document.ErrorRow(), 1)) + ", column " +
-               std::to_string(std::max(document.ErrorCol(), 1)) + ": " + ParseError(document);
+               std::to_string(std::max(document.ErrorCol(), 1)) + ": " +
+               ParseError(document, ScanMarkup(text, ReadAsUtf8(text)));
+    }
     if (load != xmltoztpj::ScriptLoad::kLoaded) return LoadFailure(load, scriptPath);
     if (!document.RootElement()) return "the script holds no element: nothing is converted";
     return {};
@@ -750,36 +902,40 @@ Report CheckScript(const std::string& scriptPath) {
     TiXmlDocument document(scriptPath.c_str());
     document.SetTabSize(1);  // columns count characters, as editors do
     const xmltoztpj::ScriptLoad load = xmltoztpj::LoadScriptFile(document, scriptPath.c_str());
+    if (load != xmltoztpj::ScriptLoad::kLoaded && load != xmltoztpj::ScriptLoad::kNotWellFormed) {
+        report.Fail({}, "not-loaded", LoadFailure(load, scriptPath));
+        return report;
+    }
+    const std::string text = ScriptText(scriptPath);
+    const Markup markup = ScanMarkup(text, ReadAsUtf8(text));
     if (load == xmltoztpj::ScriptLoad::kNotWellFormed) {
         report.Fail({document.ErrorRow() > 0 ? document.ErrorRow() : 1,
                      document.ErrorCol() > 0 ? document.ErrorCol() : 1},
-                    ParseError(document));
-        return report;
-    }
-    if (load != xmltoztpj::ScriptLoad::kLoaded) {
-        report.Fail({}, LoadFailure(load, scriptPath));
+                    "not-well-formed", ParseError(document, markup));
+        ReportUnclosed(document, markup, report);
         return report;
     }
     const TiXmlElement* root = document.RootElement();
     if (!root) {
-        report.Fail({}, "the script holds no element: nothing is converted");
+        report.Fail({}, "no-element", "the script holds no element: nothing is converted");
         return report;
     }
-    ScriptChecker(report).CheckRoot(*root);
+    CheckWrittenValues(document, markup, report);
+    ScriptChecker(report, PlacesOf(scriptPath)).CheckRoot(*root);
     return report;
 }
 
-Tally RunScriptCheck(const std::string& scriptPath, std::ostream& out) {
+Tally RunScriptCheck(const std::string& scriptPath, std::ostream& out, const Listing& listing) {
     if (!xmltoztpj::GetModuleDirectory(xmltoztpj::ModuleDirectory)) {
-        out << FormatDiagnostic(scriptPath, {{}, Severity::kError,
-                                             "this program's directory cannot be found, or its "
-                                             "path is too long: no script can be converted here"})
-            << "\n";
+        WriteDiagnostics(scriptPath,
+                         {{{}, Severity::kError, "no-program-directory",
+                           "this program's directory cannot be found, or its path is too long: "
+                           "no script can be converted here"}},
+                         listing, out);
         return {1, 0};
     }
     const Report report = CheckScript(scriptPath);
-    for (const Diagnostic& diagnostic : report.Diagnostics())
-        out << FormatDiagnostic(scriptPath, diagnostic) << "\n";
+    WriteDiagnostics(scriptPath, report.Diagnostics(), listing, out);
     return report.Count();
 }
 

@@ -25,9 +25,10 @@ std::string LoadProblem(const std::string& scriptPath);
 Report CheckScript(const std::string& scriptPath);
 
 // Finds this program's directory the way the conversion does, checks the
-// script, writes one "FILE:LINE:COLUMN: severity: message" line per finding
-// to out, and returns how many findings of each kind there were.
-Tally RunScriptCheck(const std::string& scriptPath, std::ostream& out);
+// script, writes its findings to out as listing says (WriteDiagnostics), and
+// returns how many findings of each kind there were.
+Tally RunScriptCheck(const std::string& scriptPath, std::ostream& out,
+                     const Listing& listing = {});
 
 }  // namespace script_check
 

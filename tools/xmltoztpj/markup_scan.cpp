@@ -1,0 +1,237 @@
+#include "markup_scan.h"
+
+#include <algorithm>
+#include <cctype>
+#include <tinyxml.h>
+
+namespace script_check {
+
+namespace {
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+bool StartsName(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
+           static_cast<unsigned char>(c) >= 0x80;
+}
+
+bool InName(char c) { return !IsBlank(c) && c != '=' && c != '/' && c != '>' && c != '<'; }
+
+// Walks the text, keeping the line and column of where it stands.
+class Cursor {
+public:
+    Cursor(std::string_view text, bool utf8) : text_(text), utf8_(utf8) {}
+
+    bool AtEnd() const { return at_ >= text_.size(); }
+    char Peek(std::size_t ahead = 0) const {
+        return at_ + ahead < text_.size() ? text_[at_ + ahead] : '\0';
+    }
+    bool LooksAt(std::string_view what) const { return text_.substr(at_, what.size()) == what; }
+    Position Where() const { return {line_, column_}; }
+
+    void Advance() {
+        const char c = text_[at_++];
+        if (c == '\n' || (c == '\r' && Peek() != '\n')) {
+            ++line_;
+            column_ = 1;
+        } else if (c != '\r' && !(utf8_ && (static_cast<unsigned char>(c) & 0xC0) == 0x80)) {
+            ++column_;
+        }
+    }
+    void Skip(std::size_t count) {
+        while (count-- > 0 && !AtEnd()) Advance();
+    }
+    // Moves past the next end, or to the text's end.
+    void SkipPast(std::string_view end) {
+        while (!AtEnd() && !LooksAt(end)) Advance();
+        Skip(end.size());
+    }
+    void SkipBlanks() {
+        while (!AtEnd() && IsBlank(Peek())) Advance();
+    }
+    std::string Name() {
+        std::string name;
+        while (!AtEnd() && InName(Peek())) {
+            name += Peek();
+            Advance();
+        }
+        return name;
+    }
+
+private:
+    std::string_view text_;
+    bool utf8_;
+    std::size_t at_ = 0;
+    int line_ = 1;
+    int column_ = 1;
+};
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+WrittenAttribute ReadAttribute(Cursor& cursor) {
+    WrittenAttribute attribute;
+    attribute.name = cursor.Name();
+    cursor.SkipBlanks();
+    if (cursor.Peek() != '=') return attribute;
+    cursor.Advance();
+    cursor.SkipBlanks();
+    const char quote = cursor.Peek();
+    if (quote == '"' || quote == '\'') {
+        cursor.Advance();
+        while (!cursor.AtEnd() && cursor.Peek() != quote) {
+            attribute.text += cursor.Peek();
+            cursor.Advance();
+        }
+        cursor.Advance();
+        return attribute;
+    }
+    attribute.quoted = false;
+    while (!cursor.AtEnd() && !IsBlank(cursor.Peek()) && cursor.Peek() != '/' &&
+           cursor.Peek() != '>') {
+        attribute.text += cursor.Peek();
+        cursor.Advance();
+    }
+    return attribute;
+}
+
+// Reads a start tag from its "<"; true when it closes itself.
+bool ReadStartTag(Cursor& cursor, WrittenElement& element) {
+    element.at = cursor.Where();
+    cursor.Advance();
+    element.name = cursor.Name();
+    for (;;) {
+        cursor.SkipBlanks();
+        if (cursor.AtEnd()) return false;
+        if (cursor.LooksAt("/>")) {
+            cursor.Skip(2);
+            return true;
+        }
+        if (cursor.Peek() == '>') {
+            cursor.Advance();
+            return false;
+        }
+        const std::size_t before = element.attributes.size();
+        if (InName(cursor.Peek())) element.attributes.push_back(ReadAttribute(cursor));
+        if (element.attributes.size() == before) cursor.Advance();  // markup the parser refuses
+    }
+}
+
+// The length of the entity or character reference at the start of text, or
+// 0 when the "&" there starts none the parser knows.
+std::size_t ReferenceLength(std::string_view text) {
+    for (std::string_view entity : {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;"})
+        if (text.substr(0, entity.size()) == entity) return entity.size();
+    if (text.substr(0, 2) != "&#") return 0;
+    const bool hex = text.size() > 2 && text[2] == 'x';
+    std::size_t at = hex ? 3 : 2;
+    const std::size_t digits = at;
+    while (at < text.size() && (hex ? std::isxdigit(static_cast<unsigned char>(text[at]))
+                                    : std::isdigit(static_cast<unsigned char>(text[at]))))
+        ++at;
+    return at > digits && at < text.size() && text[at] == ';' ? at + 1 : 0;
+}
+
+bool HasBareAmpersand(std::string_view text) {
+    for (std::size_t at = text.find('&'); at != std::string_view::npos; at = text.find('&', at + 1))
+        if (ReferenceLength(text.substr(at)) == 0) return true;
+    return false;
+}
+
+// The document's elements in the order their start tags are written.
+void CollectElements(const TiXmlNode& node, std::vector<const TiXmlElement*>& elements) {
+    for (const TiXmlNode* child = node.FirstChild(); child; child = child->NextSibling()) {
+        if (const TiXmlElement* element = child->ToElement()) elements.push_back(element);
+        CollectElements(*child, elements);
+    }
+}
+
+const TiXmlAttribute* NthAttribute(const TiXmlElement& element, std::size_t n) {
+    const TiXmlAttribute* attribute = element.FirstAttribute();
+    while (attribute && n-- > 0) attribute = attribute->Next();
+    return attribute;
+}
+
+void CheckWrittenAttribute(const TiXmlAttribute& parsed, const WrittenAttribute& written,
+                           Report& report) {
+    const std::string subject = Quoted(written.name) + " = " + Quoted(written.text);
+    if (!written.quoted)
+        report.Warn(PositionOf(parsed), "unquoted-value",
+                    "the value of " + Quoted(written.name) + " is not in quotes: it is read as " +
+                        Quoted(parsed.Value()) + "; write " + written.name + "=\"" +
+                        written.text + "\"");
+    else if (HasBareAmpersand(written.text))
+        report.Warn(PositionOf(parsed), "bare-ampersand",
+                    subject + " is read as " + Quoted(parsed.Value()) +
+                        ": an \"&\" that starts no \"&amp;\", \"&lt;\", \"&gt;\", \"&quot;\", "
+                        "\"&apos;\" or \"&#...;\" is dropped; write \"&amp;\" for \"&\"");
+}
+
+}  // namespace
+
+Markup ScanMarkup(std::string_view text, bool utf8) {
+    Markup markup;
+    if (utf8 && text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+        text.remove_prefix(kByteOrderMark.size());
+    Cursor cursor(text, utf8);
+    std::vector<WrittenElement> open;
+    while (!cursor.AtEnd()) {
+        if (cursor.Peek() != '<') {
+            cursor.Advance();
+        } else if (cursor.LooksAt("<!--")) {
+            cursor.SkipPast("-->");
+        } else if (cursor.LooksAt("<![CDATA[")) {
+            cursor.SkipPast("]]>");
+        } else if (cursor.LooksAt("<?xml")) {
+            cursor.SkipPast("?>");
+        } else if (cursor.LooksAt("</")) {
+            const int line = cursor.Where().line;
+            cursor.Skip(2);
+            const std::string name = cursor.Name();
+            cursor.SkipPast(">");
+            if (open.empty()) continue;
+            if (open.back().name != name && !markup.unclosed) {
+                markup.unclosed = open.back();
+                markup.endTagInstead = "</" + name + ">";
+                markup.endTagLine = line;
+            }
+            open.pop_back();
+        } else if (StartsName(cursor.Peek(1))) {
+            WrittenElement element;
+            const bool closed = ReadStartTag(cursor, element);
+            markup.elements.push_back(element);
+            if (!closed) open.push_back(std::move(element));
+        } else {
+            cursor.SkipPast(">");  // "<!DOCTYPE", other "<?", markup the parser keeps as unknown
+        }
+    }
+    if (!markup.unclosed && !open.empty()) markup.unclosed = open.back();
+    return markup;
+}
+
+std::pair<std::string, std::string> DuplicateAttribute(const Markup& markup) {
+    for (const WrittenElement& element : markup.elements)
+        for (std::size_t i = 0; i < element.attributes.size(); ++i)
+            for (std::size_t j = 0; j < i; ++j)
+                if (element.attributes[i].name == element.attributes[j].name)
+                    return {element.attributes[i].name, element.name};
+    return {};
+}
+
+void CheckWrittenValues(const TiXmlDocument& document, const Markup& markup, Report& report) {
+    std::vector<const TiXmlElement*> parsed;
+    CollectElements(document, parsed);
+    // Read side by side only while both readings agree on the elements.
+    for (std::size_t e = 0; e < std::min(parsed.size(), markup.elements.size()); ++e) {
+        const WrittenElement& written = markup.elements[e];
+        if (parsed[e]->ValueStr() != written.name) return;
+        for (std::size_t a = 0; a < written.attributes.size(); ++a) {
+            const TiXmlAttribute* attribute = NthAttribute(*parsed[e], a);
+            if (!attribute || attribute->NameTStr() != written.attributes[a].name) break;
+            CheckWrittenAttribute(*attribute, written.attributes[a], report);
+        }
+    }
+}
+
+}  // namespace script_check

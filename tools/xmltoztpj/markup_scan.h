@@ -1,0 +1,56 @@
+// The script's markup as written, beside the parsed document: what the XML
+// parser accepts or reads differently than it looks (values without quotes,
+// a bare "&"), and the names its errors leave out (the attribute given twice,
+// the element not closed).
+#ifndef XMLTOZTPJ_TOOLS_MARKUP_SCAN_H
+#define XMLTOZTPJ_TOOLS_MARKUP_SCAN_H
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "check_report.h"
+
+class TiXmlDocument;
+
+namespace script_check {
+
+struct WrittenAttribute {
+    std::string name;
+    std::string text;  // as written, between its quotes if it has them
+    bool quoted = true;
+};
+
+// A start tag as written, where it starts.
+struct WrittenElement {
+    std::string name;
+    Position at;
+    std::vector<WrittenAttribute> attributes;
+};
+
+struct Markup {
+    std::vector<WrittenElement> elements;  // the start tags, in the order written
+    // The first element whose end tag is missing or does not match, with
+    // the end tag found in its place (empty when the text ends first).
+    std::optional<WrittenElement> unclosed;
+    std::string endTagInstead;
+    int endTagLine = 0;
+};
+
+// Reads text the way the XML parser tells markup apart (comments, CDATA,
+// declarations and other "<!" or "<?" markup are passed over), counting
+// columns in characters when utf8 and in bytes otherwise, as it does.
+Markup ScanMarkup(std::string_view text, bool utf8);
+
+// The name of the first attribute that an element of markup gives twice,
+// and that element's name; empty when there is none.
+std::pair<std::string, std::string> DuplicateAttribute(const Markup& markup);
+
+// Findings for a parsed document whose text is markup: values written
+// without quotes, and values in which a bare "&" is dropped.
+void CheckWrittenValues(const TiXmlDocument& document, const Markup& markup, Report& report);
+
+}  // namespace script_check
+
+#endif
