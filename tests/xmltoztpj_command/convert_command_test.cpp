@@ -80,6 +80,42 @@ TEST_F(ConvertCommandTest, FailedConversionSaysWhy) {
     }
 }
 
+// A project that names files that are not there is written, with a line
+// that counts them and names the check to run; --strict makes it a failure,
+// and -q keeps the line off.
+TEST_F(ConvertCommandTest, MissingFilesAreCountedAndFailWithStrict) {
+    const std::string missing = scratch.Write(
+        "missing.xml",
+        "<Slideshow><BackImage FileName=\"Z:\\nonexistent\\sky.png\"/><MainTrack>"
+        "<VideoScene FileName=\"Z:\\nonexistent\\a.avi\"/><VideoScene FileName=\"Z:\\nonexistent\\a.avi\"/>"
+        "</MainTrack></Slideshow>");
+    const std::string complete = scratch.Write("complete.xml",
+                                               "<Slideshow><MainTrack>"
+                                               "<VideoScene FileName=\"demo\\media\\intro.avi\"/></MainTrack></Slideshow>");
+    const std::string project = scratch / "p.ztpj";
+    const std::string hint =
+        "xmltoztpj: 2 files the project names are missing; run xmltoztpj --check " + missing + "\n";
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+        std::string lastLine;  // of standard error
+    } cases[] = {
+        {{missing, project}, 0, hint},
+        {{"--strict", missing, project}, kConversionFailed, hint},
+        {{"-q", missing, project}, 0, ""},
+        {{"--strict", complete, project}, 0, ""},
+    };
+    for (const auto& c : cases) {
+        const CommandResult result = RunCommand(XMLTOZTPJ_COMMAND, c.arguments);
+        EXPECT_EQ(result.status, c.status) << c.arguments[0] << " " << c.arguments[1];
+        EXPECT_TRUE(std::filesystem::exists(project));
+        const std::size_t summary = result.err.find('\n') + 1;
+        EXPECT_EQ(result.err.rfind("xmltoztpj: wrote " + project + ": ", 0), 0u) << result.err;
+        EXPECT_EQ(result.err.substr(summary), c.lastLine)
+            << c.arguments[0] << " " << c.arguments[1];
+    }
+}
+
 // A script path that names a FIFO, a link to /dev/zero or a directory: the
 // conversion and the check say so at once, where reading would wait for a
 // writer or never end. The command is given far more time than it needs.

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <optional>
 #include <string>
@@ -86,6 +87,71 @@ TEST(ScriptCheckCommandTest, SettingsFilesThatAreNoRegularFiles) {
     for (std::string& finding : expected) finding = Expanded(finding, places, script);
     EXPECT_EQ(Lines(result.out), expected);
     EXPECT_EQ(result.status, 1);
+}
+
+// A script with many findings of one kind: the first 20 of them and a
+// count of the rest; --all lists them all; --format json gives them all,
+// one object a line.
+TEST(ScriptCheckCommandTest, ManyFindingsOfAKind) {
+    const ScratchDirectory scratch;
+    const std::string bin = fs::canonical(XMLTOZTPJ_COMMAND).parent_path().string();
+    std::string scenes;
+    for (int i = 0; i < 25; ++i) scenes += "<VideoScene FileName=\"v" + std::to_string(i) + ".avi\"/>\n";
+    const std::string script =
+        scratch.Write("many.xml", "<Slideshow><MainTrack>\n" + scenes + "</MainTrack></Slideshow>\n");
+    const auto missing = [&](int i) {
+        return script + ":" + std::to_string(i + 2) + ":13: error: video not found: \"" + bin +
+               "/v" + std::to_string(i) + ".avi\"";
+    };
+
+    const CommandResult capped = RunCommand(XMLTOZTPJ_COMMAND, {"--check", script});
+    std::vector<std::string> expected;
+    for (int i = 0; i < 20; ++i) expected.push_back(missing(i));
+    expected.push_back(script + ": error: ... and 5 more like it [missing-file] (--all shows them all)");
+    EXPECT_EQ(Lines(capped.out), expected);
+    EXPECT_EQ(capped.status, 2);
+
+    const CommandResult all = RunCommand(XMLTOZTPJ_COMMAND, {"--check", "--all", script});
+    expected.pop_back();
+    for (int i = 20; i < 25; ++i) expected.push_back(missing(i));
+    EXPECT_EQ(Lines(all.out), expected);
+
+    const CommandResult json = RunCommand(XMLTOZTPJ_COMMAND, {"--check", "--format", "json", script});
+    const std::vector<std::string> lines = Lines(json.out);
+    ASSERT_EQ(lines.size(), 25u);
+    for (int i = 0; i < 25; ++i) {
+        const nlohmann::json finding = nlohmann::json::parse(lines[i]);
+        EXPECT_EQ(finding["file"], script);
+        EXPECT_EQ(finding["line"], i + 2);
+        EXPECT_EQ(finding["column"], 13);
+        EXPECT_EQ(finding["severity"], "error");
+        EXPECT_EQ(finding["code"], "missing-file");
+        EXPECT_EQ(script + ":" + std::to_string(i + 2) + ":13: error: " +
+                      finding["message"].get<std::string>(),
+                  missing(i));
+    }
+    EXPECT_EQ(json.status, 2);
+    EXPECT_EQ(RunCommand(XMLTOZTPJ_COMMAND, {"--check", "--format", "xml", script}).status, 64);
+}
+
+// A file that a relative path reaches from the command's working directory,
+// though not from the program's: the finding says how to write it.
+TEST(ScriptCheckCommandTest, FileInTheCurrentDirectory) {
+    const ScratchDirectory scratch;
+    const Places places = PlacesFor(scratch);
+    fs::create_directory(scratch / "work");
+    scratch.Write("work/song.wav", "wav");
+    const std::string script =
+        scratch.Write("s.xml", "<Slideshow><MusicTrack><Clip FileName=\"song.wav\"/></MusicTrack></Slideshow>");
+    const CommandResult result =
+        RunCommand("/usr/bin/env", {"-C", scratch / "work", XMLTOZTPJ_COMMAND, "--check", script});
+    EXPECT_EQ(Lines(result.out),
+              std::vector<std::string>{Expanded(
+                  "{F}:1:30: error: clip file not found: \"{BIN}/song.wav\"; it is in the current "
+                  "directory, \"{S}work/song.wav\": write \"{SZ}work\\song.wav\" or "
+                  "\"{T}work\\song.wav\"",
+                  places, script)});
+    EXPECT_EQ(result.status, 2);
 }
 
 // The examples the README shows.

@@ -1,13 +1,11 @@
 #include "project_summary.h"
 
-#include <filesystem>
 #include <iostream>
 #include <set>
 #include <sstream>
-#include <system_error>
 #include <variant>
 
-#include "platform/platform.h"
+#include "media_files.h"
 #include "ztdatamanager/project_file.h"
 
 namespace {
@@ -50,42 +48,11 @@ std::string ProjectSummary(const std::string& projectPath, const std::string& sh
     return "wrote " + shown + ": " + SummarizeProject(*loaded.project);
 }
 
-namespace {
-
-// Every file path project names, in the converter's form.
-std::set<std::string> NamedFiles(const ztdatamanager::Project& project) {
-    std::set<std::string> paths;
-    if (!project.background.imagePath.empty()) paths.insert(project.background.imagePath);
-    for (const ztdatamanager::Scene& scene : project.scenes) {
-        if (const auto* video = std::get_if<ztdatamanager::VideoScene>(&scene)) {
-            paths.insert(video->clip.path);
-            continue;
-        }
-        for (const ztdatamanager::TemplateClip& clip : std::get<ztdatamanager::PhotoScene>(scene).templates) {
-            paths.insert(clip.templatePath);
-            for (const auto& slot : clip.slots) paths.insert(slot.second.begin(), slot.second.end());
-        }
-    }
-    for (const auto* track : {&project.effectTrack, &project.illustrationTrack, &project.musicTrack,
-                              &project.textTrack})
-        for (const ztdatamanager::TrackClip& clip : *track) paths.insert(clip.clip.path);
-    return paths;
-}
-
-// A path on a drive this system does not have is not looked up.
-bool IsMissing(const std::string& path) {
-    std::string native;
-    if (!platform::NativePath(path.c_str(), native)) return false;
-    std::error_code error;
-    return !std::filesystem::is_regular_file(native, error);
-}
-
-}  // namespace
-
 std::size_t MissingFileCount(const ztdatamanager::Project& project) {
-    std::size_t missing = 0;
-    for (const std::string& path : NamedFiles(project)) missing += IsMissing(path) ? 1 : 0;
-    return missing;
+    std::set<std::string> missing;
+    for (const ztpj::MediaUse& use : ztpj::MediaUses(project))
+        if (!ztpj::Absence(use.path).empty()) missing.insert(use.path);
+    return missing.size();
 }
 
 bool ReportMissingFiles(const std::string& projectPath, const std::string& scriptPath) {

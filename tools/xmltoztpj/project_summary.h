@@ -14,8 +14,8 @@ std::string SummarizeProject(const ztdatamanager::Project& project);
 // stands for PATH in the text when it is given.
 std::string ProjectSummary(const std::string& projectPath, const std::string& shownAs = {});
 
-// The distinct media, template and image files that project names and that
-// are not there (settings files aside: a template may go without one).
+// The distinct files that project names and that are not there, as
+// "ztpj check" finds them.
 std::size_t MissingFileCount(const ztdatamanager::Project& project);
 
 // After a conversion: when the project at projectPath names files that are
