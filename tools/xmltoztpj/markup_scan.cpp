@@ -139,12 +139,21 @@ bool HasBareAmpersand(std::string_view text) {
     return false;
 }
 
-// The document's elements in the order their start tags are written.
-void CollectElements(const TiXmlNode& node, std::vector<const TiXmlElement*>& elements) {
-    for (const TiXmlNode* child = node.FirstChild(); child; child = child->NextSibling()) {
-        if (const TiXmlElement* element = child->ToElement()) elements.push_back(element);
-        CollectElements(*child, elements);
+// The document's elements in the order their start tags are written, found
+// without recursing: the script may nest as deep as the loader allows.
+std::vector<const TiXmlElement*> ElementsOf(const TiXmlDocument& document) {
+    std::vector<const TiXmlElement*> elements;
+    const TiXmlNode* node = document.FirstChild();
+    while (node) {
+        if (const TiXmlElement* element = node->ToElement()) elements.push_back(element);
+        if (node->FirstChild()) {
+            node = node->FirstChild();
+            continue;
+        }
+        while (node != &document && !node->NextSibling()) node = node->Parent();
+        node = node == &document ? nullptr : node->NextSibling();
     }
+    return elements;
 }
 
 const TiXmlAttribute* NthAttribute(const TiXmlElement& element, std::size_t n) {
@@ -220,8 +229,7 @@ std::pair<std::string, std::string> DuplicateAttribute(const Markup& markup) {
 }
 
 void CheckWrittenValues(const TiXmlDocument& document, const Markup& markup, Report& report) {
-    std::vector<const TiXmlElement*> parsed;
-    CollectElements(document, parsed);
+    const std::vector<const TiXmlElement*> parsed = ElementsOf(document);
     // Read side by side only while both readings agree on the elements.
     for (std::size_t e = 0; e < std::min(parsed.size(), markup.elements.size()); ++e) {
         const WrittenElement& written = markup.elements[e];

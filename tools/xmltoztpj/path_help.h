@@ -4,8 +4,11 @@
 #ifndef XMLTOZTPJ_TOOLS_PATH_HELP_H
 #define XMLTOZTPJ_TOOLS_PATH_HELP_H
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 
 #include "common/script_rules.h"
 
@@ -18,18 +21,33 @@ struct PathPlaces {
     std::string current;  // the command's working directory
 };
 
-// For a script path value that rule resolved to native, where no file is:
-// where the file is instead and how to write the path to reach it, as one
-// sentence ("it is beside the script, \"...\": write \"Z:\\...\""), or
-// empty when no file is found to point at.
-std::string MissingFileHelp(std::string_view value, xmltoztpj::PathRule rule,
-                            const std::string& native, const PathPlaces& places);
+class PathHelp {
+public:
+    explicit PathHelp(PathPlaces places) : places_(std::move(places)) {}
 
-// For a value written as a POSIX absolute path ("/tmp/show/red.png"), which
-// the converter takes below the program's directory: what it becomes and the
-// spelling that names the file meant. Empty for other values.
-std::string PosixPathHelp(std::string_view value, xmltoztpj::PathRule rule,
-                          const std::string& native, const PathPlaces& places);
+    // For a script path value that rule resolved to native, where no file
+    // is: where the file is instead and how to write the path to reach it,
+    // as one clause ("it is beside the script, \"...\": write \"Z:\\...\""),
+    // or empty when no file is found to point at.
+    std::string MissingFile(std::string_view value, xmltoztpj::PathRule rule,
+                            const std::string& native);
+
+    // For a value written as a POSIX absolute path ("/tmp/show/red.png"),
+    // which the converter takes below the program's directory: what it
+    // becomes and the spelling that names the file meant. Empty for other
+    // values.
+    std::string PosixPath(std::string_view value, xmltoztpj::PathRule rule,
+                          const std::string& native) const;
+
+private:
+    std::optional<std::string> FileIgnoringCase(const std::string& native);
+    std::string Spellings(const std::string& file, xmltoztpj::PathRule rule) const;
+
+    const PathPlaces places_;
+    // The entries of the directories looked through, by folded name: a
+    // script may name thousands of files of one directory.
+    std::unordered_map<std::string, std::unordered_map<std::string, std::string>> directories_;
+};
 
 }  // namespace script_check
 

@@ -221,7 +221,7 @@ struct TemplateUse {
 class ScriptChecker {
 public:
     ScriptChecker(Report& report, PathPlaces places)
-        : report_(report), places_(std::move(places)) {}
+        : report_(report), pathHelp_(std::move(places)) {}
 
     void CheckRoot(const TiXmlElement& root);
 
@@ -270,7 +270,7 @@ private:
     void ReportText(const TiXmlNode& node);
 
     Report& report_;
-    const PathPlaces places_;
+    PathHelp pathHelp_;
     std::optional<Position> background_;       // what set the background last
     std::optional<Position> filledMainTrack_;  // the first "MainTrack" that inserted a scene
     std::map<int, Position> filledTracks_;     // per kind, the first element that inserted a clip
@@ -714,12 +714,12 @@ bool ScriptChecker::CheckFile(Position at, const std::string& path, const std::s
 
 bool ScriptChecker::CheckScriptFile(const UsablePath& file, const PathAttribute& path) {
     const xmltoztpj::PathRule rule = path.rule.path;
-    if (const std::string posix = PosixPathHelp(file.value, rule, Shown(file.path.c_str()), places_);
+    if (const std::string posix = pathHelp_.PosixPath(file.value, rule, Shown(file.path.c_str()));
         !posix.empty())
         report_.Warn(file.at, "posix-path", posix);
     return CheckFile(file.at, file.path, path.file, Severity::kError,
                      [&](const std::string& native) {
-                         return MissingFileHelp(file.value, rule, native, places_);
+                         return pathHelp_.MissingFile(file.value, rule, native);
                      });
 }
 
