@@ -216,8 +216,8 @@ std::vector<CheckCase> CheckCases() {
           "(Themes\\default.swf), beyond the templates' slots: the image at line 4",
           "{F}:6:7: warning: this template's capacity is 0 but it gets 1 image: an image that "
           "moves on to a template takes its first slot without looking at the capacity",
-          "{F}:7:18: warning: the settings file \"{TN}partial.ini\" gives \"nNumImages\" as \"3x\": the "
-          "capacity is read as 3",
+          "{F}:7:18: warning: the settings file \"{TN}partial.ini\" gives \"nNumImages\" as "
+          "\"3x\": the capacity is read as 3",
           "{F}:8:18: warning: the settings file \"{TN}none.ini\" ends without a line feed after "
           "\"nNumImages=2\", and a last line without one is not read: the template counts as "
           "showing no images (capacity 0); end the file with a line feed",

@@ -52,7 +52,8 @@ TEST(CheckReportTest, FindingsOfAKindBeyondTheCapAreSummedUpWhereTheShownOnesEnd
 TEST(CheckReportTest, JsonHoldsEveryFindingOneObjectALine) {
     std::istringstream lines(Written({1, true}));
     std::vector<nlohmann::json> objects;
-    for (std::string line; std::getline(lines, line);) objects.push_back(nlohmann::json::parse(line));
+    for (std::string line; std::getline(lines, line);)
+        objects.push_back(nlohmann::json::parse(line));
     ASSERT_EQ(objects.size(), kFindings.size());
     for (std::size_t i = 0; i < objects.size(); ++i) {
         const nlohmann::json expected = {{"file", "s.xml"},
@@ -69,8 +70,8 @@ TEST(CheckReportTest, JsonHoldsEveryFindingOneObjectALine) {
 // UTF-8 do not stop the JSON.
 TEST(CheckReportTest, JsonReplacesBytesThatAreNotUtf8) {
     std::ostringstream out;
-    script_check::WriteDiagnostics("s\xE9.xml", {{{1, 1}, Severity::kError, "missing-file", "R\xE9.png"}},
-                                   {20, true}, out);
+    script_check::WriteDiagnostics(
+        "s\xE9.xml", {{{1, 1}, Severity::kError, "missing-file", "R\xE9.png"}}, {20, true}, out);
     const nlohmann::json finding = nlohmann::json::parse(out.str());
     EXPECT_EQ(finding["file"], "s\xEF\xBF\xBD.xml");
     EXPECT_EQ(finding["message"], "R\xEF\xBF\xBD.png");

@@ -87,11 +87,13 @@ TEST_F(ConvertCommandTest, MissingFilesAreCountedAndFailWithStrict) {
     const std::string missing = scratch.Write(
         "missing.xml",
         "<Slideshow><BackImage FileName=\"Z:\\nonexistent\\sky.png\"/><MainTrack>"
-        "<VideoScene FileName=\"Z:\\nonexistent\\a.avi\"/><VideoScene FileName=\"Z:\\nonexistent\\a.avi\"/>"
+        "<VideoScene FileName=\"Z:\\nonexistent\\a.avi\"/>"
+        "<VideoScene FileName=\"Z:\\nonexistent\\a.avi\"/>"
         "</MainTrack></Slideshow>");
-    const std::string complete = scratch.Write("complete.xml",
-                                               "<Slideshow><MainTrack>"
-                                               "<VideoScene FileName=\"demo\\media\\intro.avi\"/></MainTrack></Slideshow>");
+    const std::string complete = scratch.Write(
+        "complete.xml",
+        "<Slideshow><MainTrack><VideoScene FileName=\"demo\\media\\intro.avi\"/></MainTrack>"
+        "</Slideshow>");
     const std::string project = scratch / "p.ztpj";
     const std::string hint =
         "xmltoztpj: 2 files the project names are missing; run xmltoztpj --check " + missing + "\n";

@@ -96,9 +96,10 @@ TEST(ScriptCheckCommandTest, ManyFindingsOfAKind) {
     const ScratchDirectory scratch;
     const std::string bin = fs::canonical(XMLTOZTPJ_COMMAND).parent_path().string();
     std::string scenes;
-    for (int i = 0; i < 25; ++i) scenes += "<VideoScene FileName=\"v" + std::to_string(i) + ".avi\"/>\n";
+    for (int i = 0; i < 25; ++i)
+        scenes += "<VideoScene FileName=\"v" + std::to_string(i) + ".avi\"/>\n";
     const std::string script =
-        scratch.Write("many.xml", "<Slideshow><MainTrack>\n" + scenes + "</MainTrack></Slideshow>\n");
+        scratch.Write("many.xml", "<Slideshow><MainTrack>\n" + scenes + "</MainTrack></Slideshow>");
     const auto missing = [&](int i) {
         return script + ":" + std::to_string(i + 2) + ":13: error: video not found: \"" + bin +
                "/v" + std::to_string(i) + ".avi\"";
@@ -107,7 +108,8 @@ TEST(ScriptCheckCommandTest, ManyFindingsOfAKind) {
     const CommandResult capped = RunCommand(XMLTOZTPJ_COMMAND, {"--check", script});
     std::vector<std::string> expected;
     for (int i = 0; i < 20; ++i) expected.push_back(missing(i));
-    expected.push_back(script + ": error: ... and 5 more like it [missing-file] (--all shows them all)");
+    expected.push_back(script +
+                       ": error: ... and 5 more like it [missing-file] (--all shows them all)");
     EXPECT_EQ(Lines(capped.out), expected);
     EXPECT_EQ(capped.status, 2);
 
@@ -116,7 +118,8 @@ TEST(ScriptCheckCommandTest, ManyFindingsOfAKind) {
     for (int i = 20; i < 25; ++i) expected.push_back(missing(i));
     EXPECT_EQ(Lines(all.out), expected);
 
-    const CommandResult json = RunCommand(XMLTOZTPJ_COMMAND, {"--check", "--format", "json", script});
+    const CommandResult json =
+        RunCommand(XMLTOZTPJ_COMMAND, {"--check", "--format", "json", script});
     const std::vector<std::string> lines = Lines(json.out);
     ASSERT_EQ(lines.size(), 25u);
     for (int i = 0; i < 25; ++i) {
@@ -142,7 +145,8 @@ TEST(ScriptCheckCommandTest, FileInTheCurrentDirectory) {
     fs::create_directory(scratch / "work");
     scratch.Write("work/song.wav", "wav");
     const std::string script =
-        scratch.Write("s.xml", "<Slideshow><MusicTrack><Clip FileName=\"song.wav\"/></MusicTrack></Slideshow>");
+        scratch.Write("s.xml", "<Slideshow><MusicTrack><Clip FileName=\"song.wav\"/></MusicTrack>"
+                               "</Slideshow>");
     const CommandResult result =
         RunCommand("/usr/bin/env", {"-C", scratch / "work", XMLTOZTPJ_COMMAND, "--check", script});
     EXPECT_EQ(Lines(result.out),

@@ -64,7 +64,8 @@ void WriteJson(const std::string& file, const std::vector<Diagnostic>& diagnosti
                                                 {"message", d.message}};
         // Replacement characters for bytes that are not UTF-8: a script's
         // text reaches the messages as it stands.
-        out << finding.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
+        out << finding.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+            << "\n";
     }
 }
 

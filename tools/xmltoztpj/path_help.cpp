@@ -91,8 +91,9 @@ std::string PathHelp::MissingFile(std::string_view value, PathRule rule,
     if (value.empty() || !IsRelative(value)) return {};
     std::string slashed(value);
     std::replace(slashed.begin(), slashed.end(), '\\', '/');
-    for (const auto& [directory, where] : {std::pair{places_.script, "beside the script"},
-                                           std::pair{places_.current, "in the current directory"}}) {
+    const std::pair<const std::string&, const char*> places[] = {
+        {places_.script, "beside the script"}, {places_.current, "in the current directory"}};
+    for (const auto& [directory, where] : places) {
         const fs::path candidate = (fs::path(directory) / slashed).lexically_normal();
         std::error_code error;
         if (IsRegularFile(candidate) && !fs::equivalent(candidate, native, error))

@@ -125,7 +125,8 @@ std::optional<double> TimecodeSeconds(const char* text) {
         if (end == at || field < 0) return std::nullopt;
         seconds = seconds * 60 + field;
         ++fields;
-        if (*end != ':') return fields > 1 && fields <= 3 && !*end ? std::optional(seconds) : std::nullopt;
+        if (*end != ':')
+            return fields > 1 && fields <= 3 && !*end ? std::optional(seconds) : std::nullopt;
         at = end;
     }
 }
@@ -281,7 +282,9 @@ void ScriptChecker::CheckRoot(const TiXmlElement& root) {
         CheckRootChild(*child);
     for (const TiXmlNode* after = root.NextSibling(); after; after = after->NextSibling())
         if (after->ToElement())
-            report_.Warn(PositionOf(*after), "second-root", "only the first top-level element is converted: " + Quoted(after->Value()) + " is ignored");
+            report_.Warn(PositionOf(*after), "second-root",
+                         "only the first top-level element is converted: " +
+                             Quoted(after->Value()) + " is ignored");
 }
 
 void ScriptChecker::CheckRootChild(const TiXmlNode& node) {
@@ -290,10 +293,10 @@ void ScriptChecker::CheckRootChild(const TiXmlNode& node) {
     if (!element) {
         if (kind == xmltoztpj::kBackgroundColor) {
             // The converter takes the node's value for an element name, whatever the node.
-            report_.Warn(PositionOf(node), "comment-as-element", std::string("this ") + NodeKindName(node) +
-                                                                     " is read as a \"BackgroundColor\" without "
-                                                                     "attributes, since its whole text is that name: "
-                                                                     "it sets a black background");
+            report_.Warn(PositionOf(node), "comment-as-element",
+                         std::string("this ") + NodeKindName(node) +
+                             " is read as a \"BackgroundColor\" without attributes, since its "
+                             "whole text is that name: it sets a black background");
             SetBackground(PositionOf(node));
         } else {
             ReportText(node);
@@ -336,7 +339,9 @@ void ScriptChecker::CheckBackImage(const TiXmlElement& element) {
 
 void ScriptChecker::SetBackground(Position at) {
     if (background_)
-        report_.Warn(*background_, "replaced-background", "this background is replaced by the one at line " + std::to_string(at.line) + ": a project keeps only the last background");
+        report_.Warn(*background_, "replaced-background",
+                     "this background is replaced by the one at line " +
+                         std::to_string(at.line) + ": a project keeps only the last background");
     background_ = at;
 }
 
@@ -419,9 +424,11 @@ void ScriptChecker::CheckPhotoScene(const TiXmlElement& scene) {
     }
     for (const auto& [clip, use] : templates)
         if (use.images > use.capacity)
-            report_.Warn(use.at, "template-overfilled", "this template's capacity is " + std::to_string(use.capacity) + " but it gets " + Counted(use.images, "image", "images") +
-                                                            ": an image that moves on to a template takes its "
-                                                            "first slot without looking at the capacity");
+            report_.Warn(use.at, "template-overfilled",
+                         "this template's capacity is " + std::to_string(use.capacity) +
+                             " but it gets " + Counted(use.images, "image", "images") +
+                             ": an image that moves on to a template takes its first slot "
+                             "without looking at the capacity");
     CheckDefaultTemplates(scene, images, defaultImageLines);
 }
 
@@ -439,7 +446,10 @@ std::optional<TemplateUse> ScriptChecker::CheckTemplate(const TiXmlElement& elem
                          Quoted(swf->path));
     char settingsPath[xmltoztpj::kSettingsPathCapacity];
     if (!xmltoztpj::SettingsPathOf(swf->path.c_str(), settingsPath)) {
-        report_.Fail(swf->at, "path-too-long", TooLong("the template path", swf->path.size(), xmltoztpj::kSettingsPathCapacity) + ", since its settings path is as long: " + kTemplatePath.skipped);
+        report_.Fail(swf->at, "path-too-long",
+                     TooLong("the template path", swf->path.size(),
+                             xmltoztpj::kSettingsPathCapacity) +
+                         ", since its settings path is as long: " + kTemplatePath.skipped);
         return std::nullopt;
     }
     const bool found = CheckScriptFile(*swf, kTemplatePath);
@@ -448,7 +458,10 @@ std::optional<TemplateUse> ScriptChecker::CheckTemplate(const TiXmlElement& elem
         const char* end = nullptr;
         xmltoztpj::ConvertInteger(capacity.text, &end);
         if (end == capacity.text || *SkipBlanks(end))
-            report_.Warn(swf->at, "template-capacity-text", "the settings file " + Quoted(Shown(settingsPath)) + " gives \"nNumImages\" as " + Quoted(capacity.text) + ": the capacity is read as " + std::to_string(capacity.capacity));
+            report_.Warn(swf->at, "template-capacity-text",
+                         "the settings file " + Quoted(Shown(settingsPath)) +
+                             " gives \"nNumImages\" as " + Quoted(capacity.text) +
+                             ": the capacity is read as " + std::to_string(capacity.capacity));
     } else if (found) {  // a template that is not there has its own finding
         CheckTemplateCapacity(swf->at, settingsPath);
     }
@@ -458,21 +471,24 @@ std::optional<TemplateUse> ScriptChecker::CheckTemplate(const TiXmlElement& elem
 // A template whose settings give no capacity: why.
 void ScriptChecker::CheckTemplateCapacity(Position at, const char* settingsPath) {
     const std::string shown = Shown(settingsPath);
+    constexpr char kNoImages[] = "the template counts as showing no images (capacity 0)";
     std::error_code error;
     const fs::file_status status = fs::status(shown, error);
-    if (!fs::exists(status))
-        report_.Warn(at, "settings-missing", "template settings file not found: " + Quoted(shown) + ": the template counts as showing no images (capacity 0)");
-    else if (!fs::is_regular_file(status))
-        report_.Warn(at, "settings-not-regular", "the template settings file " + Quoted(shown) +
-                                                     " is not a regular file: it is not read, and the template counts "
-                                                     "as showing no images (capacity 0)");
-    else {
-        const SettingsFault fault = FaultOfSettings(shown);
-        report_.Warn(at, "settings-no-capacity",
-                     "the settings file " + Quoted(shown) + " " + fault.fault +
-                         ": the template counts as showing no images (capacity 0)" +
-                         (fault.remedy.empty() ? "" : "; " + fault.remedy));
+    if (!fs::exists(status)) {
+        report_.Warn(at, "settings-missing",
+                     "template settings file not found: " + Quoted(shown) + ": " + kNoImages);
+        return;
     }
+    if (!fs::is_regular_file(status)) {
+        report_.Warn(at, "settings-not-regular",
+                     "the template settings file " + Quoted(shown) +
+                         " is not a regular file: it is not read, and " + kNoImages);
+        return;
+    }
+    const SettingsFault fault = FaultOfSettings(shown);
+    report_.Warn(at, "settings-no-capacity",
+                 "the settings file " + Quoted(shown) + " " + fault.fault + ": " + kNoImages +
+                     (fault.remedy.empty() ? "" : "; " + fault.remedy));
 }
 
 bool ScriptChecker::CheckImage(const TiXmlElement& element) {
@@ -493,7 +509,12 @@ void ScriptChecker::CheckDefaultTemplates(const TiXmlElement& scene, int images,
         lines += (i == 0 ? "" : i + 1 == count ? " and " : ", ") +
                  std::to_string(defaultImageLines[i]);
     const Position at = PositionOf(scene);
-    report_.Warn(at, "default-template", std::to_string(count) + " of " + std::to_string(images) + (count == 1 ? " images goes to a default template clip of its own (" : " images go to default template clips, one each (") + xmltoztpj::kDefaultTemplateName + "), beyond the templates' slots: " + (count == 1 ? "the image at line " : "the images at lines ") + lines);
+    report_.Warn(at, "default-template",
+                 std::to_string(count) + " of " + std::to_string(images) +
+                     (count == 1 ? " images goes to a default template clip of its own ("
+                                 : " images go to default template clips, one each (") +
+                     xmltoztpj::kDefaultTemplateName + "), beyond the templates' slots: " +
+                     (count == 1 ? "the image at line " : "the images at lines ") + lines);
     const std::string directory = xmltoztpj::ModuleDirectory;
     CheckFile(at, directory + xmltoztpj::kDefaultTemplateName, "default template",
               Severity::kError);
@@ -514,10 +535,11 @@ void ScriptChecker::CheckClipTrack(const TiXmlElement& track, ElementKind kind) 
     if (clips == 0) return;
     const auto [first, isFirst] = filledTracks_.emplace(kind, PositionOf(track));
     if (!isFirst)
-        report_.Warn(PositionOf(track), "clip-track-again", "a second " + Quoted(track.Value()) +
-                                                                " fills its track from the start again: its clips "
-                                                                "are inserted before those of the one at line " +
-                                                                std::to_string(first->second.line));
+        report_.Warn(PositionOf(track), "clip-track-again",
+                     "a second " + Quoted(track.Value()) +
+                         " fills its track from the start again: its clips are inserted before "
+                         "those of the one at line " +
+                         std::to_string(first->second.line));
 }
 
 bool ScriptChecker::CheckClip(const TiXmlElement& clip, bool placed) {
@@ -555,7 +577,9 @@ std::optional<ScriptChecker::UsablePath> ScriptChecker::CheckPath(const TiXmlEle
     const AttributeRule& rule = path.rule;
     const TiXmlAttribute* attribute = AttributeNamed(element, rule.name);
     if (!attribute) {
-        report_.Fail(PositionOf(element), "path-missing", Quoted(element.Value()) + " has no " + Quoted(rule.name) + ": " + path.skipped);
+        report_.Fail(PositionOf(element), "path-missing",
+                     Quoted(element.Value()) + " has no " + Quoted(rule.name) + ": " +
+                         path.skipped);
         return std::nullopt;
     }
     const Position at = PositionOf(*attribute);
@@ -565,12 +589,17 @@ std::optional<ScriptChecker::UsablePath> ScriptChecker::CheckPath(const TiXmlEle
         return std::nullopt;
     }
     if (value.size() >= rule.capacity) {
-        report_.Fail(at, "value-too-long", TooLong("the value of " + Quoted(rule.name), value.size(), rule.capacity) + ": " + path.skipped);
+        report_.Fail(at, "value-too-long",
+                     TooLong("the value of " + Quoted(rule.name), value.size(), rule.capacity) +
+                         ": " + path.skipped);
         return std::nullopt;
     }
     std::vector<char> resolved(rule.pathCapacity);
     if (!xmltoztpj::ResolvePath(rule.path, attribute->Value(), resolved.data(), resolved.size())) {
-        report_.Fail(at, "path-too-long", TooLong("the path it resolves to", ResolvedLength(path, attribute->Value()), rule.pathCapacity) + ": " + path.skipped);
+        report_.Fail(at, "path-too-long",
+                     TooLong("the path it resolves to", ResolvedLength(path, attribute->Value()),
+                             rule.pathCapacity) +
+                         ": " + path.skipped);
         return std::nullopt;
     }
     return UsablePath{resolved.data(), attribute->Value(), at};
@@ -595,7 +624,8 @@ const TiXmlAttribute* ScriptChecker::SetNumber(const TiXmlElement& element,
     const std::string_view value = attribute->Value();
     const std::string fallback = ": the default " + FallbackText(number) + " applies";
     if (value.empty()) {
-        report_.Warn(PositionOf(*attribute), "number-empty", Quoted(number.name) + " is empty" + fallback);
+        report_.Warn(PositionOf(*attribute), "number-empty",
+                     Quoted(number.name) + " is empty" + fallback);
         return nullptr;
     }
     if (value.size() >= number.capacity) {
@@ -680,7 +710,8 @@ void ScriptChecker::CheckNumberText(const TiXmlAttribute& attribute, const char*
     if (end == attribute.Value()) {
         const std::string notDefault =
             number.fallback == 0.0 ? "" : ", not as the default " + FallbackText(number);
-        report_.Warn(PositionOf(attribute), "not-a-number", subject + " is not a number: it is read as 0" + notDefault);
+        report_.Warn(PositionOf(attribute), "not-a-number",
+                     subject + " is not a number: it is read as 0" + notDefault);
     } else if (*SkipBlanks(end)) {
         report_.Warn(PositionOf(attribute), "number-text-ignored",
                      subject + " is read as " + read + ": the text after the number is ignored");
@@ -743,7 +774,9 @@ void ScriptChecker::CheckAttributeNames(const TiXmlElement& element,
 void ScriptChecker::CheckUnreadChildren(const TiXmlElement& parent) {
     for (const TiXmlNode* child = parent.FirstChild(); child; child = child->NextSibling()) {
         if (child->ToElement())
-            report_.Warn(PositionOf(*child), "children-not-read", Quoted(child->Value()) + " is ignored: the children of " + Quoted(parent.Value()) + " are not read");
+            report_.Warn(PositionOf(*child), "children-not-read",
+                         Quoted(child->Value()) + " is ignored: the children of " +
+                             Quoted(parent.Value()) + " are not read");
         else
             ReportText(*child);
     }
@@ -767,7 +800,9 @@ void ScriptChecker::ReportIgnoredElement(const TiXmlElement& element, ElementKin
 // Text among the elements; comments and other markup pass silently.
 void ScriptChecker::ReportText(const TiXmlNode& node) {
     if (node.Type() != TiXmlNode::TINYXML_TEXT) return;
-    report_.Warn(PositionOf(node), "text-ignored", "text " + QuotedShort(node.Value()) + " is ignored: only elements and their attributes are read");
+    report_.Warn(PositionOf(node), "text-ignored",
+                 "text " + QuotedShort(node.Value()) +
+                     " is ignored: only elements and their attributes are read");
 }
 
 // The script's text, as far as it can be read.
