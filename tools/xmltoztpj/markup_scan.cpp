@@ -51,13 +51,15 @@ public:
     void SkipBlanks() {
         while (!AtEnd() && IsBlank(Peek())) Advance();
     }
-    std::string Name() {
-        std::string name;
-        while (!AtEnd() && InName(Peek())) {
-            name += Peek();
-            Advance();
-        }
-        return name;
+    std::string_view Name() {
+        return Span([this] { return InName(Peek()); });
+    }
+    // The text from here on while more holds, passed over.
+    template <typename More>
+    std::string_view Span(More more) {
+        const std::size_t from = at_;
+        while (!AtEnd() && more()) Advance();
+        return text_.substr(from, at_ - from);
     }
 
 private:
@@ -80,19 +82,15 @@ WrittenAttribute ReadAttribute(Cursor& cursor) {
     const char quote = cursor.Peek();
     if (quote == '"' || quote == '\'') {
         cursor.Advance();
-        while (!cursor.AtEnd() && cursor.Peek() != quote) {
-            attribute.text += cursor.Peek();
-            cursor.Advance();
-        }
+        attribute.text = cursor.Span([&] { return cursor.Peek() != quote; });
         cursor.Advance();
         return attribute;
     }
     attribute.quoted = false;
-    while (!cursor.AtEnd() && !IsBlank(cursor.Peek()) && cursor.Peek() != '/' &&
-           cursor.Peek() != '>') {
-        attribute.text += cursor.Peek();
-        cursor.Advance();
-    }
+    attribute.text = cursor.Span([&] {
+        const char c = cursor.Peek();
+        return !IsBlank(c) && c != '/' && c != '>';
+    });
     return attribute;
 }
 
@@ -168,8 +166,8 @@ void CheckWrittenAttribute(const TiXmlAttribute& parsed, const WrittenAttribute&
     if (!written.quoted)
         report.Warn(PositionOf(parsed), "unquoted-value",
                     "the value of " + Quoted(written.name) + " is not in quotes: it is read as " +
-                        Quoted(parsed.Value()) + "; write " + written.name + "=\"" +
-                        written.text + "\"");
+                        Quoted(parsed.Value()) + "; write " + std::string(written.name) + "=\"" +
+                        std::string(written.text) + "\"");
     else if (HasBareAmpersand(written.text))
         report.Warn(PositionOf(parsed), "bare-ampersand",
                     subject + " is read as " + Quoted(parsed.Value()) +
@@ -197,12 +195,12 @@ Markup ScanMarkup(std::string_view text, bool utf8) {
         } else if (cursor.LooksAt("</")) {
             const int line = cursor.Where().line;
             cursor.Skip(2);
-            const std::string name = cursor.Name();
+            const std::string_view name = cursor.Name();
             cursor.SkipPast(">");
             if (open.empty()) continue;
             if (open.back().name != name && !markup.unclosed) {
                 markup.unclosed = open.back();
-                markup.endTagInstead = "</" + name + ">";
+                markup.endTagInstead = "</" + std::string(name) + ">";
                 markup.endTagLine = line;
             }
             open.pop_back();
@@ -224,7 +222,7 @@ std::pair<std::string, std::string> DuplicateAttribute(const Markup& markup) {
         for (std::size_t i = 0; i < element.attributes.size(); ++i)
             for (std::size_t j = 0; j < i; ++j)
                 if (element.attributes[i].name == element.attributes[j].name)
-                    return {element.attributes[i].name, element.name};
+                    return {std::string(element.attributes[i].name), std::string(element.name)};
     return {};
 }
 

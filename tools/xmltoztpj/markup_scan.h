@@ -16,15 +16,16 @@ class TiXmlDocument;
 
 namespace script_check {
 
+// The names and texts are views of the text scanned, which outlives them.
 struct WrittenAttribute {
-    std::string name;
-    std::string text;  // as written, between its quotes if it has them
+    std::string_view name;
+    std::string_view text;  // as written, between its quotes if it has them
     bool quoted = true;
 };
 
 // A start tag as written, where it starts.
 struct WrittenElement {
-    std::string name;
+    std::string_view name;
     Position at;
     std::vector<WrittenAttribute> attributes;
 };
@@ -38,7 +39,7 @@ struct Markup {
     int endTagLine = 0;
 };
 
-// Reads text the way the XML parser tells markup apart (comments, CDATA,
+// Reads text (which must outlive the result) the way the XML parser tells markup apart (comments, CDATA,
 // declarations and other "<!" or "<?" markup are passed over), counting
 // columns in characters when utf8 and in bytes otherwise, as it does.
 Markup ScanMarkup(std::string_view text, bool utf8);

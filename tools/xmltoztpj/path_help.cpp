@@ -39,27 +39,48 @@ bool IsRelative(std::string_view value) {
 
 }  // namespace
 
-// The existing file whose path differs from native only in letter case,
-// found one component at a time.
+// The entries of directory, listed once; null when it cannot be listed.
+const PathHelp::Entries* PathHelp::EntriesOf(const std::string& directory) {
+    auto [listed, added] = directories_.try_emplace(directory);
+    if (added) {
+        std::error_code error;
+        fs::directory_iterator it(directory, error);
+        if (!error) {
+            listed->second.emplace();
+            for (fs::directory_iterator end; !error && it != end; it.increment(error)) {
+                const std::string entry = it->path().filename().string();
+                listed->second->try_emplace(Folded(entry), entry);
+            }
+        }
+    }
+    return listed->second ? &*listed->second : nullptr;
+}
+
+// The name of the entry of directory that is name but for letter case.
+std::optional<std::string> PathHelp::EntryIgnoringCase(const std::string& directory,
+                                                       const std::string& name) {
+    const Entries* entries = EntriesOf(directory);
+    if (!entries) return std::nullopt;
+    const auto entry = entries->find(Folded(name));
+    if (entry == entries->end()) return std::nullopt;
+    return entry->second;
+}
+
+// The existing file whose path differs from native only in letter case:
+// in its directory when that exists, else found one component at a time.
 std::optional<std::string> PathHelp::FileIgnoringCase(const std::string& native) {
     const fs::path path(native);
     fs::path found = path.root_path();
-    for (const fs::path& component : path.relative_path()) {
-        std::error_code error;
-        if (fs::exists(found / component, error)) {
-            found /= component;
-            continue;
-        }
-        auto [entries, added] = directories_.try_emplace(found.string());
-        if (added)
-            for (fs::directory_iterator it(found, error), end; !error && it != end;
-                 it.increment(error)) {
-                const std::string name = it->path().filename().string();
-                entries->second.try_emplace(Folded(name), name);
-            }
-        const auto entry = entries->second.find(Folded(component.string()));
-        if (entry == entries->second.end()) return std::nullopt;
-        found /= entry->second;
+    fs::path rest = path.relative_path();
+    if (EntriesOf(path.parent_path().string())) {  // the directory is there
+        found = path.parent_path();
+        rest = path.filename();
+    }
+    for (const fs::path& component : rest) {
+        const std::optional<std::string> entry =
+            EntryIgnoringCase(found.string(), component.string());
+        if (!entry) return std::nullopt;
+        found /= *entry;
     }
     return IsRegularFile(found) ? std::optional<std::string>(found.string()) : std::nullopt;
 }
@@ -82,6 +103,15 @@ std::string PathHelp::Spellings(const std::string& file, PathRule rule) const {
 
 std::string PathHelp::MissingFile(std::string_view value, PathRule rule,
                                   const std::string& native) {
+    std::string key = native + '\0' + std::string(value) + '\0' +
+                      std::to_string(static_cast<int>(rule));
+    const auto [known, added] = found_.try_emplace(std::move(key));
+    if (added) known->second = FindMissingFile(value, rule, native);
+    return known->second;
+}
+
+std::string PathHelp::FindMissingFile(std::string_view value, PathRule rule,
+                                      const std::string& native) {
 #ifndef _WIN32
     if (const std::optional<std::string> match = FileIgnoringCase(native))
         return Quoted(*match) +

@@ -40,13 +40,21 @@ public:
                           const std::string& native) const;
 
 private:
+    std::string FindMissingFile(std::string_view value, xmltoztpj::PathRule rule,
+                                const std::string& native);
     std::optional<std::string> FileIgnoringCase(const std::string& native);
+    using Entries = std::unordered_map<std::string, std::string>;  // by folded name
+    const Entries* EntriesOf(const std::string& directory);
+    std::optional<std::string> EntryIgnoringCase(const std::string& directory,
+                                                 const std::string& name);
     std::string Spellings(const std::string& file, xmltoztpj::PathRule rule) const;
 
     const PathPlaces places_;
-    // The entries of the directories looked through, by folded name: a
-    // script may name thousands of files of one directory.
-    std::unordered_map<std::string, std::unordered_map<std::string, std::string>> directories_;
+    // What was found for each path and value, and the entries of the
+    // directories looked through by folded name: a script may name one
+    // missing file thousands of times, or thousands of files of one directory.
+    std::unordered_map<std::string, std::string> found_;
+    std::unordered_map<std::string, std::optional<Entries>> directories_;
 };
 
 }  // namespace script_check
