@@ -39,9 +39,10 @@ struct Markup {
     int endTagLine = 0;
 };
 
-// Reads text (which must outlive the result) the way the XML parser tells markup apart (comments, CDATA,
-// declarations and other "<!" or "<?" markup are passed over), counting
-// columns in characters when utf8 and in bytes otherwise, as it does.
+// Reads text (which must outlive the result) the way the XML parser tells
+// markup apart (comments, CDATA, declarations and other "<!" or "<?" markup
+// are passed over), counting columns in characters when utf8 and in bytes
+// otherwise, as it does.
 Markup ScanMarkup(std::string_view text, bool utf8);
 
 // The name of the first attribute that an element of markup gives twice,
