@@ -1,5 +1,6 @@
 #include "project_summary.h"
 
+#include <algorithm>
 #include <iostream>
 #include <set>
 #include <sstream>
@@ -49,10 +50,10 @@ std::string ProjectSummary(const std::string& projectPath, const std::string& sh
 }
 
 std::size_t MissingFileCount(const ztdatamanager::Project& project) {
-    std::set<std::string> missing;
-    for (const ztpj::MediaUse& use : ztpj::MediaUses(project))
-        if (!ztpj::Absence(use.path).empty()) missing.insert(use.path);
-    return missing.size();
+    std::set<std::string> named;  // each looked up once, however often it is used
+    for (const ztpj::MediaUse& use : ztpj::MediaUses(project)) named.insert(use.path);
+    const auto missing = [](const std::string& path) { return !ztpj::Absence(path).empty(); };
+    return static_cast<std::size_t>(std::count_if(named.begin(), named.end(), missing));
 }
 
 bool ReportMissingFiles(const std::string& projectPath, const std::string& scriptPath) {
