@@ -56,12 +56,10 @@ const char* SeverityName(Severity severity) {
 void WriteJson(const std::string& file, const std::vector<Diagnostic>& diagnostics,
                std::ostream& out) {
     for (const Diagnostic& d : diagnostics) {
-        const nlohmann::ordered_json finding = {{"file", file},
-                                                {"line", d.at.line},
-                                                {"column", d.at.column},
-                                                {"severity", SeverityName(d.severity)},
-                                                {"code", d.code},
-                                                {"message", d.message}};
+        const nlohmann::ordered_json finding = {
+            {"file", file},          {"line", d.at.line},
+            {"column", d.at.column}, {"severity", SeverityName(d.severity)},
+            {"code", d.code},        {"message", d.message}};
         // Replacement characters for bytes that are not UTF-8: a script's
         // text reaches the messages as it stands.
         out << finding.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
@@ -91,8 +89,8 @@ void WriteCapped(const std::string& file, const std::vector<Diagnostic>& diagnos
 
 std::string FormatDiagnostic(const std::string& file, const Diagnostic& diagnostic) {
     return file + ":" + std::to_string(diagnostic.at.line) + ":" +
-           std::to_string(diagnostic.at.column) + ": " + SeverityName(diagnostic.severity) +
-           ": " + diagnostic.message;
+           std::to_string(diagnostic.at.column) + ": " + SeverityName(diagnostic.severity) + ": " +
+           diagnostic.message;
 }
 
 void WriteDiagnostics(const std::string& file, const std::vector<Diagnostic>& diagnostics,

@@ -17,8 +17,7 @@ constexpr int kNothingToReport = 0;
 constexpr int kWarningsOnly = 1;
 constexpr int kErrors = 2;
 
-enum class Severity { kWarning,
-                      kError };
+enum class Severity { kWarning, kError };
 
 // How many findings of each severity a check made.
 struct Tally {

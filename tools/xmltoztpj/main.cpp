@@ -417,9 +417,9 @@ int ConvertOrCheck(int argc, char** argv, Stage& stage) {
     UseParseThreads(ParseThreadsFor(line));
     stage.check = line.check;
     if (line.check)
-        return CheckScripts(
-            line.files, {line.all ? 0 : script_check::kFindingsPerKind, line.format == "json"},
-            argc, argv, stage);
+        return CheckScripts(line.files,
+                            {line.all ? 0 : script_check::kFindingsPerKind, line.format == "json"},
+                            argc, argv, stage);
     if (line.directoryGiven) {
         stage.directory = ArgumentHolding(line.directory, argc, argv);
         return ConvertScripts(line.files, line.directory, line.workers, line.force);

@@ -91,8 +91,7 @@ std::optional<std::string> PathHelp::FileIgnoringCase(const std::string& native)
 std::string PathHelp::Spellings(const std::string& file, PathRule rule) const {
     std::vector<std::string> spellings;
     char absolute[xmltoztpj::kLargestPathCapacity];
-    if (rule != PathRule::kTemplate &&
-        platform::ConverterPath(file, absolute, sizeof absolute))
+    if (rule != PathRule::kTemplate && platform::ConverterPath(file, absolute, sizeof absolute))
         spellings.push_back(Quoted(absolute));
     std::error_code error;
     const fs::path relative = fs::relative(file, places_.program, error);
@@ -103,8 +102,8 @@ std::string PathHelp::Spellings(const std::string& file, PathRule rule) const {
 
 std::string PathHelp::MissingFile(std::string_view value, PathRule rule,
                                   const std::string& native) {
-    std::string key = native + '\0' + std::string(value) + '\0' +
-                      std::to_string(static_cast<int>(rule));
+    std::string key =
+        native + '\0' + std::string(value) + '\0' + std::to_string(static_cast<int>(rule));
     const auto [known, added] = found_.try_emplace(std::move(key));
     if (added) known->second = FindMissingFile(value, rule, native);
     return known->second;
@@ -137,8 +136,9 @@ std::string PathHelp::PosixPath(std::string_view value, PathRule rule,
                                 const std::string& native) const {
     if (value.empty() || value.front() != '/') return {};
     const std::string meant(value);
-    std::string help = "a path that starts with \"/\" is taken below the program's directory: " +
-                       Quoted(meant) + " becomes " + Quoted(native);
+    std::string help =
+        "a path that starts with \"/\" is taken below the program's directory: " + Quoted(meant) +
+        " becomes " + Quoted(native);
     const std::string spellings = Spellings(fs::path(meant).lexically_normal().string(), rule);
     if (!spellings.empty()) help += "; to name " + meant + ", " + spellings;
     return help;

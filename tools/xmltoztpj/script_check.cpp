@@ -259,8 +259,7 @@ private:
                          const AttributeRule& number);
     // False when the file is known not to be there; help tells, for the
     // native path that names no file, where the file is instead.
-    bool CheckFile(Position at, const std::string& path, const std::string& what,
-                   Severity missing,
+    bool CheckFile(Position at, const std::string& path, const std::string& what, Severity missing,
                    const std::function<std::string(const std::string&)>& help = nullptr);
     bool CheckScriptFile(const UsablePath& file, const PathAttribute& path);
     void CheckTimes(const TiXmlElement& element, const ElementRules& rules);
@@ -340,8 +339,8 @@ void ScriptChecker::CheckBackImage(const TiXmlElement& element) {
 void ScriptChecker::SetBackground(Position at) {
     if (background_)
         report_.Warn(*background_, "replaced-background",
-                     "this background is replaced by the one at line " +
-                         std::to_string(at.line) + ": a project keeps only the last background");
+                     "this background is replaced by the one at line " + std::to_string(at.line) +
+                         ": a project keeps only the last background");
     background_ = at;
 }
 
@@ -442,14 +441,13 @@ std::optional<TemplateUse> ScriptChecker::CheckTemplate(const TiXmlElement& elem
         report_.Warn(swf->at, "template-drive",
                      "a template path is always taken below the program's directory, "
                      "even with a drive: " +
-                         Quoted(value) + " becomes " +
-                         Quoted(swf->path));
+                         Quoted(value) + " becomes " + Quoted(swf->path));
     char settingsPath[xmltoztpj::kSettingsPathCapacity];
     if (!xmltoztpj::SettingsPathOf(swf->path.c_str(), settingsPath)) {
-        report_.Fail(swf->at, "path-too-long",
-                     TooLong("the template path", swf->path.size(),
-                             xmltoztpj::kSettingsPathCapacity) +
-                         ", since its settings path is as long: " + kTemplatePath.skipped);
+        report_.Fail(
+            swf->at, "path-too-long",
+            TooLong("the template path", swf->path.size(), xmltoztpj::kSettingsPathCapacity) +
+                ", since its settings path is as long: " + kTemplatePath.skipped);
         return std::nullopt;
     }
     const bool found = CheckScriptFile(*swf, kTemplatePath);
@@ -577,9 +575,9 @@ std::optional<ScriptChecker::UsablePath> ScriptChecker::CheckPath(const TiXmlEle
     const AttributeRule& rule = path.rule;
     const TiXmlAttribute* attribute = AttributeNamed(element, rule.name);
     if (!attribute) {
-        report_.Fail(PositionOf(element), "path-missing",
-                     Quoted(element.Value()) + " has no " + Quoted(rule.name) + ": " +
-                         path.skipped);
+        report_.Fail(
+            PositionOf(element), "path-missing",
+            Quoted(element.Value()) + " has no " + Quoted(rule.name) + ": " + path.skipped);
         return std::nullopt;
     }
     const Position at = PositionOf(*attribute);
@@ -723,9 +721,10 @@ bool ScriptChecker::CheckFile(Position at, const std::string& path, const std::s
                               const std::function<std::string(const std::string&)>& help) {
     std::string native;
     if (!platform::NativePath(path.c_str(), native)) {
-        report_.Warn(at, "other-drive", what + " " + Quoted(path) +
-                                            " is on a drive that this system does not have: it "
-                                            "is not looked up");
+        report_.Warn(at, "other-drive",
+                     what + " " + Quoted(path) +
+                         " is on a drive that this system does not have: it "
+                         "is not looked up");
         return true;
     }
     std::error_code error;
@@ -748,10 +747,9 @@ bool ScriptChecker::CheckScriptFile(const UsablePath& file, const PathAttribute&
     if (const std::string posix = pathHelp_.PosixPath(file.value, rule, Shown(file.path.c_str()));
         !posix.empty())
         report_.Warn(file.at, "posix-path", posix);
-    return CheckFile(file.at, file.path, path.file, Severity::kError,
-                     [&](const std::string& native) {
-                         return pathHelp_.MissingFile(file.value, rule, native);
-                     });
+    return CheckFile(
+        file.at, file.path, path.file, Severity::kError,
+        [&](const std::string& native) { return pathHelp_.MissingFile(file.value, rule, native); });
 }
 
 void ScriptChecker::CheckAttributeNames(const TiXmlElement& element,
@@ -848,8 +846,8 @@ std::string ParseError(const TiXmlDocument& document, const Markup& markup) {
             break;
         case TiXmlBase::TIXML_ERROR_PARSING_ELEMENT:
             if (const auto [attribute, element] = DuplicateAttribute(markup); !attribute.empty())
-                reason += " " + Quoted(element) + " gives its attribute " + Quoted(attribute) +
-                          " twice.";
+                reason +=
+                    " " + Quoted(element) + " gives its attribute " + Quoted(attribute) + " twice.";
             break;
         default:
             break;
@@ -886,11 +884,11 @@ void ReportUnclosed(const TiXmlDocument& document, const Markup& markup, Report&
     if (!markup.unclosed || (error != TiXmlBase::TIXML_ERROR_READING_END_TAG &&
                              error != TiXmlBase::TIXML_ERROR_READING_ELEMENT_VALUE))
         return;
-    const std::string instead =
-        markup.endTagInstead.empty()
-            ? "the script ends before its end tag"
-            : "line " + std::to_string(markup.endTagLine) + " has " +
-                  Quoted(markup.endTagInstead) + " where its end tag should be";
+    const std::string instead = markup.endTagInstead.empty()
+                                    ? "the script ends before its end tag"
+                                    : "line " + std::to_string(markup.endTagLine) + " has " +
+                                          Quoted(markup.endTagInstead) +
+                                          " where its end tag should be";
     report.Fail(markup.unclosed->at, "unclosed-element",
                 Quoted(markup.unclosed->name) + " is not closed: " + instead);
 }
@@ -963,7 +961,9 @@ Report CheckScript(const std::string& scriptPath) {
 Tally RunScriptCheck(const std::string& scriptPath, std::ostream& out, const Listing& listing) {
     if (!xmltoztpj::GetModuleDirectory(xmltoztpj::ModuleDirectory)) {
         WriteDiagnostics(scriptPath,
-                         {{{}, Severity::kError, "no-program-directory",
+                         {{{},
+                           Severity::kError,
+                           "no-program-directory",
                            "this program's directory cannot be found, or its path is too long: "
                            "no script can be converted here"}},
                          listing, out);

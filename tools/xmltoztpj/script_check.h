@@ -27,8 +27,7 @@ Report CheckScript(const std::string& scriptPath);
 // Finds this program's directory the way the conversion does, checks the
 // script, writes its findings to out as listing says (WriteDiagnostics), and
 // returns how many findings of each kind there were.
-Tally RunScriptCheck(const std::string& scriptPath, std::ostream& out,
-                     const Listing& listing = {});
+Tally RunScriptCheck(const std::string& scriptPath, std::ostream& out, const Listing& listing = {});
 
 }  // namespace script_check
 
