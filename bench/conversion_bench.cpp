@@ -46,7 +46,9 @@ constexpr int kResultFd = 3;  // where a measuring process writes its results
 
 // ---- Measurements, each run in its own process -----------------------------
 
-std::size_t Touch(const char* text) { return std::strlen(text) + static_cast<unsigned char>(*text); }
+std::size_t Touch(const char* text) {
+    return std::strlen(text) + static_cast<unsigned char>(*text);
+}
 
 std::size_t WalkTinyXml(const TiXmlNode* node) {
     std::size_t sum = 0;
@@ -84,7 +86,8 @@ Results MeasureTinyXml(const std::string& script, bool tracking) {
         loaded = probes::Now();
         sum = WalkTinyXml(&document);
     }
-    return {{"seconds", probes::Now() - start}, {"load_seconds", loaded - start},
+    return {{"seconds", probes::Now() - start},
+            {"load_seconds", loaded - start},
             {"checksum", static_cast<double>(sum)}};
 }
 
@@ -159,7 +162,8 @@ Results MeasureConversion(const std::string& script, const std::string& outputs,
 // of it beside this program, so that the script's relative paths reach the
 // same template settings. Its peak memory is its own.
 Results MeasureCommand(const std::string& script, const std::string& outputs) {
-    const std::string command = (fs::read_symlink("/proc/self/exe").parent_path() / "xmltoztpj").string();
+    const std::string command =
+        (fs::read_symlink("/proc/self/exe").parent_path() / "xmltoztpj").string();
     const std::string projectPath = outputs + ".command.ztpj";
     std::fflush(nullptr);
     const double start = probes::Now();
@@ -201,7 +205,8 @@ bool HoldToOneProcessor() {
 constexpr char kOneProcessor[] = "-1cpu";
 
 bool EndsWith(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 int Measure(int argc, char** argv) {
@@ -231,7 +236,8 @@ int Measure(int argc, char** argv) {
         results = MeasureCommand(script, argv[4]);
     else
         return 2;
-    if (!results.count("peak_kb")) results["peak_kb"] = static_cast<double>(probes::PeakResidentKb());
+    if (!results.count("peak_kb"))
+        results["peak_kb"] = static_cast<double>(probes::PeakResidentKb());
     std::string line;
     for (const auto& [key, value] : results) line += key + "=" + std::to_string(value) + " ";
     line += "\n";
@@ -285,13 +291,15 @@ struct Series {
 };
 
 const char* const kMeasurements[] = {
-    "tinyxml",        "tinyxml-untracked", "pugixml",          "convert-file",
-    "convert-none",   "convert-devnull",   "convert-bigbuf",   "convert-shipped",
-    "tinyxml-1cpu",   "convert-file-1cpu", "convert-none-1cpu", "command",
+    "tinyxml",           "tinyxml-untracked",      "pugixml",           "convert-file",
+    "convert-none",      "convert-devnull",        "convert-bigbuf",    "convert-shipped",
+    "tinyxml-1cpu",      "convert-file-1cpu",      "convert-none-1cpu", "command",
     "convert-truncated", "convert-truncated-1cpu", "command-truncated"};
 
 // The measurements of a script that does not parse, and must fail.
-bool OfTruncatedScript(const std::string& kind) { return kind.find("truncated") != std::string::npos; }
+bool OfTruncatedScript(const std::string& kind) {
+    return kind.find("truncated") != std::string::npos;
+}
 
 // A copy of the script without its last bytes: its root element and its
 // last track are not closed, so TinyXML fails only at the very end.
@@ -383,28 +391,30 @@ void PrintSection(const char* title, const std::vector<Row>& rows,
 }
 
 void PrintReport(const std::vector<SizeResult>& sizes) {
-    PrintSection("Script, MB (scenes:)",
-                 {{"script", [](const SizeResult& s) { return s.scriptBytes / 1048576.0; }, "%10.1f"},
-                  Figure("attribute trace written", "convert-file", "trace_bytes", 1.0 / 1048576),
-                  Figure("project file written", "convert-file", "project_bytes", 1.0 / 1048576)},
-                 sizes);
-    PrintSection("Time, ms",
-                 {Figure("TinyXML: load, walk, free", "tinyxml", "seconds", kMs),
-                  Figure("TinyXML without row/column tracking", "tinyxml-untracked", "seconds", kMs),
-                  Figure("pugixml: load, walk, free", "pugixml", "seconds", kMs),
-                  Figure("conversion: trace to a file, save", "convert-file", "seconds", kMs),
-                  Figure("the same through the shipped library", "convert-shipped", "seconds", kMs),
-                  Ratio("conversion / TinyXML", "convert-file", "tinyxml", "seconds"),
-                  Ratio("conversion / TinyXML without tracking", "convert-file",
-                        "tinyxml-untracked", "seconds")},
-                 sizes);
-    PrintSection("Peak memory (VmHWM), MB",
-                 {Figure("TinyXML", "tinyxml", "peak_kb", kMb),
-                  Figure("pugixml", "pugixml", "peak_kb", kMb),
-                  Figure("conversion", "convert-file", "peak_kb", kMb),
-                  Figure("conversion, when its save begins", "convert-file", "peak_before_save_kb", kMb),
-                  Ratio("conversion / TinyXML", "convert-file", "tinyxml", "peak_kb")},
-                 sizes);
+    PrintSection(
+        "Script, MB (scenes:)",
+        {{"script", [](const SizeResult& s) { return s.scriptBytes / 1048576.0; }, "%10.1f"},
+         Figure("attribute trace written", "convert-file", "trace_bytes", 1.0 / 1048576),
+         Figure("project file written", "convert-file", "project_bytes", 1.0 / 1048576)},
+        sizes);
+    PrintSection(
+        "Time, ms",
+        {Figure("TinyXML: load, walk, free", "tinyxml", "seconds", kMs),
+         Figure("TinyXML without row/column tracking", "tinyxml-untracked", "seconds", kMs),
+         Figure("pugixml: load, walk, free", "pugixml", "seconds", kMs),
+         Figure("conversion: trace to a file, save", "convert-file", "seconds", kMs),
+         Figure("the same through the shipped library", "convert-shipped", "seconds", kMs),
+         Ratio("conversion / TinyXML", "convert-file", "tinyxml", "seconds"),
+         Ratio("conversion / TinyXML without tracking", "convert-file", "tinyxml-untracked",
+               "seconds")},
+        sizes);
+    PrintSection(
+        "Peak memory (VmHWM), MB",
+        {Figure("TinyXML", "tinyxml", "peak_kb", kMb), Figure("pugixml", "pugixml", "peak_kb", kMb),
+         Figure("conversion", "convert-file", "peak_kb", kMb),
+         Figure("conversion, when its save begins", "convert-file", "peak_before_save_kb", kMb),
+         Ratio("conversion / TinyXML", "convert-file", "tinyxml", "peak_kb")},
+        sizes);
     PrintSection("Cost per scene, us",
                  {PerScene("TinyXML", "tinyxml"), PerScene("conversion", "convert-file")}, sizes);
     PrintSection(
@@ -469,10 +479,10 @@ void PrintGoals(const std::vector<SizeResult>& sizes) {
     if (!large) return;
     const SizeResult& l = *large;
     std::printf("\nGoals at 100000 scenes\n");
-    PrintGoal("conversion time / TinyXML time", l("convert-file", "seconds") / l("tinyxml", "seconds"),
-              1.3);
-    PrintGoal("conversion peak / TinyXML peak", l("convert-file", "peak_kb") / l("tinyxml", "peak_kb"),
-              2.0);
+    PrintGoal("conversion time / TinyXML time",
+              l("convert-file", "seconds") / l("tinyxml", "seconds"), 1.3);
+    PrintGoal("conversion peak / TinyXML peak",
+              l("convert-file", "peak_kb") / l("tinyxml", "peak_kb"), 2.0);
     PrintGoal("one processor: conversion / TinyXML time",
               l("convert-file-1cpu", "seconds") / l("tinyxml-1cpu", "seconds"), 1.4);
     PrintGoal("one processor: conversion / TinyXML peak",
@@ -508,8 +518,9 @@ int Drive(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--cpu") == 0) {
             setenv("XMLTOZTPJ_BENCH_CPU", argv[i + 1], 1);  // the one-processor measurements'
         } else {
-            throw std::invalid_argument(std::string("unknown option ") + argv[i] +
-                                        "; the options are --sizes, --measurements, --repeats, --cpu");
+            throw std::invalid_argument(
+                std::string("unknown option ") + argv[i] +
+                "; the options are --sizes, --measurements, --repeats, --cpu");
         }
     }
     const fs::path self = fs::read_symlink("/proc/self/exe");
@@ -518,7 +529,8 @@ int Drive(int argc, char** argv) {
     fs::copy_file(XMLTOZTPJ_COMMAND_PATH, host / "xmltoztpj", fs::copy_options::overwrite_existing);
 
     std::vector<SizeResult> results;
-    for (int scenes : sizes) results.push_back(RunSize(self.string(), host, scenes, repeats, kinds));
+    for (int scenes : sizes)
+        results.push_back(RunSize(self.string(), host, scenes, repeats, kinds));
 
     std::printf("Fastest of %d runs, each measurement in a process of its own.\n", repeats);
     PrintReport(results);

@@ -94,8 +94,8 @@ const char* TraceIndent(int depth) {
     return kIndentText + (indentLength - n);
 }
 
-bool FindAttribute(const TiXmlElement* element, const char* name, char* value,
-                   std::size_t capacity, int depth) {
+bool FindAttribute(const TiXmlElement* element, const char* name, char* value, std::size_t capacity,
+                   int depth) {
     if (!element) return false;
     const std::string_view indent(TraceIndent(depth));
     const std::string_view wanted = name ? name : std::string_view();

@@ -33,8 +33,8 @@ const char* TraceIndent(int depth);
 // Returns true and copies the value into value when the attribute exists and
 // its value fits in capacity characters with its terminator; otherwise
 // returns false and leaves value untouched.
-bool FindAttribute(const TiXmlElement* element, const char* name, char* value,
-                   std::size_t capacity, int depth);
+bool FindAttribute(const TiXmlElement* element, const char* name, char* value, std::size_t capacity,
+                   int depth);
 
 // FindAttribute, true only for a value that is not empty: an attribute that
 // counts as set.

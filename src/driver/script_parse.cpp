@@ -158,7 +158,8 @@ bool MovePieces(TiXmlDocument& document, std::vector<Piece>& pieces) {
     TiXmlElement* element = root ? root->FirstChildElement() : nullptr;
     std::size_t place = 0;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
-        for (; element && place < pieces[i].element; ++place) element = element->NextSiblingElement();
+        for (; element && place < pieces[i].element; ++place)
+            element = element->NextSiblingElement();
         const bool firstOfElement = i == 0 || pieces[i - 1].element != pieces[i].element;
         if (!element || (firstOfElement && !element->NoChildren())) return false;
         NodeLinks::MoveChildren(*pieces[i].nodes, *element);
@@ -184,7 +185,8 @@ InPieces ParseInPieces(TiXmlDocument& document, const char* text, const ScriptSc
     // yet known is read as legacy.
     PieceParser parser(text, pieces, scan.utf8 ? TIXML_ENCODING_UTF8 : TIXML_ENCODING_LEGACY);
     {
-        const auto helpers = static_cast<unsigned>(std::min<std::size_t>(threads, pieces.size())) - 1;
+        const auto helpers =
+            static_cast<unsigned>(std::min<std::size_t>(threads, pieces.size())) - 1;
         const Helpers helping(parser, helpers, scan.depth);
         try {
             document.Parse(rest.c_str(), nullptr, TIXML_DEFAULT_ENCODING);

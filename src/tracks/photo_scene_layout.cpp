@@ -16,8 +16,8 @@ bool SettingsPathOf(const char* templatePath, char* settingsPath) {
 
 TemplateCapacity ReadTemplateCapacity(const char* settingsPath) {
     TemplateCapacity result;
-    result.given = ReadIniValue(settingsPath, kSettingsSection, kCapacityKey, result.text,
-                                sizeof result.text);
+    result.given =
+        ReadIniValue(settingsPath, kSettingsSection, kCapacityKey, result.text, sizeof result.text);
     if (result.given) result.capacity = ConvertInteger(result.text);
     return result;
 }
@@ -38,7 +38,8 @@ ImagePlace PhotoSceneLayout::PlaceImage(const std::deque<int32_t>& capacities) {
 ImagePlace PhotoSceneLayout::NextPlace(const std::deque<int32_t>& capacities) {
     if (currentTemplate_ < TemplateCount()) {
         if (currentSlot_ < capacities[static_cast<std::size_t>(currentTemplate_)])
-            return {templateClips_[static_cast<std::size_t>(currentTemplate_)], currentSlot_, false};
+            return {templateClips_[static_cast<std::size_t>(currentTemplate_)], currentSlot_,
+                    false};
         ++currentTemplate_;
         currentSlot_ = 0;
         if (currentTemplate_ < TemplateCount())

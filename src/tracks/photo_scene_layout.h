@@ -19,7 +19,6 @@ constexpr std::size_t kPhotoSceneValueCapacity = 255;
 // settings path is exactly as long as its template's.
 constexpr std::size_t kSettingsPathCapacity = 255;
 
-
 // The settings file of a template: its path with the last three characters
 // replaced by "ini". False, settingsPath untouched, when it does not fit in
 // kSettingsPathCapacity characters with its terminator.
@@ -30,9 +29,9 @@ bool SettingsPathOf(const char* templatePath, char* settingsPath);
 inline constexpr char kSettingsSection[] = "SWFINOF";
 inline constexpr char kCapacityKey[] = "nNumImages";
 struct TemplateCapacity {
-    bool given = false;                         // the settings file gives a value
-    char text[kPhotoSceneValueCapacity] = {};   // that value's text
-    int32_t capacity = 0;                       // its leading integer; 0 when not given
+    bool given = false;                        // the settings file gives a value
+    char text[kPhotoSceneValueCapacity] = {};  // that value's text
+    int32_t capacity = 0;                      // its leading integer; 0 when not given
 };
 TemplateCapacity ReadTemplateCapacity(const char* settingsPath);
 
@@ -62,9 +61,9 @@ private:
     ImagePlace NextPlace(const std::deque<int32_t>& capacities);
     int32_t TemplateCount() const { return static_cast<int32_t>(templateClips_.size()); }
 
-    int32_t clipCount_ = 0;         // clips so far: the next clip's position
-    int32_t currentTemplate_ = 0;   // the template being filled with images
-    int32_t currentSlot_ = 0;       // its slot that the next image takes
+    int32_t clipCount_ = 0;               // clips so far: the next clip's position
+    int32_t currentTemplate_ = 0;         // the template being filled with images
+    int32_t currentSlot_ = 0;             // its slot that the next image takes
     std::vector<int32_t> templateClips_;  // the clip position of each template
 };
 

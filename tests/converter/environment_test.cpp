@@ -6,9 +6,9 @@
 #include <string>
 
 #ifdef _WIN32
-#include <windows.h>
+#  include <windows.h>
 #else
-#include <stdlib.h>
+#  include <stdlib.h>
 #endif
 
 #include "platform/platform.h"
@@ -34,7 +34,8 @@ TEST(EnvironmentTest, ValuesAsTheHostSetThem) {
     const struct {
         const char* set;  // nullptr: not set
         bool found;
-    } cases[] = {{nullptr, false}, {"", true}, {"4", true}, {"two words", true}, {longValue.c_str(), true}};
+    } cases[] = {
+        {nullptr, false}, {"", true}, {"4", true}, {"two words", true}, {longValue.c_str(), true}};
     for (const auto& c : cases) {
         SetVariable(c.set);
         std::string value = "before";

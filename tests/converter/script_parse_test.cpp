@@ -32,14 +32,16 @@ TEST(ScriptParseTest, PiecesGiveTheTreeOfTheWholeText) {
          " <EffectTrack>\n  <Clip FileName=\"e.avi\"/>\n  <Clip FileName=\"f.avi\">t</Clip>\n"
          " </EffectTrack>\n</Slideshow>\n",
          true},
-        {"a track with text stays whole, the next is cut", "<r><t><a/>text<b/></t><u><a/><b/></u></r>",
-         true},
+        {"a track with text stays whole, the next is cut",
+         "<r><t><a/>text<b/></t><u><a/><b/></u></r>", true},
         {"UTF-8: lead bytes, references, marks skipped as white space",
-         "\xEF\xBB\xBF<r><t><a n=\"\xC3\xA9&#xE9;\"/>\xEF\xBB\xBF<b>\xE2\x82\xAC</b></t></r>", true},
+         "\xEF\xBB\xBF<r><t><a n=\"\xC3\xA9&#xE9;\"/>\xEF\xBB\xBF<b>\xE2\x82\xAC</b></t></r>",
+         true},
         {"no declaration: references read as one byte",
          "<r><t><a n=\"&#xE9;\xE9\"/><b>&#x20AC;</b></t></r>", true},
         {"legacy declaration",
-         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r><t><a n=\"&#xE9;\xC3\"/><b/></t></r>", true},
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r><t><a n=\"&#xE9;\xC3\"/><b/></t></r>",
+         true},
         {"children of a second top-level element stay in place",
          "<r><t><a/><b/></t></r><s><t><a/><b/></t></s>", true},
         {"text after the root element ends the parse", "<r><t><a/><b/></t></r>tail<s/>", true},
@@ -64,7 +66,8 @@ TEST(ScriptParseTest, PiecesOfTheDemoScriptOnOneThreadAndOnSeveral) {
     std::stringstream text;
     text << file.rdbuf();
     ASSERT_FALSE(text.str().empty());
-    for (const PieceParsing parsing : {PieceParsing{1, 1, 1}, kEveryNodeAPiece, PieceParsing{1, 200, 0}}) {
+    for (const PieceParsing parsing :
+         {PieceParsing{1, 1, 1}, kEveryNodeAPiece, PieceParsing{1, 200, 0}}) {
         const auto parses = ParseBothWays(text.str().c_str(), parsing);
         EXPECT_TRUE(parses.cut);
         EXPECT_EQ(parses.inPieces, parses.whole);
@@ -75,7 +78,8 @@ TEST(ScriptParseTest, ABigScriptIsParsedInPiecesOnThreads) {
     std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Slideshow>\n <MainTrack>\n";
     for (int scene = 0; text.size() < 2 * PieceParsing().smallestContent; ++scene)
         text += "  <PhotoScene><SwfAction FileName=\"t" + std::to_string(scene % 20) +
-                ".swf\"/><image name=\"p" + std::to_string(scene) + ".jpg\"/></PhotoScene>\n"
+                ".swf\"/><image name=\"p" + std::to_string(scene) +
+                ".jpg\"/></PhotoScene>\n"
                 "  <VideoScene FileName=\"v.avi\" StartTimeInFile=\"1.5\"/>\n";
     text += " </MainTrack>\n</Slideshow>\n";
     const auto parses = ParseBothWays(text.c_str(), PieceParsing());
@@ -101,8 +105,10 @@ TEST(ScriptParseTest, WhiteSpaceKeptAsItIs) {
 TEST(ScriptParseTest, RowsAndColumnsCountedMeanTheWholeText) {
     TiXmlDocument document;  // TinyXML's default tab size: rows and columns counted
     const char* text = "<r><t><a/><b/></t></r>";
-    EXPECT_FALSE(xmltoztpj::ParseScript(document, text, xmltoztpj::ScanScript(text), kEveryNodeAPiece));
-    EXPECT_EQ(document.RootElement()->FirstChildElement()->LastChild()->Column(), 11);  // <b/> in the whole text
+    EXPECT_FALSE(
+        xmltoztpj::ParseScript(document, text, xmltoztpj::ScanScript(text), kEveryNodeAPiece));
+    EXPECT_EQ(document.RootElement()->FirstChildElement()->LastChild()->Column(),
+              11);  // <b/> in the whole text
 }
 
 // What XMLTOZTPJ_PARSE_THREADS asks for: nothing but a whole number of 2
@@ -132,7 +138,8 @@ TEST(ScriptParseTest, ParseThreadsAskedForByTheHost) {
         {"99999999999999999999999", most},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(xmltoztpj::ParseThreadsAskedFor(c.value), c.threads) << (c.value ? c.value : "(not set)");
+        EXPECT_EQ(xmltoztpj::ParseThreadsAskedFor(c.value), c.threads)
+            << (c.value ? c.value : "(not set)");
 }
 
 }  // namespace

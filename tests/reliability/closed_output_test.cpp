@@ -57,7 +57,8 @@ using ClosedOutputTest = ConverterTest;
 TEST_F(ClosedOutputTest, ConversionFinishesAndTheTraceStopsAtItsFirstFailedWrite) {
     std::string body = "<MainTrack>";
     for (int scene = 0; scene < 2000; ++scene)
-        body += "<VideoScene FileName=\"v" + std::to_string(scene) + ".avi\" StartTimeInFile=\"1\"/>";
+        body +=
+            "<VideoScene FileName=\"v" + std::to_string(scene) + ".avi\" StartTimeInFile=\"1\"/>";
     body += "</MainTrack>";
     std::string script = WriteFile("script.xml", Script(body));
     std::string project = scratch + "project.ztpj";

@@ -21,12 +21,11 @@ constexpr int kUsageError = 64;
 TEST_F(CommandTest, ParseThreadsGiveTheSameTraceAndProject) {
     const std::string script = scratch.Write("big.xml", ScriptWithABigTrack(640 * 1024));
     const std::string reference = scratch / "reference.ztpj";
-    const CommandResult alone = RunCommand(XMLTOZTPJ_COMMAND, {"--trace", "--parse-threads", "1", script, reference});
+    const CommandResult alone =
+        RunCommand(XMLTOZTPJ_COMMAND, {"--trace", "--parse-threads", "1", script, reference});
     ASSERT_EQ(alone.status, 0) << alone.err;
-    const std::vector<std::vector<std::string>> options = {{"--parse-threads", "2"},
-                                                           {"--parse-threads", "4"},
-                                                           {"--parse-threads", "0"},
-                                                           {}};
+    const std::vector<std::vector<std::string>> options = {
+        {"--parse-threads", "2"}, {"--parse-threads", "4"}, {"--parse-threads", "0"}, {}};
     for (const std::vector<std::string>& option : options) {
         const std::string shown = option.empty() ? "(default)" : option[1];
         const std::string project = scratch / ("threads-" + shown + ".ztpj");
@@ -43,10 +42,11 @@ TEST_F(CommandTest, ParseThreadsGiveTheSameTraceAndProject) {
 TEST_F(CommandTest, ParseThreadsMustBeAWholeNumber) {
     const std::string script = scratch.Write("script.xml", "<Slideshow/>");
     for (const char* threads : {"-1", "x", "2.5"}) {
-        const CommandResult result =
-            RunCommand(XMLTOZTPJ_COMMAND, {"--quiet", "--parse-threads", threads, script, scratch / "p.ztpj"});
+        const CommandResult result = RunCommand(
+            XMLTOZTPJ_COMMAND, {"--quiet", "--parse-threads", threads, script, scratch / "p.ztpj"});
         EXPECT_EQ(result.status, kUsageError) << threads;
-        EXPECT_NE(result.err.find("--parse-threads"), std::string::npos) << threads << ": " << result.err;
+        EXPECT_NE(result.err.find("--parse-threads"), std::string::npos)
+            << threads << ": " << result.err;
         EXPECT_FALSE(std::filesystem::exists(scratch / "p.ztpj")) << threads;
     }
 }
@@ -73,8 +73,9 @@ TEST_F(CommandTest, ProjectToAReaderThatStopsEarlyIsSaidNotWritten) {
     const std::string script = scratch.Write("big.xml", ScriptWithABigTrack(256 * 1024));
     std::filesystem::create_directory(scratch / "tmp");
     const CommandResult result = RunCommand(
-        "/bin/bash", {"-c", "TMPDIR=\"$2\" \"$0\" \"$1\" - | head -c 1 >/dev/null; exit \"${PIPESTATUS[0]}\"",
-                      XMLTOZTPJ_COMMAND, script, scratch / "tmp"});
+        "/bin/bash",
+        {"-c", "TMPDIR=\"$2\" \"$0\" \"$1\" - | head -c 1 >/dev/null; exit \"${PIPESTATUS[0]}\"",
+         XMLTOZTPJ_COMMAND, script, scratch / "tmp"});
     EXPECT_EQ(result.status, kConversionFailed) << result.err;
     EXPECT_EQ(result.err.rfind("xmltoztpj: cannot write the project to standard output: ", 0), 0u)
         << result.err;

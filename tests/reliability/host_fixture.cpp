@@ -58,6 +58,7 @@ std::string ScriptWithABigTrack(std::size_t trackBytes) {
     for (int scene = 0; script.size() - trackStart < trackBytes; ++scene)
         script += "  <VideoScene FileName=\"v" + std::to_string(scene % 97) +
                   ".avi\" StartTimeInFile=\"" + std::to_string(scene % 13) + ".5\"/>\n";
-    script += " </MainTrack>\n <EffectTrack><Clip FileName=\"e.avi\"/></EffectTrack>\n</Slideshow>\n";
+    script +=
+        " </MainTrack>\n <EffectTrack><Clip FileName=\"e.avi\"/></EffectTrack>\n</Slideshow>\n";
     return script;
 }

@@ -77,7 +77,8 @@ TEST_F(HostsTest, EightThreadsEachGetTheirOwnProject) {
     std::vector<std::string> scripts;
     std::vector<ztdatamanager::Project> alone;
     for (int thread = 0; thread < kThreads; ++thread) {
-        scripts.push_back(scratch.Write("s" + std::to_string(thread) + ".xml", ThreadScript(thread)));
+        scripts.push_back(
+            scratch.Write("s" + std::to_string(thread) + ".xml", ThreadScript(thread)));
         const std::string project = scratch / ("alone" + std::to_string(thread) + ".ztpj");
         ASSERT_EQ(ConvertQuietly(scripts.back(), project), 0);
         const ztdatamanager::LoadResult loaded = ztdatamanager::LoadProjectFile(project);
@@ -94,8 +95,8 @@ TEST_F(HostsTest, EightThreadsEachGetTheirOwnProject) {
         for (int thread = 0; thread < kThreads; ++thread)
             threads.emplace_back([&, thread] {
                 for (int run = 0; run < kRuns; ++run) {
-                    const std::string project =
-                        scratch / ("t" + std::to_string(thread) + "-" + std::to_string(run) + ".ztpj");
+                    const std::string project = scratch / ("t" + std::to_string(thread) + "-" +
+                                                           std::to_string(run) + ".ztpj");
                     if (Convert(scripts[thread], project) != 0) return;
                     results[thread].push_back(ztdatamanager::LoadProjectFile(project));
                 }

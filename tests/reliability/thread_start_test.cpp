@@ -88,7 +88,8 @@ TEST_F(ThreadStartTest, AnOptedInConversionStartsItsThreadsAndGivesTheSameProjec
     };
     for (const auto& c : cases) {
         const std::string project = scratch / (std::string("threads-") + c.value + ".ztpj");
-        EXPECT_EQ(ThreadsStartedConverting(script, project, c.value), static_cast<int>(c.threads) - 1)
+        EXPECT_EQ(ThreadsStartedConverting(script, project, c.value),
+                  static_cast<int>(c.threads) - 1)
             << c.value;
         EXPECT_EQ(ReadBytes(project), ReadBytes(reference)) << c.value;
     }

@@ -65,11 +65,13 @@ std::vector<CheckCase> CheckCases() {
     const std::string pathOf255 = std::string(255 - ModuleDirectoryLength(), 'a');
     const std::string fits254 = "C:\\" + std::string(251, 'a');
     return {
-        {"NothingToReport", {},
+        {"NothingToReport",
+         {},
          "<Slideshow>\n"
          "  <BackgroundColor R=\"16\" G=\"24\" B=\"48\"/>\n"
          "  <MainTrack>\n"
-         "    <VideoScene FileName=\"demo\\media\\intro.avi\" StartTimeInFile=\"0\" EndTimeInFile=\"4.5\"/>\n"
+         "    <VideoScene FileName=\"demo\\media\\intro.avi\" StartTimeInFile=\"0\" "
+         "EndTimeInFile=\"4.5\"/>\n"
          "    <PhotoScene>\n"
          "      <SwfAction FileName=\"demo\\templates\\duo.swf\"/>\n"
          "      <image name=\"demo\\media\\beach.png\"/>\n"
@@ -77,10 +79,12 @@ std::vector<CheckCase> CheckCases() {
          "    </PhotoScene>\n"
          "  </MainTrack>\n"
          "  <IllustrateTrack>\n"
-         "    <Clip FileName=\"demo\\media\\logo.png\" x=\"10\" y=\"20\" Width=\"100\" Height=\"50\"/>\n"
+         "    <Clip FileName=\"demo\\media\\logo.png\" x=\"10\" y=\"20\" Width=\"100\" "
+         "Height=\"50\"/>\n"
          "  </IllustrateTrack>\n"
          "</Slideshow>\n",
-         {}, 0},
+         {},
+         0},
         {"MisspeltElementMissingFileNameTemplateWithoutSettingsMoreImagesThanSlots",
          {{"bare.swf", "swf"}},
          "<Slideshow>\n"
@@ -104,39 +108,55 @@ std::vector<CheckCase> CheckCases() {
           "{F}:6:18: warning: template settings file not found: \"{TN}bare.ini\": the template "
           "counts as showing no images (capacity 0)"},
          2},
-        {"NotWellFormed", {}, "<Slideshow>\n  <MainTrack>\n</Slideshow>\n",
+        {"NotWellFormed",
+         {},
+         "<Slideshow>\n  <MainTrack>\n</Slideshow>\n",
          {"{F}:2:3: error: \"MainTrack\" is not closed: line 3 has \"</Slideshow>\" where its end "
           "tag should be",
           "{F}:3:1: error: the script is not well-formed XML: Error reading end tag. An element "
           "is not closed, or its end tag does not match its name. Nothing is converted."},
          2},
         {"EmptyFile", {}, "", {"{F}:1:1: error: the script is empty: nothing is converted"}, 2},
-        {"BlanksOnly", {}, "  \n\t\n",
+        {"BlanksOnly",
+         {},
+         "  \n\t\n",
          {"{F}:1:1: error: the script is not well-formed XML: the file holds no XML. Nothing is "
           "converted."},
          2},
-        {"NestedTooDeep", {}, NestedElements(1001),
+        {"NestedTooDeep",
+         {},
+         NestedElements(1001),
          {"{F}:1:1: error: the script's elements nest more than 1000 levels deep: it is not "
           "loaded, nothing is converted"},
          2},
-        {"TooManyAttributes", {}, WithAttributes(1001),
+        {"TooManyAttributes",
+         {},
+         WithAttributes(1001),
          {"{F}:1:1: error: an element of the script carries more than 1000 attributes: it is not "
           "loaded, nothing is converted"},
          2},
-        {"EndsInsideACharacter", {}, "\xEF\xBB\xBF<Slideshow>x\xF0\x9F",
+        {"EndsInsideACharacter",
+         {},
+         "\xEF\xBB\xBF<Slideshow>x\xF0\x9F",
          {"{F}:1:1: error: the script's text ends inside a UTF-8 character, where the XML parser "
           "would read past its end: it is not loaded, nothing is converted"},
          2},
-        {"DeclarationOnly", {}, "<?xml version=\"1.0\"?>\n",
-         {"{F}:1:1: error: the script holds no element: nothing is converted"}, 2},
-        {"Numbers", {},
+        {"DeclarationOnly",
+         {},
+         "<?xml version=\"1.0\"?>\n",
+         {"{F}:1:1: error: the script holds no element: nothing is converted"},
+         2},
+        {"Numbers",
+         {},
          "<Slideshow>\n"
          "  <BackgroundColor R=\"300\" G=\"12px\" B=\"abc\"/>\n"
          "  <MainTrack>\n"
-         "    <VideoScene FileName=\"demo\\media\\intro.avi\" StartTimeInFile=\"3s\" EndTimeInFile=\"\"/>\n"
+         "    <VideoScene FileName=\"demo\\media\\intro.avi\" StartTimeInFile=\"3s\" "
+         "EndTimeInFile=\"\"/>\n"
          "  </MainTrack>\n"
          "  <EffectTrack>\n"
-         "    <Clip FileName=\"demo\\media\\sparkles.avi\" StartTimeInTrack=\"1,5\" EndTimeInFile=\"abc\"/>\n"
+         "    <Clip FileName=\"demo\\media\\sparkles.avi\" StartTimeInTrack=\"1,5\" "
+         "EndTimeInFile=\"abc\"/>\n"
          "  </EffectTrack>\n"
          "</Slideshow>\n",
          {"{F}:2:20: warning: \"R\" = \"300\" is outside 0 to 255: its low 8 bits are kept, 44",
@@ -150,7 +170,8 @@ std::vector<CheckCase> CheckCases() {
           "{F}:7:69: warning: \"EndTimeInFile\" = \"abc\" is not a number: it is read as 0, not as "
           "the default -1"},
          1},
-        {"IgnoredElementsAttributesAndText", {},
+        {"IgnoredElementsAttributesAndText",
+         {},
          "<Slideshow>\n"
          "  <Output Width=\"1280\"/>\n"
          "  <VideoScene FileName=\"demo\\media\\intro.avi\"/>\n"
@@ -161,7 +182,8 @@ std::vector<CheckCase> CheckCases() {
          "      <Image name=\"demo\\media\\beach.png\"/>\n"
          "      <SwfAction FileName=\"demo\\templates\\duo.swf\" Name=\"x\"/>\n"
          "    </PhotoScene>\n"
-         "    <VideoScene Filename=\"x.avi\" FileName=\"demo\\media\\intro.avi\"><Cut/></VideoScene>\n"
+         "    <VideoScene Filename=\"x.avi\" "
+         "FileName=\"demo\\media\\intro.avi\"><Cut/></VideoScene>\n"
          "  </MainTrack>\n"
          "  <EffectTrack>\n"
          "    <Clip FileName=\"demo\\media\\sparkles.avi\" x=\"10\"/>\n"
@@ -174,7 +196,8 @@ std::vector<CheckCase> CheckCases() {
          "<Trailer/>\n",
          {"{F}:2:3: warning: \"Output\" is recognised but not converted: it has no effect on the "
           "project",
-          "{F}:3:3: warning: \"VideoScene\" is ignored here: it is read only inside a \"MainTrack\"",
+          "{F}:3:3: warning: \"VideoScene\" is ignored here: it is read only inside a "
+          "\"MainTrack\"",
           "{F}:5:5: warning: \"Transition\" is recognised but not converted: it has no effect on "
           "the project",
           "{F}:6:5: warning: \"image\" is ignored here: it is read only inside a \"PhotoScene\"",
@@ -193,9 +216,12 @@ std::vector<CheckCase> CheckCases() {
           "ignored"},
          1},
         {"Templates",
-         {{"zero.swf", "swf"}, {"zero.ini", "[SWFINOF]\nnNumImages=0\n"},
-          {"partial.swf", "swf"}, {"partial.ini", "[SWFINOF]\nnNumImages=3x\n"},
-          {"none.swf", "swf"}, {"none.ini", "[SWFINOF]\nnNumImages=2"}},
+         {{"zero.swf", "swf"},
+          {"zero.ini", "[SWFINOF]\nnNumImages=0\n"},
+          {"partial.swf", "swf"},
+          {"partial.ini", "[SWFINOF]\nnNumImages=3x\n"},
+          {"none.swf", "swf"},
+          {"none.ini", "[SWFINOF]\nnNumImages=2"}},
          "<Slideshow>\n"
          "  <MainTrack>\n"
          "    <PhotoScene>\n"
@@ -225,16 +251,27 @@ std::vector<CheckCase> CheckCases() {
           "with a drive: \"C:\\templates\\a.swf\" becomes \"{MD}C:\\templates\\a.swf\"",
           "{F}:9:18: error: template not found: \"{BIN}/C:/templates/a.swf\""},
          2},
-        {"Lengths", {},
+        {"Lengths",
+         {},
          "<Slideshow>\n"
-         "  <BackImage FileName=\"" + std::string(512, 'a') + "\"/>\n"
-         "  <MainTrack>\n"
-         "    <VideoScene FileName=\"" + pathOf255 + "\"/>\n"
-         "    <VideoScene FileName=\"demo\\media\\intro.avi\" StartTimeInFile=\"" + std::string(255, '1') + "\"/>\n"
-         "    <PhotoScene><SwfAction FileName=\"" + pathOf255 + "\"/></PhotoScene>\n"
-         "  </MainTrack>\n"
-         "  <MusicTrack><Clip FileName=\"" + std::string(255, 'a') + "\"/><Clip FileName=\"" + fits254 + "\"/></MusicTrack>\n"
-         "</Slideshow>\n",
+         "  <BackImage FileName=\"" +
+             std::string(512, 'a') +
+             "\"/>\n"
+             "  <MainTrack>\n"
+             "    <VideoScene FileName=\"" +
+             pathOf255 +
+             "\"/>\n"
+             "    <VideoScene FileName=\"demo\\media\\intro.avi\" StartTimeInFile=\"" +
+             std::string(255, '1') +
+             "\"/>\n"
+             "    <PhotoScene><SwfAction FileName=\"" +
+             pathOf255 +
+             "\"/></PhotoScene>\n"
+             "  </MainTrack>\n"
+             "  <MusicTrack><Clip FileName=\"" +
+             std::string(255, 'a') + "\"/><Clip FileName=\"" + fits254 +
+             "\"/></MusicTrack>\n"
+             "</Slideshow>\n",
          {"{F}:2:14: error: the value of \"FileName\" has 512 characters, more than the 511 it may "
           "have: the background image is not set",
           "{F}:4:17: error: the path it resolves to has 255 characters, more than the 254 it may "
@@ -245,11 +282,13 @@ std::vector<CheckCase> CheckCases() {
           "since its settings path is as long: the template is skipped",
           "{F}:8:21: error: the value of \"FileName\" has 255 characters, more than the 254 it may "
           "have: the clip is skipped",
-          "{F}:8:" + std::to_string(21 + std::strlen("FileName=\"") + 255 + std::strlen("\"/><Clip ")) +
+          "{F}:8:" +
+              std::to_string(21 + std::strlen("FileName=\"") + 255 + std::strlen("\"/><Clip ")) +
               ": warning: clip file \"" + fits254 +
               "\" is on a drive that this system does not have: it is not looked up"},
          2},
-        {"RepeatsAndCommentsTakenForElements", {},
+        {"RepeatsAndCommentsTakenForElements",
+         {},
          "<Slideshow>\n"
          "  <BackgroundColor R=\"1\"/>\n"
          "  <BackImage FileName=\"demo\\media\\sky.png\"/>\n"
@@ -279,7 +318,8 @@ std::vector<CheckCase> CheckCases() {
           "{F}:13:3: warning: a second \"MusicTrack\" fills its track from the start again: its "
           "clips are inserted before those of the one at line 12"},
          1},
-        {"MissingMedia", {},
+        {"MissingMedia",
+         {},
          "<Slideshow>\n"
          "  <BackImage FileName=\"demo\\media\\nothing.png\"/>\n"
          "  <MainTrack>\n"
@@ -295,7 +335,8 @@ std::vector<CheckCase> CheckCases() {
           "{F}:5:24: error: image is not a file: \"{BIN}/demo/media\"",
           "{F}:7:20: error: clip file not found: \"/nonexistent/caption.avi\""},
          2},
-        {"PathHelp", {{"red.png", "png"}, {"red.avi", "avi"}},
+        {"PathHelp",
+         {{"red.png", "png"}, {"red.avi", "avi"}},
          "<Slideshow>\n"
          "  <BackImage FileName=\"{S}red.png\"/>\n"
          "  <MainTrack>\n"
@@ -314,7 +355,8 @@ std::vector<CheckCase> CheckCases() {
           "\"{BIN}/demo/media/beach.png\" differs from it only in letter case: found on Windows, "
           "not on Linux; write \"{MD}demo\\media\\beach.png\" or \"demo\\media\\beach.png\""},
          2},
-        {"TextReadDifferently", {},
+        {"TextReadDifferently",
+         {},
          "<Slideshow>\n"
          "  <MainTrack>\n"
          "    <VideoScene FileName=\"demo\\media\\R&D.avi\"/>\n"
@@ -336,16 +378,19 @@ std::vector<CheckCase> CheckCases() {
           "{F}:7:51: warning: the value of \"StartTimeInTrack\" is not in quotes: it is read as "
           "\"2\"; write StartTimeInTrack=\"2\""},
          2},
-        {"DuplicateAttribute", {},
+        {"DuplicateAttribute",
+         {},
          "<Slideshow>\n"
          "  <MainTrack>\n"
-         "    <VideoScene FileName=\"demo\\media\\intro.avi\" FileName=\"demo\\media\\city.avi\"/>\n"
+         "    <VideoScene FileName=\"demo\\media\\intro.avi\" "
+         "FileName=\"demo\\media\\city.avi\"/>\n"
          "  </MainTrack>\n"
          "</Slideshow>\n",
          {"{F}:3:49: error: the script is not well-formed XML: Error parsing Element. "
           "\"VideoScene\" gives its attribute \"FileName\" twice. Nothing is converted."},
          2},
-        {"UnclosedElement", {},
+        {"UnclosedElement",
+         {},
          "<Slideshow>\n"
          "  <MainTrack>\n"
          "    <PhotoScene>\n"
@@ -356,19 +401,26 @@ std::vector<CheckCase> CheckCases() {
           "{F}:4:3: error: the script is not well-formed XML: Error reading end tag. An element "
           "is not closed, or its end tag does not match its name. Nothing is converted."},
          2},
-        {"UnclosedAtTheEnd", {}, "<Slideshow>\n  <MainTrack>\n",
+        {"UnclosedAtTheEnd",
+         {},
+         "<Slideshow>\n  <MainTrack>\n",
          {"{F}:2:3: error: \"MainTrack\" is not closed: the script ends before its end tag",
           "{F}:3:1: error: the script is not well-formed XML: Error reading end tag. An element "
           "is not closed, or its end tag does not match its name. Nothing is converted."},
          2},
-        {"Times", {},
+        {"Times",
+         {},
          "<Slideshow>\n"
          "  <MainTrack>\n"
-         "    <VideoScene FileName=\"demo\\media\\intro.avi\" StartTimeInFile=\"3\" EndTimeInFile=\"1\"/>\n"
-         "    <VideoScene FileName=\"demo\\media\\intro.avi\" StartTimeInFile=\"-2\" EndTimeInFile=\"00:00:02\"/>\n"
-         "    <VideoScene FileName=\"demo\\media\\intro.avi\" StartTimeInFile=\"-1\" EndTimeInFile=\"1:30.5\"/>\n"
+         "    <VideoScene FileName=\"demo\\media\\intro.avi\" StartTimeInFile=\"3\" "
+         "EndTimeInFile=\"1\"/>\n"
+         "    <VideoScene FileName=\"demo\\media\\intro.avi\" StartTimeInFile=\"-2\" "
+         "EndTimeInFile=\"00:00:02\"/>\n"
+         "    <VideoScene FileName=\"demo\\media\\intro.avi\" StartTimeInFile=\"-1\" "
+         "EndTimeInFile=\"1:30.5\"/>\n"
          "  </MainTrack>\n"
-         "  <MusicTrack><Clip FileName=\"demo\\media\\theme.wav\" StartTimeInTrack=\"-1.5\"/></MusicTrack>\n"
+         "  <MusicTrack><Clip FileName=\"demo\\media\\theme.wav\" "
+         "StartTimeInTrack=\"-1.5\"/></MusicTrack>\n"
          "</Slideshow>\n",
          {"{F}:3:69: warning: \"EndTimeInFile\" = \"1\" is before \"StartTimeInFile\" = \"3\": the "
           "stretch of the file ends before it starts",
@@ -382,11 +434,16 @@ std::vector<CheckCase> CheckCases() {
           "it stands"},
          1},
         {"SettingsFaults",
-         {{"bom.swf", "swf"}, {"bom.ini", "\xEF\xBB\xBF[SWFINOF]\nnNumImages=1\n"},
-          {"blank.swf", "swf"}, {"blank.ini", "[SWFINOF] \nnNumImages=1\n"},
-          {"lower.swf", "swf"}, {"lower.ini", "[swfinof]\r\nnNumImages=1\r\n"},
-          {"end.swf", "swf"}, {"end.ini", "[SWFINOF]\r\nnNumImages=1"},
-          {"other.swf", "swf"}, {"other.ini", "[SWFINOF]\nImages=1\n"}},
+         {{"bom.swf", "swf"},
+          {"bom.ini", "\xEF\xBB\xBF[SWFINOF]\nnNumImages=1\n"},
+          {"blank.swf", "swf"},
+          {"blank.ini", "[SWFINOF] \nnNumImages=1\n"},
+          {"lower.swf", "swf"},
+          {"lower.ini", "[swfinof]\r\nnNumImages=1\r\n"},
+          {"end.swf", "swf"},
+          {"end.ini", "[SWFINOF]\r\nnNumImages=1"},
+          {"other.swf", "swf"},
+          {"other.ini", "[SWFINOF]\nImages=1\n"}},
          "<Slideshow>\n"
          "  <MainTrack>\n"
          "    <PhotoScene><SwfAction FileName=\"{T}bom.swf\"/></PhotoScene>\n"
@@ -411,8 +468,11 @@ std::vector<CheckCase> CheckCases() {
           "{F}:7:28: warning: the settings file \"{TN}other.ini\" gives no \"nNumImages\" in "
           "section [SWFINOF]: the template counts as showing no images (capacity 0)"},
          1},
-        {"ScriptThatIsNotThere", {}, std::nullopt,
-         {"{F}:1:1: error: the script cannot be read: No such file or directory"}, 2},
+        {"ScriptThatIsNotThere",
+         {},
+         std::nullopt,
+         {"{F}:1:1: error: the script cannot be read: No such file or directory"},
+         2},
     };
 }
 

@@ -13,12 +13,12 @@
 // Where the command lives, and the scratch directory as scripts and
 // findings name it.
 struct Places {
-    std::string bin;             // native, no final slash
-    std::string moduleDirectory; // the converter's form, with a final backslash
-    std::string scratchInScript; // relative to bin, backslashes, final backslash
-    std::string scratchShown;    // as the check shows such a path: bin/relative/
-    std::string scratch;         // native, absolute, final slash
-    std::string scratchOnZ;      // its drive-Z form, final backslash
+    std::string bin;              // native, no final slash
+    std::string moduleDirectory;  // the converter's form, with a final backslash
+    std::string scratchInScript;  // relative to bin, backslashes, final backslash
+    std::string scratchShown;     // as the check shows such a path: bin/relative/
+    std::string scratch;          // native, absolute, final slash
+    std::string scratchOnZ;       // its drive-Z form, final backslash
 };
 
 Places PlacesFor(const ScratchDirectory& scratch);
@@ -35,7 +35,7 @@ struct FileText {
 
 struct CheckCase {
     const char* name;
-    std::vector<FileText> files;  // written to the scratch directory first
+    std::vector<FileText> files;        // written to the scratch directory first
     std::optional<std::string> script;  // none: the script is not written
     std::vector<std::string> findings;
     int status;

@@ -81,8 +81,8 @@ std::optional<std::string> ValueRead(const Finding& finding) {
 }
 
 bool SaysSkipped(const Finding& finding) {
-    return finding.severity == "error" && (EndsWith(finding.message, " is skipped") ||
-                                           EndsWith(finding.message, " is not set"));
+    return finding.severity == "error" &&
+           (EndsWith(finding.message, " is skipped") || EndsWith(finding.message, " is not set"));
 }
 
 bool At(const Finding& finding, const TiXmlBase& node) {
@@ -123,8 +123,7 @@ std::optional<std::string> DigitChanged(std::string text) {
     return text;
 }
 
-class CheckConversionTest : public ConverterTest,
-                            public testing::WithParamInterface<CheckCase> {
+class CheckConversionTest : public ConverterTest, public testing::WithParamInterface<CheckCase> {
 protected:
     // Converts document as printed; the recorded calls, or none when the run fails.
     std::optional<std::vector<std::string>> Converted(const TiXmlDocument& document) {
@@ -210,9 +209,7 @@ TEST_P(CheckConversionTest, FindingsAreWhatTheConversionDoes) {
                 if (!read) read = ValueRead(finding);
             }
             const auto setTo = [&](const std::string& value) {
-                return [&name, value](TiXmlElement& changed) {
-                    changed.SetAttribute(name, value);
-                };
+                return [&name, value](TiXmlElement& changed) { changed.SetAttribute(name, value); };
             };
             if (read) {
                 EXPECT_EQ(ConvertedWith(document, e, setTo(*read)), *calls)

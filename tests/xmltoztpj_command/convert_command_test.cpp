@@ -69,7 +69,8 @@ TEST_F(ConvertCommandTest, FailedConversionSaysWhy) {
         {good, scratch / "no/such/dir/p.ztpj", ""},
     };
     for (const auto& c : cases) {
-        const CommandResult result = RunCommand(XMLTOZTPJ_COMMAND, {"--quiet", c.script, c.project});
+        const CommandResult result =
+            RunCommand(XMLTOZTPJ_COMMAND, {"--quiet", c.script, c.project});
         EXPECT_EQ(result.status, kConversionFailed) << c.script;
         const std::string expected =
             c.message.empty()
@@ -84,12 +85,12 @@ TEST_F(ConvertCommandTest, FailedConversionSaysWhy) {
 // that counts them and names the check to run; --strict makes it a failure,
 // and -q keeps the line off.
 TEST_F(ConvertCommandTest, MissingFilesAreCountedAndFailWithStrict) {
-    const std::string missing = scratch.Write(
-        "missing.xml",
-        "<Slideshow><BackImage FileName=\"Z:\\nonexistent\\sky.png\"/><MainTrack>"
-        "<VideoScene FileName=\"Z:\\nonexistent\\a.avi\"/>"
-        "<VideoScene FileName=\"Z:\\nonexistent\\a.avi\"/>"
-        "</MainTrack></Slideshow>");
+    const std::string missing =
+        scratch.Write("missing.xml",
+                      "<Slideshow><BackImage FileName=\"Z:\\nonexistent\\sky.png\"/><MainTrack>"
+                      "<VideoScene FileName=\"Z:\\nonexistent\\a.avi\"/>"
+                      "<VideoScene FileName=\"Z:\\nonexistent\\a.avi\"/>"
+                      "</MainTrack></Slideshow>");
     const std::string complete = scratch.Write(
         "complete.xml",
         "<Slideshow><MainTrack><VideoScene FileName=\"demo\\media\\intro.avi\"/></MainTrack>"
@@ -127,8 +128,8 @@ TEST_F(ConvertCommandTest, ScriptThatIsNoRegularFileIsRefusedAtOnce) {
     std::filesystem::create_symlink("/dev/zero", scratch / "zero.xml");
     std::filesystem::create_directory(scratch / "folder.xml");
     for (const std::string& script : {fifo, scratch / "zero.xml", scratch / "folder.xml"}) {
-        const CommandResult converted = RunCommand(
-            kTimeout, {"10", XMLTOZTPJ_COMMAND, "--quiet", script, scratch / "p.ztpj"});
+        const CommandResult converted =
+            RunCommand(kTimeout, {"10", XMLTOZTPJ_COMMAND, "--quiet", script, scratch / "p.ztpj"});
         EXPECT_EQ(converted.status, kConversionFailed) << script;
         EXPECT_EQ(converted.err, "xmltoztpj: " + script + ": not a regular file\n");
         const CommandResult checked =

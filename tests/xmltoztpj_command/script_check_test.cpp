@@ -35,13 +35,16 @@ TEST_P(ScriptCheckTest, FindingsAndExitStatus) {
     const CommandResult result = RunCommand(XMLTOZTPJ_COMMAND, {"--check", script});
 
     std::vector<std::string> expected;
-    for (const std::string& finding : c.findings) expected.push_back(Expanded(finding, places, script));
+    for (const std::string& finding : c.findings)
+        expected.push_back(Expanded(finding, places, script));
     EXPECT_EQ(Lines(result.out), expected);
     EXPECT_EQ(result.status, c.status);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, ScriptCheckTest, testing::ValuesIn(CheckCases()),
-                         [](const testing::TestParamInfo<CheckCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<CheckCase>& info) {
+                             return info.param.name;
+                         });
 
 // Every path after --check is a script to check: a project path there is
 // checked as a script, and nothing is written.
@@ -52,8 +55,9 @@ TEST(ScriptCheckCommandTest, TakesNoProjectAndWritesNone) {
     EXPECT_EQ(RunCommand(XMLTOZTPJ_COMMAND, {"--check", script}).status, 0);
     const CommandResult both = RunCommand(XMLTOZTPJ_COMMAND, {"--check", script, project});
     EXPECT_EQ(both.status, 2);
-    EXPECT_EQ(Lines(both.out), std::vector<std::string>{project + ":1:1: error: the script cannot "
-                                                                  "be read: No such file or directory"});
+    EXPECT_EQ(Lines(both.out),
+              std::vector<std::string>{project + ":1:1: error: the script cannot "
+                                                 "be read: No such file or directory"});
     EXPECT_FALSE(fs::exists(project));
     EXPECT_EQ(RunCommand(XMLTOZTPJ_COMMAND, {script}).status, 64);  // a conversion needs PROJECT
 }
@@ -82,8 +86,7 @@ TEST(ScriptCheckCommandTest, SettingsFilesThatAreNoRegularFiles) {
     const std::string script = scratch / "s.xml";
     const std::string text = "<Slideshow>\n<MainTrack>\n" + scenes + "</MainTrack>\n</Slideshow>\n";
     scratch.Write("s.xml", Expanded(text, places, script));
-    const CommandResult result =
-        RunCommand(kTimeout, {"10", XMLTOZTPJ_COMMAND, "--check", script});
+    const CommandResult result = RunCommand(kTimeout, {"10", XMLTOZTPJ_COMMAND, "--check", script});
     for (std::string& finding : expected) finding = Expanded(finding, places, script);
     EXPECT_EQ(Lines(result.out), expected);
     EXPECT_EQ(result.status, 1);
@@ -129,8 +132,8 @@ TEST(ScriptCheckCommandTest, ManyFindingsOfAKind) {
         EXPECT_EQ(finding["column"], 13);
         EXPECT_EQ(finding["severity"], "error");
         EXPECT_EQ(finding["code"], "missing-file");
-        EXPECT_EQ(script + ":" + std::to_string(i + 2) + ":13: error: " +
-                      finding["message"].get<std::string>(),
+        EXPECT_EQ(script + ":" + std::to_string(i + 2) +
+                      ":13: error: " + finding["message"].get<std::string>(),
                   missing(i));
     }
     EXPECT_EQ(json.status, 2);
@@ -145,8 +148,9 @@ TEST(ScriptCheckCommandTest, FileInTheCurrentDirectory) {
     fs::create_directory(scratch / "work");
     scratch.Write("work/song.wav", "wav");
     const std::string script =
-        scratch.Write("s.xml", "<Slideshow><MusicTrack><Clip FileName=\"song.wav\"/></MusicTrack>"
-                               "</Slideshow>");
+        scratch.Write("s.xml",
+                      "<Slideshow><MusicTrack><Clip FileName=\"song.wav\"/></MusicTrack>"
+                      "</Slideshow>");
     const CommandResult result =
         RunCommand("/usr/bin/env", {"-C", scratch / "work", XMLTOZTPJ_COMMAND, "--check", script});
     EXPECT_EQ(Lines(result.out),

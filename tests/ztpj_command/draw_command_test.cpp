@@ -59,7 +59,8 @@ TEST_F(DemoDrawing, ShowsTheScenesInPlayingOrder) {
     EXPECT_EQ(AttributeOf(*chips[2], "class"), "template default");
     EXPECT_EQ(AttributeOf(*chips[2], "data-images"), "1");
     const std::vector<std::string> texts = authoring_test::Texts(*root);
-    for (const char* name : {"intro.avi", "outro.avi", "duo.swf", "trio.swf", "default.swf", "sky.png"})
+    for (const char* name :
+         {"intro.avi", "outro.avi", "duo.swf", "trio.swf", "default.swf", "sky.png"})
         EXPECT_NE(std::find(texts.begin(), texts.end(), name), texts.end()) << name;
 }
 
@@ -97,8 +98,7 @@ TEST_F(DemoDrawing, WrongCommandLinesAndUnwritableOutput) {
     EXPECT_EQ(RunCommand(ZTPJ_COMMAND, {"draw", project, "--width", "3"}).status, 64);
     EXPECT_EQ(RunCommand(ZTPJ_COMMAND, {"draw", project, project}).status, 64);
     EXPECT_EQ(RunCommand(ZTPJ_COMMAND, {"draw", scratch / "none.ztpj"}).status, 3);
-    EXPECT_EQ(RunCommand(ZTPJ_COMMAND, {"draw", project, "-o", scratch / "no/such/dir.svg"})
-                  .status,
+    EXPECT_EQ(RunCommand(ZTPJ_COMMAND, {"draw", project, "-o", scratch / "no/such/dir.svg"}).status,
               1);
 }
 
@@ -159,7 +159,8 @@ TEST_F(DemoDrawing, RefusesRangesThatAreNotRanges) {
         std::vector<std::string> arguments;
         const char* message;
     } cases[] = {
-        {{"--scenes"}, "ztpj draw: --scenes needs scene numbers A-B (from 1, A not above B) or N\n"},
+        {{"--scenes"},
+         "ztpj draw: --scenes needs scene numbers A-B (from 1, A not above B) or N\n"},
         {{"--scenes", "5-2"},
          "ztpj draw: --scenes needs scene numbers A-B (from 1, A not above B) or N, not \"5-2\"\n"},
         {{"--scenes", "0"},
@@ -230,7 +231,8 @@ std::string FindProgram(const std::string& name) {
 
 uint32_t BigEndian32(const std::string& bytes, std::size_t at) {
     uint32_t value = 0;
-    for (std::size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    for (std::size_t i = 0; i < 4; ++i)
+        value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
     return value;
 }
 

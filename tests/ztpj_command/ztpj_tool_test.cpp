@@ -61,11 +61,12 @@ protected:
 TEST_F(ZtpjToolTest, ShowPrintsTheProjectAsATree) {
     Project project;
     project.background = {0, 0, 0, "Z:\\img\\back.jpg"};
-    project.scenes = {
-        PhotoScene{{TemplateClip{"Z:\\t\\a.swf", "Z:\\t\\a.ini",
-                                 {{0, {"Z:\\p\\1.jpg"}}, {2, {"Z:\\p\\2.jpg", "Z:\\p\\tab\x09.jpg"}}}},
-                    TemplateClip{"Z:\\t\\b.swf", "Z:\\t\\b.ini", {}}}},
-        VideoScene{{"Z:\\v\\intro.avi", 0.5, kNone, Rect{0, 0, 640, 480}}}};
+    project.scenes = {PhotoScene{{TemplateClip{"Z:\\t\\a.swf",
+                                               "Z:\\t\\a.ini",
+                                               {{0, {"Z:\\p\\1.jpg"}},
+                                                {2, {"Z:\\p\\2.jpg", "Z:\\p\\tab\x09.jpg"}}}},
+                                  TemplateClip{"Z:\\t\\b.swf", "Z:\\t\\b.ini", {}}}},
+                      VideoScene{{"Z:\\v\\intro.avi", 0.5, kNone, Rect{0, 0, 640, 480}}}};
     project.effectTrack = {{{"Z:\\fx\\a.avi", kNone, 4.25, std::nullopt}, 3.5}};
     project.illustrationTrack = {{{"Z:\\ill\\logo.png", kNone, kNone, Rect{10, 20, 110, 70}}, 0.0}};
     project.textTrack = {{{"Z:\\text\\title.txt", 1.0, 2.0, std::nullopt}, 1e-7}};
@@ -106,9 +107,10 @@ TEST_F(ZtpjToolTest, ShowPrintsAColourBackgroundAndAnEmptyProject) {
 TEST_F(ZtpjToolTest, CheckPassesWhenEveryFileExists) {
     Project project;
     project.background.imagePath = Media("back.jpg");
-    project.scenes = {PhotoScene{{TemplateClip{Media("a.swf"), Media("a.ini"),
-                                               {{0, {Media("1.jpg"), Media("1.jpg")}}}}}},
-                      VideoScene{{Media("intro.avi"), kNone, kNone, std::nullopt}}};
+    project.scenes = {
+        PhotoScene{{TemplateClip{
+            Media("a.swf"), Media("a.ini"), {{0, {Media("1.jpg"), Media("1.jpg")}}}}}},
+        VideoScene{{Media("intro.avi"), kNone, kNone, std::nullopt}}};
     project.musicTrack = {{{Media("song.mp3"), kNone, kNone, std::nullopt}, 0.0}};
     const CommandResult checked = Run({"check", Write(project)});
     EXPECT_EQ(0, checked.status);
@@ -120,19 +122,22 @@ TEST_F(ZtpjToolTest, CheckListsEachMissingFileAndFails) {
     std::filesystem::create_directory(scratch_ / "folder.png");
     const std::string missingImage = Media("missing.jpg", false);
     Project project;
-    project.scenes = {PhotoScene{{TemplateClip{Media("a.swf"), "D:\\themes\\a.ini",
-                                               {{0, {missingImage, Media("1.jpg")}}, {3, {missingImage}}}}}}};
+    project.scenes = {
+        PhotoScene{{TemplateClip{Media("a.swf"),
+                                 "D:\\themes\\a.ini",
+                                 {{0, {missingImage, Media("1.jpg")}}, {3, {missingImage}}}}}}};
     project.illustrationTrack = {{{Media("folder.png", false), kNone, kNone, std::nullopt}, 0.0}};
     const CommandResult checked = Run({"check", Write(project)});
     EXPECT_EQ(1, checked.status);
-    EXPECT_EQ("missing: \"D:\\themes\\a.ini\" (scene 1 template 1 settings): its drive is not mapped "
-              "on this system, only Z: is\n"
-              "missing: \"" + missingImage + "\" (scene 1 template 1 slot 0 image 1): " +
-                  (scratch_ / "missing.jpg") + " does not exist\n" +
-                  "missing: \"" + Media("folder.png", false) + "\" (illustration track clip 1): " +
-                  (scratch_ / "folder.png") + " is a directory\n" +
-                  "5 files checked, 3 missing\n",
-              checked.out);
+    EXPECT_EQ(
+        "missing: \"D:\\themes\\a.ini\" (scene 1 template 1 settings): its drive is not mapped "
+        "on this system, only Z: is\n"
+        "missing: \"" +
+            missingImage + "\" (scene 1 template 1 slot 0 image 1): " + (scratch_ / "missing.jpg") +
+            " does not exist\n" + "missing: \"" + Media("folder.png", false) +
+            "\" (illustration track clip 1): " + (scratch_ / "folder.png") + " is a directory\n" +
+            "5 files checked, 3 missing\n",
+        checked.out);
 }
 
 TEST_F(ZtpjToolTest, AProjectThatCannotBeReadIsReportedOnStandardError) {
@@ -148,7 +153,8 @@ TEST_F(ZtpjToolTest, AProjectThatCannotBeReadIsReportedOnStandardError) {
                   bad.err);
         const CommandResult absent = Run({command, missing});
         EXPECT_EQ(3, absent.status) << command;
-        EXPECT_THAT(absent.err, HasSubstr(missing + ": cannot open the file: No such file or directory"));
+        EXPECT_THAT(absent.err,
+                    HasSubstr(missing + ": cannot open the file: No such file or directory"));
     }
 }
 
@@ -205,7 +211,9 @@ TEST_F(ZtpjToolTest, CommandLines) {
          0,
          "Project \"p.ztpj\"\nno files checked, 0 missing\n\nProject \"-d.ztpj\"\n",
          ""},
-        {{"check", project, "--", "--help"}, 3, "Project \"p.ztpj\"\n",
+        {{"check", project, "--", "--help"},
+         3,
+         "Project \"p.ztpj\"\n",
          "ztpj check: --help: cannot open the file"},
         {{"show", "show"}, 3, "", "ztpj show: show: cannot open the file"},
         {{"draw"}, 64, "", "ztpj draw: expected one PROJECT argument\n" + drawUsage},
@@ -272,9 +280,11 @@ TEST_F(ZtpjToolTest, EveryHelpListsTheExitStatuses) {
         std::vector<std::string> expected = help.lines;
         expected.push_back("  64 wrong command line");
         for (const std::string& line : expected)
-            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
-                                    [&line](const std::string& l) { return l.rfind(line, 0) == 0; }))
-                << shown << " lacks " << line << "\n" << outcome.out;
+            EXPECT_TRUE(
+                std::any_of(lines.begin(), lines.end(),
+                            [&line](const std::string& l) { return l.rfind(line, 0) == 0; }))
+                << shown << " lacks " << line << "\n"
+                << outcome.out;
         for (const char* noise : {"REQUIRED", "Excludes", "TEXT", "Positionals", "SUBCOMMAND"})
             EXPECT_THAT(outcome.out, Not(HasSubstr(noise))) << shown;
     }
@@ -319,10 +329,9 @@ TEST_F(ZtpjToolTest, CheckTakesSeveralProjects) {
 
     const CommandResult both = Run({"check", complete, incomplete});
     EXPECT_EQ(1, both.status);
-    EXPECT_EQ("Project \"" + complete + "\"\n1 file checked, 0 missing\n\n" +
-                  "Project \"" + incomplete + "\"\nmissing: \"" + gone +
-                  "\" (scene 1 video): " + (scratch_ / "gone.avi") + " does not exist\n" +
-                  "1 file checked, 1 missing\n",
+    EXPECT_EQ("Project \"" + complete + "\"\n1 file checked, 0 missing\n\n" + "Project \"" +
+                  incomplete + "\"\nmissing: \"" + gone + "\" (scene 1 video): " +
+                  (scratch_ / "gone.avi") + " does not exist\n" + "1 file checked, 1 missing\n",
               both.out);
     EXPECT_EQ("", both.err);
 
@@ -331,12 +340,9 @@ TEST_F(ZtpjToolTest, CheckTakesSeveralProjects) {
         int status;
         std::size_t unread;  // the lines on standard error
     } runs[] = {
-        {{complete, complete}, 0, 0},
-        {{complete, incomplete}, 1, 0},
-        {{incomplete, complete}, 1, 0},
-        {{incomplete, invalid}, 3, 1},
-        {{invalid, complete}, 3, 1},
-        {{complete, absent, incomplete, invalid}, 3, 2},
+        {{complete, complete}, 0, 0},   {{complete, incomplete}, 1, 0},
+        {{incomplete, complete}, 1, 0}, {{incomplete, invalid}, 3, 1},
+        {{invalid, complete}, 3, 1},    {{complete, absent, incomplete, invalid}, 3, 2},
     };
     for (const auto& run : runs) {
         std::vector<std::string> arguments{"check"};

@@ -20,14 +20,14 @@
 #include <vector>
 
 #ifdef _WIN32
-#include <io.h>
+#  include <io.h>
 #else
-#include <unistd.h>
+#  include <unistd.h>
 #endif
 
 #include "batch.h"
 #ifdef __GLIBC__
-#include <malloc.h>
+#  include <malloc.h>
 #endif
 
 #include "destination.h"
@@ -346,10 +346,11 @@ std::string Conflict(const CommandLine& line) {
 }
 
 int ConvertOrCheck(int argc, char** argv, Stage& stage) {
-    CLI::App app{"Converts a slideshow script (XML) into a .ztpj project, or many scripts into a\n"
-                 "directory, or checks scripts without converting them. Relative media paths\n"
-                 "are taken below the directory of this program.",
-                 "xmltoztpj"};
+    CLI::App app{
+        "Converts a slideshow script (XML) into a .ztpj project, or many scripts into a\n"
+        "directory, or checks scripts without converting them. Relative media paths\n"
+        "are taken below the directory of this program.",
+        "xmltoztpj"};
     app.formatter(std::make_shared<UsageForms>());
     CommandLine line;
     app.add_option("SCRIPT", line.files,
@@ -364,24 +365,23 @@ int ConvertOrCheck(int argc, char** argv, Stage& stage) {
                  "of the files the project names that are missing");
     app.add_flag("--force", line.force,
                  "replace the file at a project's path even if it is not\na project");
-    CLI::Option* directory = app.add_option(
-        "-o,--output-directory", line.directory,
-        "convert each SCRIPT into DIRECTORY/NAME.ztpj, NAME being\n"
-        "the script's name without its extension; a progress bar\n"
-        "on a terminal, and a summary line");
+    CLI::Option* directory =
+        app.add_option("-o,--output-directory", line.directory,
+                       "convert each SCRIPT into DIRECTORY/NAME.ztpj, NAME being\n"
+                       "the script's name without its extension; a progress bar\n"
+                       "on a terminal, and a summary line");
     directory->type_name("DIRECTORY");
-    CLI::Option* workers =
-        app.add_option("-j,--jobs", line.workers,
+    CLI::Option* workers = app.add_option("-j,--jobs", line.workers,
 #ifdef XMLTOZTPJ_BATCH_WORKERS
-                       "with -o: convert N scripts at a time, each in a\n"
-                       "process of its own (default 1)"
+                                          "with -o: convert N scripts at a time, each in a\n"
+                                          "process of its own (default 1)"
 #else
-                       "with -o: accepted; here the scripts are converted one\n"
-                       "after another"
+                                          "with -o: accepted; here the scripts are converted one\n"
+                                          "after another"
 #endif
-                       )
-            ->type_name("N")
-            ->check(CLI::Range(1u, kMostWorkers));
+                                          )
+                               ->type_name("N")
+                               ->check(CLI::Range(1u, kMostWorkers));
     CLI::Option* parseThreads =
         app.add_option("--parse-threads", line.parseThreads,
                        "parse a big script on up to N threads; 0 (the default)\n"

@@ -185,8 +185,8 @@ std::size_t ResolvedLength(const PathAttribute& path, const char* text) {
 }
 
 std::string TooLong(const std::string& what, std::size_t length, std::size_t capacity) {
-    return what + " has " + std::to_string(length) +
-           " characters, more than the " + std::to_string(capacity - 1) + " it may have";
+    return what + " has " + std::to_string(length) + " characters, more than the " +
+           std::to_string(capacity - 1) + " it may have";
 }
 
 const char* NodeKindName(const TiXmlNode& node) {
@@ -197,13 +197,10 @@ const char* NodeKindName(const TiXmlNode& node) {
 const char* PlaceOf(ElementKind kind) {
     switch (kind) {
         case xmltoztpj::kPhotoScene:
-        case xmltoztpj::kVideoScene:
-            return "inside a \"MainTrack\"";
+        case xmltoztpj::kVideoScene: return "inside a \"MainTrack\"";
         case xmltoztpj::kImage:
-        case xmltoztpj::kSwfAction:
-            return "inside a \"PhotoScene\"";
-        default:
-            return "directly under the root element";
+        case xmltoztpj::kSwfAction: return "inside a \"PhotoScene\"";
+        default: return "directly under the root element";
     }
 }
 
@@ -303,19 +300,14 @@ void ScriptChecker::CheckRootChild(const TiXmlNode& node) {
         return;
     }
     switch (kind) {
-        case xmltoztpj::kBackgroundColor:
-            return CheckBackgroundColor(*element);
-        case xmltoztpj::kBackImage:
-            return CheckBackImage(*element);
-        case xmltoztpj::kMainTrack:
-            return CheckMainTrack(*element);
+        case xmltoztpj::kBackgroundColor: return CheckBackgroundColor(*element);
+        case xmltoztpj::kBackImage: return CheckBackImage(*element);
+        case xmltoztpj::kMainTrack: return CheckMainTrack(*element);
         case xmltoztpj::kTextTrack:
         case xmltoztpj::kEffectTrack:
         case xmltoztpj::kIllustrateTrack:
-        case xmltoztpj::kMusicTrack:
-            return CheckClipTrack(*element, kind);
-        default:
-            return ReportIgnoredElement(*element, kind);
+        case xmltoztpj::kMusicTrack: return CheckClipTrack(*element, kind);
+        default: return ReportIgnoredElement(*element, kind);
     }
 }
 
@@ -504,7 +496,9 @@ void ScriptChecker::CheckDefaultTemplates(const TiXmlElement& scene, int images,
     const std::size_t count = defaultImageLines.size();
     std::string lines;
     for (std::size_t i = 0; i < count; ++i)
-        lines += (i == 0 ? "" : i + 1 == count ? " and " : ", ") +
+        lines += (i == 0           ? ""
+                  : i + 1 == count ? " and "
+                                   : ", ") +
                  std::to_string(defaultImageLines[i]);
     const Position at = PositionOf(scene);
     report_.Warn(at, "default-template",
@@ -835,9 +829,7 @@ bool ReadAsUtf8(std::string_view text) {
 std::string ParseError(const TiXmlDocument& document, const Markup& markup) {
     std::string reason = document.ErrorDesc();
     switch (document.ErrorId()) {
-        case TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY:
-            reason = "the file holds no XML.";
-            break;
+        case TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY: reason = "the file holds no XML."; break;
         case TiXmlBase::TIXML_ERROR_READING_END_TAG:
             reason += " An element is not closed, or its end tag does not match its name.";
             break;
@@ -849,8 +841,7 @@ std::string ParseError(const TiXmlDocument& document, const Markup& markup) {
                 reason +=
                     " " + Quoted(element) + " gives its attribute " + Quoted(attribute) + " twice.";
             break;
-        default:
-            break;
+        default: break;
     }
     return "the script is not well-formed XML: " + reason + " Nothing is converted.";
 }
@@ -858,8 +849,7 @@ std::string ParseError(const TiXmlDocument& document, const Markup& markup) {
 // Why the converter's loader refused the script.
 std::string LoadFailure(xmltoztpj::ScriptLoad load, const std::string& path) {
     switch (load) {
-        case xmltoztpj::ScriptLoad::kEmpty:
-            return "the script is empty: nothing is converted";
+        case xmltoztpj::ScriptLoad::kEmpty: return "the script is empty: nothing is converted";
         case xmltoztpj::ScriptLoad::kTooDeep:
             return "the script's elements nest more than " +
                    std::to_string(xmltoztpj::ScriptDepthAllowed()) +

@@ -78,8 +78,8 @@ int Show(const Project& project, const std::string& path) {
     const ztdatamanager::Background& background = project.background;
     out << "Project " << Quoted(path) << "\n";
     if (background.imagePath.empty())
-        out << "Background: colour " << int{background.red} << ", " << int{background.green}
-            << ", " << int{background.blue} << "\n";
+        out << "Background: colour " << int{background.red} << ", " << int{background.green} << ", "
+            << int{background.blue} << "\n";
     else
         out << "Background: image " << Quoted(background.imagePath) << "\n";
     ShowScenes(out, project);
