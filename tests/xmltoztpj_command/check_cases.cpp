@@ -378,6 +378,31 @@ std::vector<CheckCase> CheckCases() {
           "{F}:7:51: warning: the value of \"StartTimeInTrack\" is not in quotes: it is read as "
           "\"2\"; write StartTimeInTrack=\"2\""},
          2},
+        {"CharacterReferencesInAScriptNotReadAsUtf8",
+         {},
+         "<Slideshow>\n"
+         "  <MainTrack>\n"
+         "    <VideoScene FileName=\"demo\\media\\&#8364;.avi\"/>\n"
+         "    <VideoScene FileName=\"demo\\media\\&#x41;&#233;.avi\"/>\n"
+         "  </MainTrack>\n"
+         "</Slideshow>\n",
+         {"{F}:3:17: warning: \"FileName\" = \"demo\\media\\&#8364;.avi\" is read as "
+          "\"demo\\media\\\xAC.avi\": in a script that is not UTF-8, a \"&#...;\" above 255 "
+          "keeps only its low 8 bits; write the character itself, or declare <?xml "
+          "version=\"1.0\" encoding=\"UTF-8\"?> and save the script as UTF-8",
+          "{F}:3:17: error: video not found: \"{BIN}/demo/media/\xAC.avi\"",
+          "{F}:4:17: error: video not found: \"{BIN}/demo/media/A\xE9.avi\""},
+         2},
+        {"CharacterReferencesInAUtf8Script",
+         {},
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<Slideshow>\n"
+         "  <MainTrack>\n"
+         "    <VideoScene FileName=\"demo\\media\\&#8364;.avi\"/>\n"
+         "  </MainTrack>\n"
+         "</Slideshow>\n",
+         {"{F}:4:17: error: video not found: \"{BIN}/demo/media/\u20AC.avi\""},
+         2},
         {"DuplicateAttribute",
          {},
          "<Slideshow>\n"

@@ -131,6 +131,21 @@ std::size_t ReferenceLength(std::string_view text) {
     return at > digits && at < text.size() && text[at] == ';' ? at + 1 : 0;
 }
 
+// Whether text holds a character reference to a number above 255, of
+// which the parser keeps the low 8 bits, one byte, where the text is not
+// read as UTF-8.
+bool HasWideCharacterReference(std::string_view text) {
+    for (std::size_t at = text.find("&#"); at != std::string_view::npos;
+         at = text.find("&#", at + 1)) {
+        const std::size_t length = ReferenceLength(text.substr(at));
+        if (length == 0) continue;
+        const bool hex = text[at + 2] == 'x';
+        const std::string digits(text.substr(at + (hex ? 3 : 2), length - (hex ? 4 : 3)));
+        if (digits.size() > 8 || std::stoul(digits, nullptr, hex ? 16 : 10) > 255) return true;
+    }
+    return false;
+}
+
 bool HasBareAmpersand(std::string_view text) {
     for (std::size_t at = text.find('&'); at != std::string_view::npos; at = text.find('&', at + 1))
         if (ReferenceLength(text.substr(at)) == 0) return true;
@@ -160,7 +175,7 @@ const TiXmlAttribute* NthAttribute(const TiXmlElement& element, std::size_t n) {
     return attribute;
 }
 
-void CheckWrittenAttribute(const TiXmlAttribute& parsed, const WrittenAttribute& written,
+void CheckWrittenAttribute(const TiXmlAttribute& parsed, const WrittenAttribute& written, bool utf8,
                            Report& report) {
     const std::string subject = Quoted(written.name) + " = " + Quoted(written.text);
     if (!written.quoted)
@@ -173,12 +188,19 @@ void CheckWrittenAttribute(const TiXmlAttribute& parsed, const WrittenAttribute&
                     subject + " is read as " + Quoted(parsed.Value()) +
                         ": an \"&\" that starts no \"&amp;\", \"&lt;\", \"&gt;\", \"&quot;\", "
                         "\"&apos;\" or \"&#...;\" is dropped; write \"&amp;\" for \"&\"");
+    else if (!utf8 && HasWideCharacterReference(written.text))
+        report.Warn(PositionOf(parsed), "byte-character-reference",
+                    subject + " is read as " + Quoted(parsed.Value()) +
+                        ": in a script that is not UTF-8, a \"&#...;\" above 255 keeps only its "
+                        "low 8 bits; write the character itself, or declare "
+                        "<?xml version=\"1.0\" encoding=\"UTF-8\"?> and save the script as UTF-8");
 }
 
 }  // namespace
 
 Markup ScanMarkup(std::string_view text, bool utf8) {
     Markup markup;
+    markup.utf8 = utf8;
     if (utf8 && text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
         text.remove_prefix(kByteOrderMark.size());
     Cursor cursor(text, utf8);
@@ -235,7 +257,7 @@ void CheckWrittenValues(const TiXmlDocument& document, const Markup& markup, Rep
         for (std::size_t a = 0; a < written.attributes.size(); ++a) {
             const TiXmlAttribute* attribute = NthAttribute(*parsed[e], a);
             if (!attribute || attribute->NameTStr() != written.attributes[a].name) break;
-            CheckWrittenAttribute(*attribute, written.attributes[a], report);
+            CheckWrittenAttribute(*attribute, written.attributes[a], markup.utf8, report);
         }
     }
 }

@@ -31,6 +31,7 @@ struct WrittenElement {
 };
 
 struct Markup {
+    bool utf8 = false;                     // the text is read as UTF-8
     std::vector<WrittenElement> elements;  // the start tags, in the order written
     // The first element whose end tag is missing or does not match, with
     // the end tag found in its place (empty when the text ends first).
@@ -50,7 +51,8 @@ Markup ScanMarkup(std::string_view text, bool utf8);
 std::pair<std::string, std::string> DuplicateAttribute(const Markup& markup);
 
 // Findings for a parsed document whose text is markup: values written
-// without quotes, and values in which a bare "&" is dropped.
+// without quotes, values in which a bare "&" is dropped, and character
+// references that a text not read as UTF-8 keeps one byte of.
 void CheckWrittenValues(const TiXmlDocument& document, const Markup& markup, Report& report);
 
 }  // namespace script_check
