@@ -118,6 +118,16 @@ TEST_F(ZtpjToolTest, CheckPassesWhenEveryFileExists) {
     EXPECT_EQ("", checked.err);
 }
 
+// What show and check write must reach their reader: a full disk fails them.
+TEST_F(ZtpjToolTest, OutputThatCannotBeWrittenFails) {
+    const std::string project = Write(Project{});
+    for (const char* command : {"show", "check"}) {
+        const CommandResult run = RunCommand(
+            "/bin/sh", {"-c", "exec \"$0\" \"$@\" > /dev/full", ZTPJ_COMMAND, command, project});
+        EXPECT_EQ(1, run.status) << command;
+    }
+}
+
 TEST_F(ZtpjToolTest, CheckListsEachMissingFileAndFails) {
     std::filesystem::create_directory(scratch_ / "folder.png");
     const std::string missingImage = Media("missing.jpg", false);
@@ -266,7 +276,8 @@ TEST_F(ZtpjToolTest, EveryHelpListsTheExitStatuses) {
           "  3  a project cannot be read"}},
         {{"show", "--help"}, {"  PROJECT...", "  0  shown", "  3  a project cannot be read"}},
         {{"check", "--help"},
-         {"  PROJECT...", "  0  every file is there", "  1  files are missing, or memory ran out",
+         {"  PROJECT...", "  0  every file is there",
+          "  1  files are missing, the output failed, or memory ran out",
           "  3  a project cannot be read"}},
         {{"draw", "--help"},
          {"  PROJECT", "  0  drawn", "  -o, --output FILE", "  --force", "  --scenes A-B",

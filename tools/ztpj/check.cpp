@@ -28,6 +28,7 @@ int Check(const Project& project, const std::string& path, bool named) {
                   << "\n";
     }
     std::cout << CountText(checked.size(), "file") << " checked, " << missing << " missing\n";
+    if (!std::cout.flush()) return kExitFailure;  // the list did not reach its reader
     return missing == 0 ? kExitOk : kExitFailure;
 }
 
@@ -45,7 +46,7 @@ Run DefineCheck(CLI::App& command) {
     command.footer(
         "Exit status (of the worst project when there are several):\n"
         "  0  every file is there\n"
-        "  1  files are missing, or memory ran out\n"
+        "  1  files are missing, the output failed, or memory ran out\n"
         "  3  a project cannot be read\n"
         "  64 wrong command line");
     return [projects] {
