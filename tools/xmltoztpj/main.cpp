@@ -134,7 +134,8 @@ int ConvertToStandardOutput(std::string& scriptPath, Stage& stage) {
         return kConversionFailed;
     }
     stage.written = true;
-    std::cerr << "xmltoztpj: " << ProjectSummary(stagedPath, "standard output") << "\n";
+    std::cerr << "xmltoztpj: " << ReadBackProject(stagedPath, "standard output", false).summary
+              << "\n";
     return kWritten;
 }
 
@@ -188,11 +189,12 @@ int ConvertScript(std::string scriptPath, std::string projectPath, bool force, b
         return kConversionFailed;
     }
     stage.written = true;
-    std::cerr << "xmltoztpj: " << ProjectSummary(projectPath) << "\n";
-    if (missing != MissingFiles::kUnsaid && ReportMissingFiles(projectPath, scriptPath) &&
-        missing == MissingFiles::kFailing)
-        return kConversionFailed;
-    return kWritten;
+    const WrittenProject written =
+        ReadBackProject(projectPath, {}, missing != MissingFiles::kUnsaid);
+    std::cerr << "xmltoztpj: " << written.summary << "\n";
+    if (written.missingFiles == 0) return kWritten;
+    ReportMissingFiles(written.missingFiles, scriptPath);
+    return missing == MissingFiles::kFailing ? kConversionFailed : kWritten;
 }
 
 std::string Counted(long count, const std::string& what) {

@@ -42,11 +42,13 @@ std::string SummarizeProject(const ztdatamanager::Project& project) {
     return text.str();
 }
 
-std::string ProjectSummary(const std::string& projectPath, const std::string& shownAs) {
+WrittenProject ReadBackProject(const std::string& projectPath, const std::string& shownAs,
+                               bool countMissing) {
     const std::string& shown = shownAs.empty() ? projectPath : shownAs;
     const ztdatamanager::LoadResult loaded = ztdatamanager::LoadProjectFile(projectPath);
-    if (!loaded.ok()) return "wrote " + shown + ", but it cannot be read back: " + loaded.error;
-    return "wrote " + shown + ": " + SummarizeProject(*loaded.project);
+    if (!loaded.ok()) return {"wrote " + shown + ", but it cannot be read back: " + loaded.error};
+    return {"wrote " + shown + ": " + SummarizeProject(*loaded.project),
+            countMissing ? MissingFileCount(*loaded.project) : 0};
 }
 
 std::size_t MissingFileCount(const ztdatamanager::Project& project) {
@@ -56,13 +58,8 @@ std::size_t MissingFileCount(const ztdatamanager::Project& project) {
     return static_cast<std::size_t>(std::count_if(named.begin(), named.end(), missing));
 }
 
-bool ReportMissingFiles(const std::string& projectPath, const std::string& scriptPath) {
-    const ztdatamanager::LoadResult loaded = ztdatamanager::LoadProjectFile(projectPath);
-    if (!loaded.ok()) return false;
-    const std::size_t missing = MissingFileCount(*loaded.project);
-    if (missing == 0) return false;
+void ReportMissingFiles(std::size_t missing, const std::string& scriptPath) {
     std::cerr << "xmltoztpj: " << Counted(missing, "file", "files") << " the project names "
               << (missing == 1 ? "is" : "are") << " missing; run xmltoztpj --check " << scriptPath
               << "\n";
-    return true;
 }
