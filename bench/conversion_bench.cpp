@@ -32,6 +32,7 @@
 #include <tinyxml.h>
 #include <vector>
 
+#include "child_results.h"
 #include "phase_probes.h"
 #include "script_generator.h"
 #include "xmltoztpj/xmltoztpj.h"
@@ -40,9 +41,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using Results = std::map<std::string, double>;
-
-constexpr int kResultFd = 3;  // where a measuring process writes its results
+using bench::Results;
 
 // ---- Measurements, each run in its own process -----------------------------
 
@@ -238,42 +237,16 @@ int Measure(int argc, char** argv) {
         return 2;
     if (!results.count("peak_kb"))
         results["peak_kb"] = static_cast<double>(probes::PeakResidentKb());
-    std::string line;
-    for (const auto& [key, value] : results) line += key + "=" + std::to_string(value) + " ";
-    line += "\n";
-    return write(kResultFd, line.data(), line.size()) == static_cast<ssize_t>(line.size()) ? 0 : 1;
+    return bench::ReportResults(results) ? 0 : 1;
 }
 
 // ---- The driver -------------------------------------------------------------
 
-// Runs this program with --measure arguments and returns what it reported.
+// Runs this program with --measure arguments and returns what it reported;
+// empty when the measurement failed.
 Results RunMeasurement(const std::vector<std::string>& arguments) {
-    int channel[2];
-    if (pipe(channel) != 0) return {};
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(channel[1], kResultFd);
-        std::vector<char*> argv;
-        for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv("/proc/self/exe", argv.data());
-        _exit(127);
-    }
-    close(channel[1]);
-    std::string text;
-    char buffer[512];
-    for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
-    close(channel[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    Results results;
-    std::istringstream fields(text);
-    for (std::string field; fields >> field;) {
-        const auto equals = field.find('=');
-        results[field.substr(0, equals)] = std::atof(field.c_str() + equals + 1);
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || results.count("failed")) results.clear();
+    Results results = bench::RunReporting("/proc/self/exe", arguments);
+    if (results.count("failed")) results.clear();
     return results;
 }
 

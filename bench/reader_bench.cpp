@@ -12,7 +12,6 @@
 //   - "ztpj show PROJECT" (output to /dev/null) and "xmltoztpj -q SCRIPT
 //     PROJECT", the commands as users run them, timed from outside.
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -27,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "child_results.h"
 #include "script_generator.h"
 #include "ztdatamanager/project_file.h"
 
@@ -34,9 +34,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using Results = std::map<std::string, double>;
-
-constexpr int kResultFd = 3;  // where a measuring process writes its results
+using bench::Results;
 
 double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
@@ -59,49 +57,19 @@ int MeasureLoad(const std::string& project) {
         std::fprintf(stderr, "%s\n", loaded.error.c_str());
         return 1;
     }
-    const std::string line = "seconds=" + std::to_string(seconds) +
-                             " peak_kb=" + std::to_string(PeakResidentKb()) +
-                             " scenes=" + std::to_string(loaded.project->scenes.size()) + "\n";
-    return write(kResultFd, line.data(), line.size()) == static_cast<ssize_t>(line.size()) ? 0 : 1;
+    return bench::ReportResults({{"seconds", seconds},
+                                 {"peak_kb", static_cast<double>(PeakResidentKb())},
+                                 {"scenes", static_cast<double>(loaded.project->scenes.size())}})
+               ? 0
+               : 1;
 }
 
 // ---- The driver ----------------------------------------------------------
 
-// Runs a program to its end: its results written on kResultFd (when it
-// writes any), "wall_seconds" and "peak_kb" as seen from outside; empty when
-// it failed.
+// Runs a program to its end: what it reported (when it reports anything),
+// "wall_seconds" and "peak_kb" as seen from outside; empty when it failed.
 Results Run(const std::vector<std::string>& arguments, bool outputToNull) {
-    int channel[2];
-    if (pipe(channel) != 0) return {};
-    std::fflush(nullptr);
-    const double start = Now();
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(channel[1], kResultFd);
-        if (outputToNull) std::freopen("/dev/null", "w", stdout);
-        std::vector<char*> argv;
-        for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    close(channel[1]);
-    std::string text;
-    char buffer[512];
-    for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
-    close(channel[0]);
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    const double wall = Now() - start;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
-    Results results{{"wall_seconds", wall}, {"peak_kb", static_cast<double>(usage.ru_maxrss)}};
-    std::istringstream fields(text);
-    for (std::string field; fields >> field;) {
-        const auto equals = field.find('=');
-        results[field.substr(0, equals)] = std::atof(field.c_str() + equals + 1);
-    }
-    return results;
+    return bench::RunReporting(arguments[0], arguments, outputToNull);
 }
 
 struct Measurement {
