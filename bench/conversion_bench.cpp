@@ -76,6 +76,7 @@ std::size_t WalkPugixml(const pugi::xml_node& node) {
 // column tracking (TinyXML's default) or without it, as the converter loads.
 Results MeasureTinyXml(const std::string& script, bool tracking) {
     const double start = probes::Now();
+    const double processorStart = probes::ProcessorSeconds();
     std::size_t sum = 0;
     double loaded = 0.0;
     {
@@ -85,7 +86,11 @@ Results MeasureTinyXml(const std::string& script, bool tracking) {
         loaded = probes::Now();
         sum = WalkTinyXml(&document);
     }
-    return {{"seconds", probes::Now() - start},
+    const double processor = probes::ProcessorSeconds() - processorStart;
+    const double seconds = probes::Now() - start;
+    return {{"seconds", seconds},
+            {"processor_seconds", processor},
+            {"wait_seconds", seconds - processor},
             {"load_seconds", loaded - start},
             {"checksum", static_cast<double>(sum)}};
 }
@@ -133,8 +138,10 @@ Results MeasureConversion(const std::string& script, const std::string& outputs,
     std::string scriptArgument = script;
     std::string projectArgument = projectPath;
     const double start = probes::Now();
+    const double processorStart = probes::ProcessorSeconds();
     const int result = convert(scriptArgument.data(), projectArgument.data());
     std::fflush(stdout);
+    const double processor = probes::ProcessorSeconds() - processorStart;
     const double seconds = probes::Now() - start;
     const long traceBytes = toFile ? FileSize(tracePath) : 0;
     if (trace == "none" && traceBytes != 0) {
@@ -144,6 +151,8 @@ Results MeasureConversion(const std::string& script, const std::string& outputs,
     const double probed = probes::load.seconds + probes::settingsReads.seconds +
                           probes::save.seconds + probes::close.seconds;
     return {{"seconds", seconds},
+            {"processor_seconds", processor},
+            {"wait_seconds", seconds - processor},
             {"rest_seconds", seconds - probed},
             {"result", result},
             {"load_seconds", probes::load.seconds},
@@ -151,6 +160,7 @@ Results MeasureConversion(const std::string& script, const std::string& outputs,
             {"settings_seconds", probes::settingsReads.seconds},
             {"settings_calls", static_cast<double>(probes::settingsReads.calls)},
             {"save_seconds", probes::save.seconds},
+            {"save_wait_seconds", probes::save.seconds - probes::save.processorSeconds},
             {"close_seconds", probes::close.seconds},
             {"peak_before_save_kb", static_cast<double>(probes::peakBeforeSaveKb)},
             {"trace_bytes", static_cast<double>(traceBytes)},
@@ -408,9 +418,17 @@ void PrintReport(const std::vector<SizeResult>& sizes) {
         {Figure("TinyXML: load, walk, free, ms", "tinyxml-1cpu", "seconds", kMs),
          Figure("conversion: trace to a file, save, ms", "convert-file-1cpu", "seconds", kMs),
          Ratio("conversion / TinyXML", "convert-file-1cpu", "tinyxml-1cpu", "seconds"),
+         Figure("processor time: TinyXML, ms", "tinyxml-1cpu", "processor_seconds", kMs),
+         Figure("processor time: conversion, ms", "convert-file-1cpu", "processor_seconds", kMs),
+         Ratio("processor time: conversion / TinyXML", "convert-file-1cpu", "tinyxml-1cpu",
+               "processor_seconds"),
+         Figure("conversion waiting (elapsed - processor), ms", "convert-file-1cpu", "wait_seconds",
+                kMs),
          Figure("  load, ms", "convert-file-1cpu", "load_seconds", kMs),
          Figure("    of it the depth check, ms", "convert-file-1cpu", "scan_seconds", kMs),
          Figure("  save, ms", "convert-file-1cpu", "save_seconds", kMs),
+         Figure("    of it waiting for the disk, ms", "convert-file-1cpu", "save_wait_seconds",
+                kMs),
          Figure("  close, ms", "convert-file-1cpu", "close_seconds", kMs),
          Figure("  rest, ms", "convert-file-1cpu", "rest_seconds", kMs),
          Figure("  rest without the trace output, ms", "convert-none-1cpu", "rest_seconds", kMs),

@@ -25,6 +25,12 @@ double Now() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+double ProcessorSeconds() {
+    timespec used;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) * 1e-9;
+}
+
 long PeakResidentKb() {
     std::FILE* status = std::fopen("/proc/self/status", "r");
     if (!status) return -1;
@@ -41,9 +47,11 @@ namespace {
 // Adds the time from its construction to its destruction to a phase.
 class Timed {
 public:
-    explicit Timed(Phase& phase) : phase_(phase), start_(Now()) {}
+    explicit Timed(Phase& phase)
+        : phase_(phase), start_(Now()), processorStart_(ProcessorSeconds()) {}
     ~Timed() {
         phase_.seconds += Now() - start_;
+        phase_.processorSeconds += ProcessorSeconds() - processorStart_;
         ++phase_.calls;
     }
     Timed(const Timed&) = delete;
@@ -52,6 +60,7 @@ public:
 private:
     Phase& phase_;
     double start_;
+    double processorStart_;
 };
 
 bool Dropped(std::FILE* stream) { return suppressTrace && stream == stdout; }

@@ -18,6 +18,7 @@ namespace probes {
 
 struct Phase {
     double seconds = 0.0;
+    double processorSeconds = 0.0;  // of them, the process ran on a processor
     long calls = 0;
 };
 
@@ -37,6 +38,9 @@ extern bool wholeTextParse;
 
 // Monotonic clock, seconds.
 double Now();
+// The processor time the process has used, seconds: on one processor what
+// it did not spend waiting (for the disk, above all).
+double ProcessorSeconds();
 // The process's peak resident memory so far (VmHWM), kB.
 long PeakResidentKb();
 
