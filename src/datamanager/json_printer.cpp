@@ -13,7 +13,8 @@ constexpr std::size_t kIndent = 2;
 constexpr char kHexDigits[] = "0123456789abcdef";
 constexpr std::size_t kLongestEscape = 6;  // \u001f
 
-// The escape of a byte that JSON does not take as it is, or nullptr.
+// The escape of a byte that JSON does not take as it is, or nullptr: each
+// of them two characters.
 const char* ShortEscape(unsigned char byte) {
     switch (byte) {
         case '"': return "\\\"";
@@ -26,28 +27,26 @@ const char* ShortEscape(unsigned char byte) {
         default: return nullptr;
     }
 }
+constexpr std::size_t kShortEscapeLength = 2;
 
 bool NeedsEscape(unsigned char byte) { return byte < 0x20 || byte == '"' || byte == '\\'; }
 
-// The escape of a byte for which NeedsEscape holds.
-std::string_view Escape(unsigned char byte, char (&unicode)[kLongestEscape]) {
-    if (const char* escape = ShortEscape(byte)) return escape;
-    const char spelled[] = {'\\', 'u', '0', '0', kHexDigits[byte >> 4], kHexDigits[byte & 0x0F]};
-    std::memcpy(unicode, spelled, sizeof unicode);
-    return {unicode, sizeof unicode};
-}
-
 // Writes byte to out as a string's text has it, escaped where it must be;
-// the end of what was written.
+// the end of what was written. Paths have a backslash every few bytes, so
+// the short escapes are copied at their known length.
 char* AppendByte(char* out, unsigned char byte) {
     if (!NeedsEscape(byte)) {
         *out = static_cast<char>(byte);
         return out + 1;
     }
-    char unicode[kLongestEscape];
-    const std::string_view escape = Escape(byte, unicode);
-    std::memcpy(out, escape.data(), escape.size());
-    return out + escape.size();
+    if (const char* escape = ShortEscape(byte)) {
+        std::memcpy(out, escape, kShortEscapeLength);
+        return out + kShortEscapeLength;
+    }
+    const char unicode[] = {'\\', 'u', '0', '0', kHexDigits[byte >> 4], kHexDigits[byte & 0x0F]};
+    static_assert(sizeof unicode == kLongestEscape);
+    std::memcpy(out, unicode, sizeof unicode);
+    return out + sizeof unicode;
 }
 
 // A line's start after an item, then the indent of up to kMaxSpaces.
@@ -120,6 +119,7 @@ public:
         if (magnitude < 10) Put('0');
         end_ = std::to_chars(end_, end_ + 4, magnitude).ptr;
     }
+    void Digits(uint64_t value) { end_ = std::to_chars(end_, end_ + 20, value).ptr; }
     std::size_t size() const { return static_cast<std::size_t>(end_ - start_); }
 
 private:
@@ -128,6 +128,29 @@ private:
 };
 
 constexpr std::size_t kDoubleSpellingSize = 32;
+
+// Spells a magnitude below 2^30 that is a whole number of sixteenths, as
+// times given with a few decimals often are (12.25, 7.5), from its
+// integer: whole part, point, up to four digits, its exact value. That is
+// the shortest form that reads back as the same double: a decimal with
+// fewer digits after the point lies at least 0.0001 from it, far beyond
+// half the gap between doubles there (at most 2^-23). False otherwise.
+bool SpellSixteenths(double magnitude, Spelling& text) {
+    constexpr double kLimit = 1 << 30;
+    const double sixteenths = magnitude * 16;  // exact: a power of two
+    if (!(magnitude < kLimit) || sixteenths != std::floor(sixteenths)) return false;
+    const auto count = static_cast<uint64_t>(sixteenths);
+    text.Digits(count >> 4);
+    text.Put('.');
+    const unsigned fraction = static_cast<unsigned>(count & 15) * 625;  // ten-thousandths
+    const char digits[] = {
+        static_cast<char>('0' + fraction / 1000), static_cast<char>('0' + fraction / 100 % 10),
+        static_cast<char>('0' + fraction / 10 % 10), static_cast<char>('0' + fraction % 10)};
+    std::size_t length = sizeof digits;
+    while (length > 1 && digits[length - 1] == '0') --length;
+    text.Put(digits, length);
+    return true;
+}
 
 // The spelling of a finite double in the file, written to out; its length.
 std::size_t SpellDouble(double value, char (&out)[kDoubleSpellingSize]) {
@@ -138,6 +161,7 @@ std::size_t SpellDouble(double value, char (&out)[kDoubleSpellingSize]) {
         text.Put("0.0", 3);
         return text.size();
     }
+    if (SpellSixteenths(magnitude, text)) return text.size();
     // Fixed notation for points from -3 to 15, scientific beyond.
     constexpr int kLowestFixedPoint = -3;
     constexpr int kHighestFixedPoint = 15;

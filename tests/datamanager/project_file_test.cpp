@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -222,6 +223,41 @@ TEST(ProjectFileTest, TimesAreSpelledInTheirShortestForm) {
             return e == std::string::npos ? std::string() : number.substr(e);
         };
         EXPECT_EQ(exponent(library), exponent(spelling)) << spelling << " for " << library;
+    }
+}
+
+// Times in whole sixteenths, as scripts mostly give them, are spelled with
+// the shortest fixed digits that read back as the same double (the C++
+// library's), ".0" after a whole number, around the edges of that case:
+// the smallest sixteenth, the largest magnitudes below 2^30 and the first
+// beyond, and the neighbours of sixteenths, which are not spelled as such.
+TEST(ProjectFileTest, TimesInSixteenthsAreSpelledWithTheirExactDigits) {
+    const double kLimit = 1 << 30;
+    std::vector<double> times = {0.0625,       0.5,        1.0,         12.25,           7.75,
+                                 53.0,         1e9,        kLimit - 1,  kLimit - 0.0625, kLimit,
+                                 kLimit + 0.5, 2 * kLimit, 1e6 + 0.9375};
+    for (const double sixteenth : {0.0625, 12.25, kLimit - 0.0625}) {
+        times.push_back(std::nextafter(sixteenth, 0.0));
+        times.push_back(std::nextafter(sixteenth, kLimit * 4));
+    }
+    std::mt19937_64 bits(20261223);
+    for (int i = 0; i < 5000; ++i)
+        times.push_back(static_cast<double>(bits() % (uint64_t{1} << 34)) / 16);
+    for (std::size_t i = 0, known = times.size(); i < known; ++i) times.push_back(-times[i]);
+    Project project;
+    for (const double time : times)
+        project.scenes.push_back(VideoScene{{"v.avi", time, time, std::nullopt}});
+    const std::vector<std::string> spellings = SpelledTimes(FormatProjectText(project));
+    ASSERT_EQ(2 * times.size(), spellings.size());
+    for (std::size_t i = 0; i < times.size(); ++i) {
+        if (std::fabs(times[i]) >= 1e15) continue;  // spelled with an exponent
+        char shortest[64];
+        const auto end =
+            std::to_chars(shortest, shortest + sizeof shortest, times[i], std::chars_format::fixed)
+                .ptr;
+        std::string expected(shortest, end);
+        if (expected.find('.') == std::string::npos) expected += ".0";
+        EXPECT_EQ(expected, spellings[i]) << Bits(times[i]);
     }
 }
 
