@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ztdatamanager/project.h"
 #include "ztdatamanager/ztdatamanager.h"
@@ -65,6 +66,31 @@ ZTDATAMANAGER_API std::string SaveProblem(const std::string& path);
 // ("cannot save "<path>": <cause>"), or "" when the last one succeeded or
 // none was made.
 ZTDATAMANAGER_API std::string LastSaveFailure();
+
+// What an SS_SaveProject wrote, counted by the writer as it wrote the file:
+// the figures a reading of that file gives, without reading it.
+struct SavedProject {
+    std::size_t scenes = 0;         // of the main track
+    std::size_t videoScenes = 0;    // of them; the others are photo scenes
+    std::size_t templateClips = 0;  // of all the photo scenes
+    std::size_t images = 0;         // in all the template clips' slots
+    std::size_t trackClips = 0;     // of the effect, illustration, music and text tracks
+    // Each file the project names (the background image, the scenes' videos,
+    // templates, settings files and images, the track clips' files) once,
+    // however often it is used, in the order first written. Kept only when
+    // the thread asked for them with KeepSavedFiles(true).
+    std::vector<std::string> files;
+};
+
+// Whether the calling thread's next SS_SaveProject calls keep the files
+// their project names in LastSavedProject; off until asked for, since the
+// list costs a save time and memory that a host may have no use for.
+ZTDATAMANAGER_API void KeepSavedFiles(bool keep);
+
+// The account of the last SS_SaveProject on the calling thread, or null
+// when that one failed or none was made; it stays until the thread's next
+// SS_SaveProject. SaveProjectFile keeps none.
+ZTDATAMANAGER_API const SavedProject* LastSavedProject();
 
 // The regular file that a save to a path would replace (its links followed).
 struct ReplacedFile {

@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "datamanager/registry.h"
+#include "datamanager/save_account.h"
 #include "datamanager/save_failure.h"
 #include "ztdatamanager/ztdatamanager.h"
 
@@ -76,11 +77,13 @@ ProjectHandle SS_CreateNewProject(void) {
 
 int32_t SS_SaveProject(ProjectHandle project, const char* path) {
     ztdatamanager::ForgetSaveFailure();
+    ztdatamanager::SaveAccount account;  // what the writer writes, for LastSavedProject
     // A save that fails leaves the project as it was.
     const int32_t status = RunStatus(Affected::Nothing(), [&](Registry& registry) {
         return registry.SaveProject(project, path);
     });
     if (status != kDone) ztdatamanager::NoteSaveFailure("the project could not be saved");
+    if (status == kDone) account.Keep();
     return status;
 }
 

@@ -119,6 +119,7 @@ ProjectParts PartsOf(const Project& project) {
 }  // namespace
 
 void PrintPath(JsonPrinter& printer, std::string_view path) {
+    CountFile(path);
     if (IsUtf8(path)) {
         printer.String(path);
         return;
@@ -138,6 +139,7 @@ void PrintVideoScene(JsonPrinter& printer, const MediaClip& clip) {
     PrintMediaClipMembers(printer, clip);
     printer.EndObject();
     printer.EndObject();
+    CountVideoScene();
 }
 
 void PrintTrackClip(JsonPrinter& printer, const MediaClip& clip, double startInTrack) {
@@ -146,6 +148,7 @@ void PrintTrackClip(JsonPrinter& printer, const MediaClip& clip, double startInT
     printer.Key("startInTrack");
     PrintTime(printer, startInTrack);
     printer.EndObject();
+    CountTrackClip();
 }
 
 std::string FormatProjectText(const Project& project) {

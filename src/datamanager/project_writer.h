@@ -4,11 +4,13 @@
 #define ZTDATAMANAGER_PROJECT_WRITER_H
 
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
 
 #include "datamanager/json_printer.h"
+#include "datamanager/save_account.h"
 #include "ztdatamanager/project.h"
 #include "ztdatamanager/project_file.h"
 
@@ -29,7 +31,9 @@ void PrintTemplate(JsonPrinter& printer, const Template& clip) {
     PrintPath(printer, clip.settingsPath);
     printer.Key("slots");
     printer.BeginArray();
+    std::size_t imageCount = 0;
     for (const auto& [slot, images] : clip.slots) {
+        imageCount += images.size();
         printer.BeginObject();
         printer.Key("slot");
         printer.Integer(slot);
@@ -41,6 +45,7 @@ void PrintTemplate(JsonPrinter& printer, const Template& clip) {
     }
     printer.EndArray();
     printer.EndObject();
+    CountTemplateClip(imageCount);
 }
 
 // A photo scene from its template clips in order.
@@ -54,6 +59,7 @@ void PrintPhotoScene(JsonPrinter& printer, const Templates& templates) {
     for (const auto& clip : templates) PrintTemplate(printer, clip);
     printer.EndArray();
     printer.EndObject();
+    CountPhotoScene();
 }
 
 // Prints the items of one of the file's arrays, each as an array element.

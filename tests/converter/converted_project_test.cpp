@@ -5,12 +5,16 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <variant>
+#include <vector>
 
 #ifdef _WIN32
 #  include <windows.h>
 #endif
 
+#include "media_files.h"
 #include "scratch.h"
 #include "xmltoztpj/xmltoztpj.h"
 #include "ztdatamanager/project_file.h"
@@ -33,6 +37,43 @@ std::string HostDirectory() {
         host += c == '/' ? '\\' : c;
     return host + '\\';
 #endif
+}
+
+// What the command's summary counts in a project read from its file, and
+// the files it names as "ztpj check" looks them up: each once.
+std::string AccountOfFile(const Project& project) {
+    std::size_t videoScenes = 0;
+    std::size_t templateClips = 0;
+    std::size_t images = 0;
+    for (const ztdatamanager::Scene& scene : project.scenes) {
+        const auto* photo = std::get_if<ztdatamanager::PhotoScene>(&scene);
+        videoScenes += photo ? 0 : 1;
+        if (!photo) continue;
+        templateClips += photo->templates.size();
+        for (const ztdatamanager::TemplateClip& clip : photo->templates)
+            for (const auto& slot : clip.slots) images += slot.second.size();
+    }
+    const std::size_t trackClips = project.effectTrack.size() + project.illustrationTrack.size() +
+                                   project.musicTrack.size() + project.textTrack.size();
+    std::string account = std::to_string(project.scenes.size()) + " scenes, " +
+                          std::to_string(videoScenes) + " video, " + std::to_string(templateClips) +
+                          " template clips, " + std::to_string(images) + " images, " +
+                          std::to_string(trackClips) + " track clips; files:";
+    std::set<std::string> named;
+    for (const ztpj::MediaUse& use : ztpj::MediaUses(project))
+        if (named.insert(use.path).second) account += " " + use.path;
+    return account;
+}
+
+// The same of the account the save took as it wrote the file.
+std::string AccountOfSave(const ztdatamanager::SavedProject& saved) {
+    std::string account = std::to_string(saved.scenes) + " scenes, " +
+                          std::to_string(saved.videoScenes) + " video, " +
+                          std::to_string(saved.templateClips) + " template clips, " +
+                          std::to_string(saved.images) + " images, " +
+                          std::to_string(saved.trackClips) + " track clips; files:";
+    for (const std::string& file : saved.files) account += " " + file;
+    return account;
 }
 
 class ConvertedProjectTest : public ::testing::Test {
@@ -120,6 +161,40 @@ TEST_F(ConvertedProjectTest, WindowsCodePageNamesAreKeptByteForByte) {
     EXPECT_EQ(project.background.imagePath, host + "Fotos\\\xC4\xE9.jpg");
     ASSERT_EQ(project.musicTrack.size(), 1u);
     EXPECT_EQ(project.musicTrack[0].clip.path, host + "\xCE\xC4\xBC\xFE.wav");
+}
+
+// The account a conversion's save takes of what it writes is what reading
+// the file back gives: the summary's counts, and each file the project
+// names once, in the order the project first names it.
+TEST_F(ConvertedProjectTest, TheSaveAccountsForWhatTheFileHolds) {
+    const std::string tracks =
+        "<EffectTrack><c FileName=\"fx.avi\"/><c FileName=\"fx.avi\"/></EffectTrack>"
+        "<IllustrateTrack/><MusicTrack></MusicTrack>"
+        "<TextTrack><c FileName=\"a.png\"/></TextTrack>";
+    const std::string scripts[] = {
+        "<Slideshow/>",
+        "<Slideshow><BackImage FileName=\"a.png\"/><MainTrack>"
+        "<VideoScene FileName=\"v.avi\"/><VideoScene FileName=\"v.avi\"/>"
+        "<PhotoScene><image name=\"a.png\"/><image name=\"a.png\"/></PhotoScene>"
+        "</MainTrack>" +
+            tracks + "</Slideshow>",
+        // A template without a settings file takes no image; the default
+        // template takes one, and each further image has a clip of its own.
+        "<Slideshow><MainTrack><PhotoScene/><PhotoScene><SwfAction FileName=\"none.swf\"/>"
+        "</PhotoScene><PhotoScene><SwfAction FileName=\"Themes\\default.swf\"/>"
+        "<image name=\"b.png\"/><image name=\"c.png\"/><image name=\"b.png\"/></PhotoScene>"
+        "<PhotoScene><SwfAction FileName=\"none.swf\"/></PhotoScene></MainTrack></Slideshow>",
+        "<Slideshow><MainTrack><VideoScene FileName=\"E:\\\xC4\xE9.avi\"/></MainTrack>" + tracks +
+            "</Slideshow>",
+    };
+    ztdatamanager::KeepSavedFiles(true);
+    for (const std::string& script : scripts) {
+        const Project project = Convert(script);
+        const ztdatamanager::SavedProject* saved = ztdatamanager::LastSavedProject();
+        ASSERT_NE(nullptr, saved) << script;
+        EXPECT_EQ(AccountOfFile(project), AccountOfSave(*saved)) << script;
+    }
+    ztdatamanager::KeepSavedFiles(false);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <set>
+#include <thread>
 
 #include "project_printer.h"
 #include "scratch.h"
@@ -539,6 +540,59 @@ TEST_F(DataManagerTest, AConvertedProjectIsSavedAsItWasBuilt) {
     const std::string first = ReadBytes(scratch_ / "saved.ztpj");
     Saved(project);
     EXPECT_EQ(first, ReadBytes(scratch_ / "saved.ztpj")) << "the same project gives the same bytes";
+}
+
+// The account a save takes as it writes, with the files it names only on a
+// thread that asked for them, and nothing kept of a save that failed.
+TEST_F(DataManagerTest, EachThreadKeepsTheAccountOfItsLastSave) {
+    const ProjectHandle project = Open();
+    const BackgroundInfo image = ImageRecord("Z:\\img\\1.jpg");
+    ASSERT_EQ(0, SS_Project_SetBackColorInfo(project, &image));
+    AddPhotoScene(project, 0, {"Z:\\t\\a", "Z:\\t\\a"});
+    AddPhotoScene(project, 1);
+    const char* images[] = {"Z:\\img\\2.jpg", "Z:\\img\\1.jpg", "Z:\\img\\2.jpg"};
+    ASSERT_EQ(0, SS_MainVideoTrack_InsertImagesToClip(project, 0, 0, 0, images, 3));
+    ASSERT_EQ(0, InsertImage(project, 0, 1, 2, "Z:\\img\\3.jpg"));
+    ASSERT_EQ(0, SS_MainVideoTrack_InsertScene(project, 2,
+                                               SS_VideoClip_New("Z:\\v.avi", kNone, kNone, 0, 0)));
+    const TrackIndex music = SS_MusicTrack_GetTrackIndex(project);
+    for (int32_t at = 0; at < 2; ++at)
+        ASSERT_EQ(0, SS_Track_InsertClipItem(project, music, at,
+                                             SS_AudioClip_New("Z:\\v.avi", kNone, kNone, music),
+                                             at * 1.0));
+    const std::string path = scratch_ / "p.ztpj";
+    const auto counts = [](const ztdatamanager::SavedProject& saved) {
+        return std::vector<std::size_t>{saved.scenes, saved.videoScenes, saved.templateClips,
+                                        saved.images, saved.trackClips};
+    };
+    const std::vector<std::size_t> expected = {3, 1, 2, 4, 2};
+
+    ASSERT_EQ(0, SS_SaveProject(project, path.c_str()));
+    ASSERT_NE(nullptr, ztdatamanager::LastSavedProject());
+    EXPECT_EQ(expected, counts(*ztdatamanager::LastSavedProject()));
+    EXPECT_TRUE(ztdatamanager::LastSavedProject()->files.empty()) << "none asked for";
+
+    ztdatamanager::KeepSavedFiles(true);
+    ASSERT_EQ(0, SS_SaveProject(project, path.c_str()));
+    const ztdatamanager::SavedProject* saved = ztdatamanager::LastSavedProject();
+    ASSERT_NE(nullptr, saved);
+    EXPECT_EQ(expected, counts(*saved));
+    EXPECT_EQ((std::vector<std::string>{"Z:\\img\\1.jpg", "Z:\\t\\a.swf", "Z:\\t\\a.ini",
+                                        "Z:\\img\\2.jpg", "Z:\\img\\3.jpg", "Z:\\v.avi"}),
+              saved->files);
+
+    std::thread([&] {
+        EXPECT_EQ(nullptr, ztdatamanager::LastSavedProject());
+        EXPECT_EQ(0, SS_SaveProject(project, path.c_str()));
+        ASSERT_NE(nullptr, ztdatamanager::LastSavedProject());
+        EXPECT_TRUE(ztdatamanager::LastSavedProject()->files.empty()) << "this thread asked none";
+    }).join();
+    EXPECT_EQ(saved, ztdatamanager::LastSavedProject()) << "another thread's save";
+    EXPECT_EQ(6u, saved->files.size());
+
+    EXPECT_NE(0, SS_SaveProject(project, (scratch_ / "no/such/dir/p.ztpj").c_str()));
+    EXPECT_EQ(nullptr, ztdatamanager::LastSavedProject()) << "a failed save";
+    ztdatamanager::KeepSavedFiles(false);
 }
 
 }  // namespace

@@ -119,6 +119,44 @@ TEST_F(ConvertCommandTest, MissingFilesAreCountedAndFailWithStrict) {
     }
 }
 
+// The summary counts what the project holds, and the missing files are each
+// counted once however often the project names them; a directory named as a
+// file is missing, as "ztpj check" finds it.
+TEST_F(ConvertCommandTest, SummaryAndMissingFilesCountWhatTheProjectNames) {
+    scratch.Write("here.png", "");
+    std::filesystem::create_directory(scratch / "folder.avi");
+    const auto named = [&](const std::string& name) { return "Z:" + scratch / name; };
+    const std::string present = "<c FileName=\"" + named("here.png") + "\"/>";
+    const std::string absent = "<c FileName=\"" + named("gone.avi") + "\"/>";
+    const struct {
+        std::string body;
+        std::string summary;
+        std::size_t missing;
+    } cases[] = {
+        {"<BackImage FileName=\"" + named("gone.avi") + "\"/><MainTrack><VideoScene FileName=\"" +
+             named("folder.avi") + "\"/><PhotoScene/><PhotoScene><image name=\"" +
+             named("here.png") + "\"/></PhotoScene></MainTrack><EffectTrack>" + absent + present +
+             "</EffectTrack><TextTrack/>",
+         "3 scenes (1 video, 2 photo), 1 template clip, 1 image, 2 track clips", 2},
+        {"<EffectTrack>" + present + present + "</EffectTrack>",
+         "0 scenes (0 video, 0 photo), 0 template clips, 0 images, 2 track clips", 0},
+        {"<MusicTrack>" + absent + absent + "</MusicTrack>",
+         "0 scenes (0 video, 0 photo), 0 template clips, 0 images, 2 track clips", 1},
+    };
+    const std::string project = scratch / "p.ztpj";
+    for (const auto& c : cases) {
+        const std::string script = scratch.Write("s.xml", "<Slideshow>" + c.body + "</Slideshow>");
+        const CommandResult result = RunCommand(XMLTOZTPJ_COMMAND, {script, project});
+        EXPECT_EQ(0, result.status) << c.body;
+        std::string expected = "xmltoztpj: wrote " + project + ": " + c.summary + "\n";
+        if (c.missing > 0)
+            expected += "xmltoztpj: " + std::to_string(c.missing) + " file" +
+                        (c.missing == 1 ? " the project names is" : "s the project names are") +
+                        " missing; run xmltoztpj --check " + script + "\n";
+        EXPECT_EQ(expected, result.err) << c.body;
+    }
+}
+
 // A script path that names a FIFO, a link to /dev/zero or a directory: the
 // conversion and the check say so at once, where reading would wait for a
 // writer or never end. The command is given far more time than it needs.

@@ -116,6 +116,12 @@ void ReportFailure(const std::string& scriptPath, const std::string& projectPath
         std::cerr << "xmltoztpj: " << projectPath << " could not be written\n";
 }
 
+// The command's line about the project the conversion wrote, shown as
+// shownAs, from the account its save took of it.
+std::string WrittenLine(const std::string& shownAs) {
+    return "wrote " + shownAs + ": " + SummarizeProject(*ztdatamanager::LastSavedProject());
+}
+
 // Converts into a file of the command's own, then copies the project to
 // standard output; the trace stays off it.
 int ConvertToStandardOutput(std::string& scriptPath, Stage& stage) {
@@ -134,8 +140,7 @@ int ConvertToStandardOutput(std::string& scriptPath, Stage& stage) {
         return kConversionFailed;
     }
     stage.written = true;
-    std::cerr << "xmltoztpj: " << ReadBackProject(stagedPath, "standard output", false).summary
-              << "\n";
+    std::cerr << "xmltoztpj: " << WrittenLine("standard output") << "\n";
     return kWritten;
 }
 
@@ -180,6 +185,8 @@ int ConvertScript(std::string scriptPath, std::string projectPath, bool force, b
         std::cerr << "xmltoztpj: " << problem << "\n";
         return kConversionFailed;
     }
+    const bool countMissing = missing != MissingFiles::kUnsaid;
+    ztdatamanager::KeepSavedFiles(countMissing);
     const int result = trace ? ConvertXmlToZtpj(scriptPath.data(), projectPath.data())
                              : ConvertQuietly(scriptPath, projectPath);
     std::fflush(stdout);
@@ -189,11 +196,11 @@ int ConvertScript(std::string scriptPath, std::string projectPath, bool force, b
         return kConversionFailed;
     }
     stage.written = true;
-    const WrittenProject written =
-        ReadBackProject(projectPath, {}, missing != MissingFiles::kUnsaid);
-    std::cerr << "xmltoztpj: " << written.summary << "\n";
-    if (written.missingFiles == 0) return kWritten;
-    ReportMissingFiles(written.missingFiles, scriptPath);
+    std::cerr << "xmltoztpj: " << WrittenLine(projectPath) << "\n";
+    if (!countMissing) return kWritten;
+    const std::size_t missingFiles = MissingFileCount(ztdatamanager::LastSavedProject()->files);
+    if (missingFiles == 0) return kWritten;
+    ReportMissingFiles(missingFiles, scriptPath);
     return missing == MissingFiles::kFailing ? kConversionFailed : kWritten;
 }
 
@@ -439,9 +446,7 @@ int ConvertOrCheck(int argc, char** argv, Stage& stage) {
 int ReportOutOfMemory(const Stage& stage) {
     constexpr char kTry[] = "free some memory or raise the memory limit, and try again";
     if (stage.written) {
-        std::fprintf(stderr,
-                     "xmltoztpj: wrote %s; out of memory: it could not be read back for its "
-                     "summary\n",
+        std::fprintf(stderr, "xmltoztpj: wrote %s; out of memory: its summary could not be made\n",
                      stage.project);
         return kWritten;
     }

@@ -4,26 +4,16 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
-#include "ztdatamanager/project.h"
+#include "ztdatamanager/project_file.h"
 
 // e.g. "3 scenes (2 video, 1 photo), 3 template clips, 6 images, 7 track clips"
-std::string SummarizeProject(const ztdatamanager::Project& project);
+std::string SummarizeProject(const ztdatamanager::SavedProject& saved);
 
-// A written project as read back from its file: the command's line about it,
-// "wrote PATH: <summary>" or why PATH could not be read back (shownAs stands
-// for PATH when given), and, when counted, how many of the files it names
-// are missing.
-struct WrittenProject {
-    std::string summary;
-    std::size_t missingFiles = 0;
-};
-WrittenProject ReadBackProject(const std::string& projectPath, const std::string& shownAs,
-                               bool countMissing);
-
-// The distinct files that project names and that are not there, as
+// How many of files, each a file a project names, are not there, as
 // "ztpj check" finds them.
-std::size_t MissingFileCount(const ztdatamanager::Project& project);
+std::size_t MissingFileCount(const std::vector<std::string>& files);
 
 // Says on standard error that missing files the project names are missing,
 // with the check to run on scriptPath.
