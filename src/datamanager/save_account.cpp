@@ -1,5 +1,7 @@
 #include "datamanager/save_account.h"
 
+#include <algorithm>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -47,8 +49,30 @@ void CountTrackClip() noexcept {
 // A file that finds no memory fails the save, whose account goes with it.
 void CountFile(std::string_view path) {
     SaveAccount* account = accountInProgress;
-    if (account && account->keepFiles_ && account->seen_.insert(path).second)
-        account->saved_.files.emplace_back(path);
+    if (account && account->keepFiles_) account->AddFile(path);
+}
+
+void SaveAccount::AddFile(std::string_view path) {
+    if (2 * (saved_.files.size() + 1) > fileSlots_.size()) GrowFileSlots();
+    const std::size_t hash = std::hash<std::string_view>()(path);
+    const std::size_t mask = fileSlots_.size() - 1;
+    std::size_t at = hash & mask;
+    for (; fileSlots_[at].file != 0; at = (at + 1) & mask)
+        if (fileSlots_[at].hash == hash && saved_.files[fileSlots_[at].file - 1] == path) return;
+    saved_.files.emplace_back(path);
+    fileSlots_[at] = {hash, saved_.files.size()};
+}
+
+void SaveAccount::GrowFileSlots() {
+    std::vector<FileSlot> slots(std::max<std::size_t>(1024, 2 * fileSlots_.size()));
+    const std::size_t mask = slots.size() - 1;
+    for (const FileSlot& slot : fileSlots_) {
+        if (slot.file == 0) continue;
+        std::size_t at = slot.hash & mask;
+        while (slots[at].file != 0) at = (at + 1) & mask;
+        slots[at] = slot;
+    }
+    fileSlots_ = std::move(slots);
 }
 
 void KeepSavedFiles(bool keep) { keepSavedFiles = keep; }

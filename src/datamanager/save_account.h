@@ -5,7 +5,7 @@
 
 #include <cstddef>
 #include <string_view>
-#include <unordered_set>
+#include <vector>
 
 #include "ztdatamanager/project_file.h"
 
@@ -31,11 +31,22 @@ private:
     friend void CountTrackClip() noexcept;
     friend void CountFile(std::string_view path);
 
+    // Adds path to saved_.files unless it is there already.
+    void AddFile(std::string_view path);
+    void GrowFileSlots();
+
+    // Where each of saved_.files is, found by its hash: open addressing,
+    // a power of two of slots kept at most half full (a project names
+    // hundreds of thousands of files; a node-based set spends more on its
+    // nodes than on the hashing).
+    struct FileSlot {
+        std::size_t hash = 0;
+        std::size_t file = 0;  // 1 + the file's index; 0 for a free slot
+    };
+
     SavedProject saved_;
     bool keepFiles_;
-    // The files in saved_.files, as views of the project being written,
-    // which outlives the save.
-    std::unordered_set<std::string_view> seen_;
+    std::vector<FileSlot> fileSlots_;
 };
 
 // The writer's notes of what it writes, counted when an account is being

@@ -595,4 +595,26 @@ TEST_F(DataManagerTest, EachThreadKeepsTheAccountOfItsLastSave) {
     ztdatamanager::KeepSavedFiles(false);
 }
 
+// Files far beyond the first few hundred, each named twice, are each kept
+// once in the order first named.
+TEST_F(DataManagerTest, TheFilesOfABigProjectAreEachKeptOnce) {
+    const ProjectHandle project = Open();
+    const TrackIndex effect = SS_EffectTrack_GetTrackIndex(project);
+    constexpr int32_t kFiles = 5000;
+    std::vector<std::string> expected;
+    for (int32_t clip = 0; clip < 2 * kFiles; ++clip) {
+        const std::string path = "Z:\\fx\\" + std::to_string(clip % kFiles) + ".avi";
+        if (clip < kFiles) expected.push_back(path);
+        ASSERT_EQ(0,
+                  SS_Track_InsertClipItem(project, effect, clip,
+                                          SS_VideoClip_New(path.c_str(), kNone, kNone, 0, 0), 0.0));
+    }
+    ztdatamanager::KeepSavedFiles(true);
+    ASSERT_EQ(0, SS_SaveProject(project, (scratch_ / "p.ztpj").c_str()));
+    ztdatamanager::KeepSavedFiles(false);
+    ASSERT_NE(nullptr, ztdatamanager::LastSavedProject());
+    EXPECT_EQ(2u * kFiles, ztdatamanager::LastSavedProject()->trackClips);
+    EXPECT_EQ(expected, ztdatamanager::LastSavedProject()->files);
+}
+
 }  // namespace
