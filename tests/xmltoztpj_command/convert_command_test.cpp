@@ -120,14 +120,28 @@ TEST_F(ConvertCommandTest, MissingFilesAreCountedAndFailWithStrict) {
 }
 
 // The summary counts what the project holds, and the missing files are each
-// counted once however often the project names them; a directory named as a
-// file is missing, as "ztpj check" finds it.
+// counted once however often the project names them, on one lookup thread
+// or several; a directory named as a file is missing, as "ztpj check" finds
+// it.
 TEST_F(ConvertCommandTest, SummaryAndMissingFilesCountWhatTheProjectNames) {
     scratch.Write("here.png", "");
     std::filesystem::create_directory(scratch / "folder.avi");
     const auto named = [&](const std::string& name) { return "Z:" + scratch / name; };
     const std::string present = "<c FileName=\"" + named("here.png") + "\"/>";
     const std::string absent = "<c FileName=\"" + named("gone.avi") + "\"/>";
+    // Enough files to be looked up on several threads: each named twice, one
+    // in three of them there.
+    constexpr std::size_t kManyFiles = 10000;
+    std::string many = "<EffectTrack>";
+    std::size_t manyMissing = 0;
+    for (std::size_t use = 0; use < 2 * kManyFiles; ++use) {
+        const std::size_t file = use % kManyFiles;
+        const std::string name = "many/" + std::to_string(file);
+        if (use < kManyFiles && file % 3 == 0) scratch.Write(name, "");
+        if (use < kManyFiles && file % 3 != 0) ++manyMissing;
+        many += "<c FileName=\"" + named(name) + "\"/>";
+    }
+    many += "</EffectTrack>";
     const struct {
         std::string body;
         std::string summary;
@@ -142,18 +156,23 @@ TEST_F(ConvertCommandTest, SummaryAndMissingFilesCountWhatTheProjectNames) {
          "0 scenes (0 video, 0 photo), 0 template clips, 0 images, 2 track clips", 0},
         {"<MusicTrack>" + absent + absent + "</MusicTrack>",
          "0 scenes (0 video, 0 photo), 0 template clips, 0 images, 2 track clips", 1},
+        {many, "0 scenes (0 video, 0 photo), 0 template clips, 0 images, 20000 track clips",
+         manyMissing},
     };
     const std::string project = scratch / "p.ztpj";
     for (const auto& c : cases) {
         const std::string script = scratch.Write("s.xml", "<Slideshow>" + c.body + "</Slideshow>");
-        const CommandResult result = RunCommand(XMLTOZTPJ_COMMAND, {script, project});
-        EXPECT_EQ(0, result.status) << c.body;
         std::string expected = "xmltoztpj: wrote " + project + ": " + c.summary + "\n";
         if (c.missing > 0)
             expected += "xmltoztpj: " + std::to_string(c.missing) + " file" +
                         (c.missing == 1 ? " the project names is" : "s the project names are") +
                         " missing; run xmltoztpj --check " + script + "\n";
-        EXPECT_EQ(expected, result.err) << c.body;
+        for (const char* threads : {"0", "1", "3"}) {
+            const CommandResult result =
+                RunCommand(XMLTOZTPJ_COMMAND, {"--parse-threads", threads, script, project});
+            EXPECT_EQ(0, result.status) << threads << " threads: " << c.summary;
+            EXPECT_EQ(expected, result.err) << threads << " threads: " << c.summary;
+        }
     }
 }
 

@@ -160,8 +160,10 @@ enum class MissingFiles {
     kFailing,  // --strict: that line, and the exit status kConversionFailed
 };
 
+// lookupThreads: the threads that look the project's files up, as many as
+// the conversion's parse threads.
 int ConvertScript(std::string scriptPath, std::string projectPath, bool force, bool trace,
-                  MissingFiles missing, Stage& stage) {
+                  MissingFiles missing, unsigned lookupThreads, Stage& stage) {
     if (const std::string reason = script_check::UnreadableReason(scriptPath); !reason.empty()) {
         std::cerr << "xmltoztpj: " << scriptPath << ": " << reason << "\n";
         return kConversionFailed;
@@ -198,7 +200,8 @@ int ConvertScript(std::string scriptPath, std::string projectPath, bool force, b
     stage.written = true;
     std::cerr << "xmltoztpj: " << WrittenLine(projectPath) << "\n";
     if (!countMissing) return kWritten;
-    const std::size_t missingFiles = MissingFileCount(ztdatamanager::LastSavedProject()->files);
+    const std::size_t missingFiles =
+        MissingFileCount(ztdatamanager::LastSavedProject()->files, lookupThreads);
     if (missingFiles == 0) return kWritten;
     ReportMissingFiles(missingFiles, scriptPath);
     return missing == MissingFiles::kFailing ? kConversionFailed : kWritten;
@@ -271,7 +274,8 @@ int ConvertScripts(const std::vector<std::string>& scripts, const std::string& d
         jobs,
         [&](const batch::Job& job) {
             Stage one;
-            return ConvertScript(job.script, job.project, force, false, MissingFiles::kUnsaid, one);
+            return ConvertScript(job.script, job.project, force, false, MissingFiles::kUnsaid, 1,
+                                 one);
         },
         bar);
 #endif
@@ -438,7 +442,8 @@ int ConvertOrCheck(int argc, char** argv, Stage& stage) {
     const MissingFiles missing = line.strict  ? MissingFiles::kFailing
                                  : line.quiet ? MissingFiles::kUnsaid
                                               : MissingFiles::kCounted;
-    return ConvertScript(line.files[0], line.files[1], line.force, line.trace, missing, stage);
+    return ConvertScript(line.files[0], line.files[1], line.force, line.trace, missing,
+                         ParseThreadsFor(line), stage);
 }
 
 // Out of memory in any stage: a message that allocates nothing, and the

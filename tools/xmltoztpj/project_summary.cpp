@@ -1,12 +1,20 @@
 #include "project_summary.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <future>
 #include <iostream>
 #include <sstream>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "media_files.h"
 
 namespace {
+
+// The least files a thread beyond the calling one is started for.
+constexpr std::size_t kFilesPerThread = 4096;
 
 std::string Counted(std::size_t count, const char* singular, const char* plural) {
     return std::to_string(count) + " " + (count == 1 ? singular : plural);
@@ -24,9 +32,28 @@ std::string SummarizeProject(const ztdatamanager::SavedProject& saved) {
     return text.str();
 }
 
-std::size_t MissingFileCount(const std::vector<std::string>& files) {
-    const auto missing = [](const std::string& path) { return !ztpj::Absence(path).empty(); };
-    return static_cast<std::size_t>(std::count_if(files.begin(), files.end(), missing));
+std::size_t MissingFileCount(const std::vector<std::string>& files, unsigned threads) {
+    if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t parts = std::min<std::size_t>(threads, files.size() / kFilesPerThread + 1);
+    const auto countPart = [&files, parts](std::size_t part) {
+        const auto missing = [](const std::string& path) { return !ztpj::Absence(path).empty(); };
+        const auto first = files.begin() + static_cast<std::ptrdiff_t>(part * files.size() / parts);
+        const auto last =
+            files.begin() + static_cast<std::ptrdiff_t>((part + 1) * files.size() / parts);
+        return static_cast<std::size_t>(std::count_if(first, last, missing));
+    };
+    std::vector<std::future<std::size_t>> helpers;
+    std::size_t started = 1;  // part 0 is this thread's
+    try {
+        for (; started < parts; ++started)
+            helpers.push_back(std::async(std::launch::async, countPart, started));
+    } catch (const std::system_error&) {
+        // No further thread could start: this one looks up the parts left.
+    }
+    std::size_t missing = countPart(0);
+    for (std::size_t part = started; part < parts; ++part) missing += countPart(part);
+    for (std::future<std::size_t>& helper : helpers) missing += helper.get();
+    return missing;
 }
 
 void ReportMissingFiles(std::size_t missing, const std::string& scriptPath) {

@@ -12,8 +12,10 @@
 std::string SummarizeProject(const ztdatamanager::SavedProject& saved);
 
 // How many of files, each a file a project names, are not there, as
-// "ztpj check" finds them.
-std::size_t MissingFileCount(const std::vector<std::string>& files);
+// "ztpj check" finds them. A long list is looked up on up to threads
+// threads, this one among them (0: as many as the machine runs at once):
+// each lookup waits on the file system.
+std::size_t MissingFileCount(const std::vector<std::string>& files, unsigned threads);
 
 // Says on standard error that missing files the project names are missing,
 // with the check to run on scriptPath.
