@@ -28,18 +28,9 @@
 #include "datamanager/json_printer.h"
 #include "datamanager/rapidjson_reader.h"
 #include "datamanager/readable_file.h"
+#include "datamanager/string_escapes.h"
 #include "datamanager/value_spelling.h"
 #include "ztdatamanager/project_file.h"
-
-// RapidJSON skips blanks a byte at a time through the stream; a project's
-// indentation is a good part of its text, skipped faster in the stream's
-// own buffer.
-namespace rapidjson {
-template <>
-inline void SkipWhitespace(ztdatamanager::FileInputStream& in) {
-    in.SkipWhitespace();
-}
-}  // namespace rapidjson
 
 namespace ztdatamanager {
 
@@ -86,6 +77,107 @@ struct StackAllocator {
 };
 
 using Reader = rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, StackAllocator>;
+
+// The byte that a two-byte escape such as \\ or \n stands for, by its
+// second byte; 0 for \u (six bytes) and for a byte that starts no escape.
+char EscapedByte(char second) {
+    switch (second) {
+        case '"': return '"';
+        case '\\': return '\\';
+        case '/': return '/';
+        case 'b': return '\b';
+        case 'f': return '\f';
+        case 'n': return '\n';
+        case 'r': return '\r';
+        case 't': return '\t';
+        default: return 0;
+    }
+}
+
+// Whether a byte of a string's text stands for itself: not its closing
+// quote, not an escape's backslash, not a control byte (which JSON refuses).
+bool IsPlain(char byte) {
+    return byte != '"' && byte != '\\' && static_cast<unsigned char>(byte) >= 0x20;
+}
+
+// Decodes a string's text from the start of text while it is plain bytes
+// and two-byte escapes, into the buffer: up to the closing quote, a control
+// byte, a \u escape, the end of the text or the buffer's last 8 bytes.
+class SimpleTextDecoder {
+public:
+    // How many bytes of text were decoded; the decoded bytes are data().
+    std::size_t Decode(const char* text, std::size_t count) {
+        std::size_t at = 0;
+        size_ = 0;
+        while (size_ <= kCapacity - sizeof(uint64_t)) {
+            // Plain bytes 8 at a time, the last few byte by byte.
+            if (count - at >= sizeof(uint64_t)) {
+                uint64_t word;
+                std::memcpy(&word, text + at, sizeof word);
+                std::memcpy(buffer_ + size_, &word, sizeof word);
+                const uint64_t marked = EscapeMask(word);
+                const std::size_t plain = marked == 0 ? sizeof word : FirstMarked(marked);
+                at += plain;
+                size_ += plain;
+                if (marked == 0) continue;
+            } else if (at < count && IsPlain(text[at])) {
+                buffer_[size_++] = text[at++];
+                continue;
+            }
+            // What comes now is not a plain byte: a two-byte escape is decoded here.
+            if (at + 1 >= count || text[at] != '\\') break;
+            const char decoded = EscapedByte(text[at + 1]);
+            if (decoded == 0) break;
+            buffer_[size_++] = decoded;
+            at += 2;
+        }
+        return at;
+    }
+    const char* data() const { return buffer_; }
+    std::size_t size() const { return size_; }
+
+private:
+    static constexpr std::size_t kCapacity = 256;
+    char buffer_[kCapacity];
+    std::size_t size_ = 0;
+};
+
+}  // namespace
+
+}  // namespace ztdatamanager
+
+// RapidJSON takes a file's text through the stream a byte at a time. Two
+// things make most of a project's text and are taken faster in the
+// stream's own buffer: the blanks of its indentation, and the plain bytes
+// of strings with their two-byte escapes (a path's backslashes), decoded to
+// the parser's stack at once up to the closing quote, a control byte, a \u
+// escape or the end of the piece. RapidJSON's own loop takes whatever comes
+// then, as it takes every string of a text that it checks for UTF-8.
+namespace rapidjson {
+
+template <>
+inline void SkipWhitespace(ztdatamanager::FileInputStream& in) {
+    in.SkipWhitespace();
+}
+
+template <>
+template <>
+inline void ztdatamanager::Reader::ScanCopyUnescapedString(
+    ztdatamanager::FileInputStream& in, ztdatamanager::Reader::StackStream<char>& out) {
+    std::size_t count;
+    const char* const ahead = in.Ahead(count);
+    ztdatamanager::SimpleTextDecoder decoder;
+    const std::size_t taken = decoder.Decode(ahead, count);
+    if (taken == 0) return;
+    std::memcpy(out.Push(static_cast<SizeType>(decoder.size())), decoder.data(), decoder.size());
+    in.Skip(taken);
+}
+
+}  // namespace rapidjson
+
+namespace ztdatamanager {
+
+namespace {
 
 // Strict JSON; numbers come as their text, so that integers and doubles are
 // told apart and messages show them as written. The project is read

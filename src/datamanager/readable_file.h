@@ -65,6 +65,14 @@ public:
             Refill();
         }
     }
+    // The bytes from the one that comes now to the piece's last, which is
+    // left out: taking up to all of them never needs a refill.
+    const Ch* Ahead(std::size_t& count) const {
+        count = static_cast<std::size_t>(last_ - current_);
+        return current_;
+    }
+    // Takes count of the bytes Ahead() gave.
+    void Skip(std::size_t count) { current_ += count; }
     std::size_t Tell() const {
         return consumed_ + static_cast<std::size_t>(current_ - buffer_.get());
     }

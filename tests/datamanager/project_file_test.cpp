@@ -674,4 +674,46 @@ TEST(ProjectFileTest, SavedFilesLoadAsTheProjectAndFaultsNameTheFile) {
                 StartsWith("cannot save \"" + unsaved + "\": "));
 }
 
+// A file is read in pieces of 64 KiB, its strings' plain bytes and escapes
+// several at a time within a piece: every kind of string text, begun at
+// every place before the end of the first piece, reads as the same text in
+// memory reads, whether it is taken or refused.
+TEST(ProjectFileTest, AFileReadsAsItsTextWhereverAStringMeetsTheEndOfAPiece) {
+    const std::string written = R"("path": "placeholder")";
+    Project project;
+    project.scenes = {VideoScene{{"placeholder", 0.0, 1.0, std::nullopt}}};
+    const std::string text = FormatProjectText(project);
+    const std::size_t path = text.find(written) + written.size() - std::strlen("\"placeholder\"");
+    constexpr std::size_t kPiece = 1 << 16;
+    using namespace std::string_literals;
+    const std::string strings[] = {
+        R"("Z:\\work\\wt\\reader\\build-bench\\bin\\Photos\\p0000001.jpg")",
+        R"("plain text without a single escape, longer than a few words")",
+        R"("\"\\\/\b\f\n\r\t\\\"ab\\\\\\\\cdefgh\\")",
+        R"("\u00e9t\u00E9 \ud83d\ude00 \u0041\\")",
+        "\"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\"",
+        "\"not UTF-8 \xC4\xE9t\xE9\"",
+        R"("an escape that is none: \x41")",
+        R"("a \u escape cut short: \u00")",
+        "\"a control byte \x01 in a string\"",
+        "\"a tab \t in a string\"",
+        "\"a NUL byte \0 in a string\""s,
+        R"("a surrogate alone \ud83d then text")",
+    };
+    ScratchDirectory scratch;
+    const std::string file = scratch / "piece.ztpj";
+    for (const std::string& string : strings) {
+        for (std::size_t before = 1; before <= string.size() + 9; ++before) {
+            const std::string padded = text.substr(0, path) +
+                                       std::string(kPiece - before - path, ' ') + string +
+                                       text.substr(path + std::strlen("\"placeholder\""));
+            WriteBytes(file, padded);
+            const LoadResult fromFile = ztdatamanager::LoadProjectFile(file);
+            const LoadResult fromText = ParseProjectText(padded, file);
+            EXPECT_EQ(fromText.error, fromFile.error) << string << " from " << before;
+            EXPECT_TRUE(fromText.project == fromFile.project) << string << " from " << before;
+        }
+    }
+}
+
 }  // namespace

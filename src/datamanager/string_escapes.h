@@ -1,0 +1,34 @@
+// The bytes of a JSON string's text that do not stand for themselves,
+// found 8 at a time: the printer escapes them, the reader decodes what
+// comes between them at once.
+#ifndef ZTDATAMANAGER_STRING_ESCAPES_H
+#define ZTDATAMANAGER_STRING_ESCAPES_H
+
+#include <cstddef>
+#include <cstdint>
+
+namespace ztdatamanager {
+
+// The high bit of each of the 8 bytes in word that is below 0x20, a quote
+// or a backslash, and of no other: no carry crosses from byte to byte.
+inline uint64_t EscapeMask(uint64_t word) {
+    constexpr uint64_t kOnes = 0x0101010101010101u;
+    constexpr uint64_t kLowBits = 0x7F * kOnes;
+    constexpr uint64_t kHighBits = 0x80 * kOnes;
+    const auto zeros = [](uint64_t x) { return ~(((x & kLowBits) + kLowBits) | x) & kHighBits; };
+    const uint64_t controls = ~(((word & kLowBits) + (0x80 - 0x20) * kOnes) | word) & kHighBits;
+    return controls | zeros(word ^ ('"' * kOnes)) | zeros(word ^ ('\\' * kOnes));
+}
+
+// The place in its word of the first byte a non-zero EscapeMask marks.
+inline std::size_t FirstMarked(uint64_t mask) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    return static_cast<std::size_t>(__builtin_clzll(mask)) / 8;
+#else
+    return static_cast<std::size_t>(__builtin_ctzll(mask)) / 8;
+#endif
+}
+
+}  // namespace ztdatamanager
+
+#endif
