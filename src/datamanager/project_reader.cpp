@@ -112,8 +112,7 @@ public:
         while (size_ <= kCapacity - sizeof(uint64_t)) {
             // Plain bytes 8 at a time, the last few byte by byte.
             if (count - at >= sizeof(uint64_t)) {
-                uint64_t word;
-                std::memcpy(&word, text + at, sizeof word);
+                const uint64_t word = WordAt(text + at);
                 std::memcpy(buffer_ + size_, &word, sizeof word);
                 const uint64_t marked = EscapeMask(word);
                 const std::size_t plain = marked == 0 ? sizeof word : FirstMarked(marked);

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "datamanager/string_escapes.h"
+
 namespace ztdatamanager {
 
 class ReadableFile {
@@ -56,10 +58,22 @@ public:
         return c;
     }
     // Takes the blanks that come now (what RapidJSON skips between tokens).
+    // Indentation is runs of spaces: 8 are taken at a time.
     void SkipWhitespace() {
         for (;;) {
             Ch* at = current_;
-            while (at != last_ && IsBlank(*at)) ++at;
+            for (;;) {
+                if (last_ - at >= static_cast<std::ptrdiff_t>(sizeof(uint64_t))) {
+                    const uint64_t others = WordAt(at) ^ Repeated(' ');
+                    if (others == 0) {
+                        at += sizeof(uint64_t);
+                        continue;
+                    }
+                    at += FirstMarked(others);
+                }
+                if (at == last_ || !IsBlank(*at)) break;
+                ++at;
+            }
             current_ = at;
             if (at != last_ || !IsBlank(*at)) return;
             Refill();
