@@ -289,6 +289,18 @@ constexpr Member kTracksMembers[] = {{"effect", Expect::kTrack},
 struct MemberList {
     const Member* members;
     std::size_t count;
+
+    // The place of name among the members, or count when it is none of them;
+    // the length and first byte tell most names apart before their bytes.
+    std::size_t IndexOf(std::string_view name) const {
+        std::size_t member = 0;
+        while (member < count) {
+            const std::string_view known = members[member].name;
+            if (known.size() == name.size() && known[0] == name[0] && known == name) break;
+            ++member;
+        }
+        return member;
+    }
 };
 
 template <std::size_t N>
@@ -343,6 +355,7 @@ struct Frame {
     std::size_t member = 0;  // of an object: the member whose value comes next
     std::size_t count = 0;   // of an array: the items so far
     void* target = nullptr;  // what the values are read into
+    MemberList members{};    // of an object: MembersOf(shape)
 };
 
 class ProjectHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, ProjectHandler> {
@@ -435,10 +448,8 @@ public:
     bool Key(const char* text, rapidjson::SizeType length, bool) {
         Frame& frame = frames_.back();
         const std::string_view name(text, length);
-        const MemberList list = MembersOf(frame.shape);
-        std::size_t member = 0;
-        while (member < list.count && name != list.members[member].name) ++member;
-        if (member == list.count || !AllowedInScene(frame, member))
+        const std::size_t member = frame.members.IndexOf(name);
+        if (member == frame.members.count || !AllowedInScene(frame, member))
             Fail(Where(frames_.size()), "unknown member " + QuotedText(name));
         if (frame.seen & (1u << member))
             Fail(Where(frames_.size()), "member " + QuotedText(name) + " is given twice");
@@ -487,7 +498,7 @@ private:
     Expect Next() {
         if (frames_.empty()) return Expect::kScene;  // the root, which Root() checks
         Frame& frame = frames_.back();
-        if (!frame.isArray) return MembersOf(frame.shape).members[frame.member].value;
+        if (!frame.isArray) return frame.members.members[frame.member].value;
         ++frame.count;
         return frame.items;
     }
@@ -534,6 +545,7 @@ private:
     bool Open(Shape shape, void* target) {
         Frame frame{false, shape, Expect::kScene, {}, 0};
         frame.target = target;
+        frame.members = MembersOf(shape);
         Place(frame);
         frames_.push_back(frame);
         return true;
@@ -552,7 +564,7 @@ private:
         if (parent.isArray)
             frame.index = parent.count - 1;
         else
-            frame.key = MembersOf(parent.shape).members[parent.member].name;
+            frame.key = parent.members.members[parent.member].name;
     }
 
     // The place of the frames up to depth, as messages name it:
@@ -576,7 +588,7 @@ private:
         const Frame& frame = frames_.back();
         if (frame.isArray) return where + "[" + std::to_string(frame.count - 1) + "]";
         return (where.empty() ? "" : where + ".") +
-               std::string(MembersOf(frame.shape).members[frame.member].name);
+               std::string(frame.members.members[frame.member].name);
     }
 
     std::string Wanted(Expect expect) const {
@@ -688,7 +700,8 @@ private:
 
     // Refuses an object that lacks a member it must have.
     void CheckComplete(const Frame& frame) const {
-        const MemberList list = MembersOf(frame.shape);
+        const MemberList& list = frame.members;
+        if (frame.seen == (1u << list.count) - 1) return;  // every member read
         if (frame.shape == Shape::kRoot && !(frame.seen & 1u)) NotAProject("no \"format\" member");
         for (std::size_t member = 0; member < list.count; ++member) {
             if (frame.seen & (1u << member)) continue;
