@@ -62,18 +62,23 @@ int RunOnProjects(const char* command, const Arguments& projects, const ProjectB
 }
 
 std::string Quoted(const std::string& path) {
-    std::string text = "\"";
-    for (const char c : path) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            char escape[5];
-            std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-            text += escape;
-        } else {
-            text += c;
-        }
+    std::string text;
+    AppendQuoted(text, path);
+    return text;
+}
+
+void AppendQuoted(std::string& text, const std::string& path) {
+    text += '"';
+    std::size_t plain = 0;  // the first byte not yet put in text
+    for (std::size_t at = 0; at < path.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(path[at]);
+        if (byte >= 0x20 && byte != 0x7F) continue;
+        char escape[5];
+        std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+        text.append(path, plain, at - plain).append(escape);
+        plain = at + 1;
     }
-    return text + "\"";
+    text.append(path, plain, std::string::npos) += '"';
 }
 
 std::string TimeText(double time) {

@@ -72,6 +72,8 @@ int RunOnProjects(const char* command, const Arguments& projects, const ProjectB
 // A path for people to read: in double quotes, its bytes as they are but
 // for control characters, which are shown as \xHH.
 std::string Quoted(const std::string& path);
+// Quoted(path) put at the end of text.
+void AppendQuoted(std::string& text, const std::string& path);
 
 // A time in the shortest form that reads back as the same value.
 std::string TimeText(double time);

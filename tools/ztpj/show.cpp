@@ -4,6 +4,8 @@
 
 #include <iostream>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "command.h"
 
@@ -22,72 +24,120 @@ std::string FileTimeText(double time, const char* notGiven) {
     return time == ztdatamanager::kTimeNotGiven ? notGiven : TimeText(time);
 }
 
+// The tree is built as text and written to the output a piece at a time: a
+// big project's tree takes few writes and no formatting by the stream.
+class TreeText {
+public:
+    explicit TreeText(std::ostream& out) : out_(out) {}
+
+    TreeText& operator<<(std::string_view text) {
+        text_.append(text);
+        return *this;
+    }
+    TreeText& operator<<(std::size_t number) { return *this << std::to_string(number); }
+    TreeText& operator<<(int number) { return *this << std::to_string(number); }
+    TreeText& Path(const std::string& path) {
+        AppendQuoted(text_, path);
+        return *this;
+    }
+    // Writes the text when it has grown to a piece.
+    void WriteWhenFull() {
+        if (text_.size() >= kPieceSize) Write();
+    }
+    // Writes the rest of the text; false when the output failed.
+    bool Finish() {
+        Write();
+        return static_cast<bool>(out_.flush());
+    }
+
+private:
+    static constexpr std::size_t kPieceSize = 1 << 16;
+
+    void Write() {
+        out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+        text_.clear();
+    }
+
+    std::ostream& out_;
+    std::string text_;
+};
+
 // The path, the stretch of the file and the rectangle of a clip.
-std::string ClipText(const MediaClip& clip) {
-    std::string text = Quoted(clip.path) + ", file " + FileTimeText(clip.startInFile, "start") +
-                       " to " + FileTimeText(clip.endInFile, "end");
+void ShowClip(TreeText& out, const MediaClip& clip) {
+    out.Path(clip.path) << ", file " << FileTimeText(clip.startInFile, "start") << " to "
+                        << FileTimeText(clip.endInFile, "end");
     if (clip.rect) {
         const ztdatamanager::Rect& r = *clip.rect;
-        text += ", rect " + std::to_string(r.left) + "," + std::to_string(r.top) + " to " +
-                std::to_string(r.right) + "," + std::to_string(r.bottom);
+        out << ", rect " << r.left << "," << r.top << " to " << r.right << "," << r.bottom;
     }
-    return text;
 }
 
-void ShowTemplate(std::ostream& out, std::size_t number, const TemplateClip& clip) {
-    out << "    Template " << number << ": " << Quoted(clip.templatePath) << "\n"
-        << "      Settings: " << Quoted(clip.settingsPath) << "\n";
+void ShowTemplate(TreeText& out, std::size_t number, const TemplateClip& clip) {
+    out << "    Template " << number << ": ";
+    out.Path(clip.templatePath) << "\n      Settings: ";
+    out.Path(clip.settingsPath) << "\n";
     if (clip.slots.empty()) out << "      No images\n";
     for (const auto& [slot, images] : clip.slots) {
-        out << "      Slot " << slot << ":";
+        out << "      Slot " << int{slot} << ":";
         const char* separator = " ";
         for (const std::string& image : images) {
-            out << separator << Quoted(image);
+            out << separator;
+            out.Path(image);
             separator = ", ";
         }
         out << "\n";
     }
 }
 
-void ShowScenes(std::ostream& out, const Project& project) {
+void ShowScenes(TreeText& out, const Project& project) {
     out << "Main track: " << CountText(project.scenes.size(), "scene") << "\n";
     std::size_t number = 0;
     for (const ztdatamanager::Scene& scene : project.scenes) {
         out << "  Scene " << ++number << ": ";
         if (const auto* video = std::get_if<VideoScene>(&scene)) {
-            out << "video " << ClipText(video->clip) << "\n";
-            continue;
+            out << "video ";
+            ShowClip(out, video->clip);
+            out << "\n";
+        } else {
+            const PhotoScene& photo = std::get<PhotoScene>(scene);
+            out << "photo, " << CountText(photo.templates.size(), "template clip") << "\n";
+            std::size_t templateNumber = 0;
+            for (const TemplateClip& clip : photo.templates)
+                ShowTemplate(out, ++templateNumber, clip);
         }
-        const PhotoScene& photo = std::get<PhotoScene>(scene);
-        out << "photo, " << CountText(photo.templates.size(), "template clip") << "\n";
-        std::size_t templateNumber = 0;
-        for (const TemplateClip& clip : photo.templates) ShowTemplate(out, ++templateNumber, clip);
+        out.WriteWhenFull();
     }
 }
 
-void ShowTrack(std::ostream& out, const char* name, const std::vector<TrackClip>& clips) {
+void ShowTrack(TreeText& out, const char* name, const std::vector<TrackClip>& clips) {
     out << name << " track: " << CountText(clips.size(), "clip") << "\n";
     std::size_t number = 0;
-    for (const TrackClip& clip : clips)
-        out << "  Clip " << ++number << ": " << ClipText(clip.clip) << ", track at "
-            << TimeText(clip.startInTrack) << "\n";
+    for (const TrackClip& clip : clips) {
+        out << "  Clip " << ++number << ": ";
+        ShowClip(out, clip.clip);
+        out << ", track at " << TimeText(clip.startInTrack) << "\n";
+        out.WriteWhenFull();
+    }
 }
 
 int Show(const Project& project, const std::string& path) {
-    std::ostream& out = std::cout;
+    TreeText out(std::cout);
     const ztdatamanager::Background& background = project.background;
-    out << "Project " << Quoted(path) << "\n";
-    if (background.imagePath.empty())
+    out << "Project ";
+    out.Path(path) << "\n";
+    if (background.imagePath.empty()) {
         out << "Background: colour " << int{background.red} << ", " << int{background.green} << ", "
             << int{background.blue} << "\n";
-    else
-        out << "Background: image " << Quoted(background.imagePath) << "\n";
+    } else {
+        out << "Background: image ";
+        out.Path(background.imagePath) << "\n";
+    }
     ShowScenes(out, project);
     ShowTrack(out, "Effect", project.effectTrack);
     ShowTrack(out, "Illustration", project.illustrationTrack);
     ShowTrack(out, "Music", project.musicTrack);
     ShowTrack(out, "Text", project.textTrack);
-    return out.flush() ? kExitOk : kExitFailure;
+    return out.Finish() ? kExitOk : kExitFailure;
 }
 
 }  // namespace
