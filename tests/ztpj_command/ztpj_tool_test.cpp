@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #include "run_command.h"
@@ -94,6 +95,33 @@ Text track: 1 clip
   Clip 1: "Z:\text\title.txt", file 1 to 2, track at 1e-07
 )",
               shown.out);
+}
+
+// Every byte at every place among 8 and in the few after the last 8, in a
+// tree of many pieces of output: control characters show as \xHH, every
+// other byte as it is.
+TEST_F(ZtpjToolTest, ShowPrintsEveryByteOfEveryPathWhereverItStands) {
+    Project project;
+    std::string scenes;
+    for (std::size_t before = 0; before < 18; ++before) {
+        for (int byte = 1; byte <= 0xFF; ++byte) {
+            const std::string place(before, 'a');
+            const std::string path = place + static_cast<char>(byte) + "bcdefghij";
+            project.scenes.push_back(VideoScene{{path, kNone, kNone, std::nullopt}});
+            char shown[8] = {static_cast<char>(byte), 0};
+            if (byte < 0x20 || byte == 0x7F) std::snprintf(shown, sizeof shown, "\\x%02X", byte);
+            scenes += "  Scene " + std::to_string(project.scenes.size()) + ": video \"" + place +
+                      shown + "bcdefghij\", file start to end\n";
+        }
+    }
+    const std::string path = Write(project);
+    const CommandResult shown = Run({"show", path});
+    EXPECT_EQ(0, shown.status);
+    const std::string expected = "Project \"" + path + "\"\nBackground: colour 0, 0, 0\n" +
+                                 "Main track: 4590 scenes\n" + scenes +
+                                 "Effect track: no clips\nIllustration track: no clips\n" +
+                                 "Music track: no clips\nText track: no clips\n";
+    EXPECT_TRUE(expected == shown.out);
 }
 
 TEST_F(ZtpjToolTest, ShowPrintsAColourBackgroundAndAnEmptyProject) {

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <new>
 
@@ -13,6 +15,22 @@
 namespace ztpj {
 
 namespace {
+
+bool IsControlCharacter(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
+
+// Whether any of the 8 bytes from at is a control character: most paths
+// have none, and are looked through 8 bytes at a time (no carry crosses
+// from byte to byte).
+bool HasControlCharacter(const char* at) {
+    constexpr uint64_t kOnes = 0x0101010101010101u;
+    constexpr uint64_t kLowBits = 0x7F * kOnes;
+    constexpr uint64_t kHighBits = 0x80 * kOnes;
+    uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    const uint64_t below = ~(((word & kLowBits) + (0x80 - 0x20) * kOnes) | word) & kHighBits;
+    const uint64_t deletes = word ^ kLowBits;  // 0 where the byte is 0x7F
+    return (below | (~(((deletes & kLowBits) + kLowBits) | deletes) & kHighBits)) != 0;
+}
 
 int RunOnProject(const char* command, const std::string& path, bool separate,
                  const ProjectBody& body) {
@@ -70,13 +88,18 @@ std::string Quoted(const std::string& path) {
 void AppendQuoted(std::string& text, const std::string& path) {
     text += '"';
     std::size_t plain = 0;  // the first byte not yet put in text
-    for (std::size_t at = 0; at < path.size(); ++at) {
-        const auto byte = static_cast<unsigned char>(path[at]);
-        if (byte >= 0x20 && byte != 0x7F) continue;
+    std::size_t at = 0;
+    while (at < path.size()) {
+        if (path.size() - at >= sizeof(uint64_t) && !HasControlCharacter(path.data() + at)) {
+            at += sizeof(uint64_t);
+            continue;
+        }
+        const auto byte = static_cast<unsigned char>(path[at++]);
+        if (!IsControlCharacter(byte)) continue;
         char escape[5];
         std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-        text.append(path, plain, at - plain).append(escape);
-        plain = at + 1;
+        text.append(path, plain, at - 1 - plain).append(escape);
+        plain = at;
     }
     text.append(path, plain, std::string::npos) += '"';
 }
