@@ -809,15 +809,46 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A RapidJSON input stream over a text in memory that, as FileInputStream
+// does, stays on the '\0' after the last byte: the parser's check of UTF-8
+// takes as many bytes as a sequence's first byte announces, which in a text
+// cut short inside a sequence would go past its end.
+class TextInputStream {
+public:
+    using Ch = char;
+
+    explicit TextInputStream(const std::string& text)
+        : start_(text.c_str()), current_(start_), end_(start_ + text.size()) {}
+
+    Ch Peek() const { return *current_; }
+    Ch Take() {
+        const Ch c = *current_;
+        if (current_ != end_) ++current_;
+        return c;
+    }
+    std::size_t Tell() const { return static_cast<std::size_t>(current_ - start_); }
+
+    // Writing is for in-place parsing, which this stream does not offer.
+    Ch* PutBegin() { return nullptr; }
+    void Put(Ch) {}
+    void Flush() {}
+    std::size_t PutEnd(Ch*) { return 0; }
+
+private:
+    const Ch* start_;
+    const Ch* current_;
+    const Ch* end_;  // the '\0' after the last byte
+};
+
 // A text in memory, as a stream as often as it is read.
 class TextSource {
 public:
     explicit TextSource(const std::string& text) : text_(text) {}
-    rapidjson::StringStream Open() { return rapidjson::StringStream(text_.c_str()); }
-    bool AtNulByte(const rapidjson::StringStream& in) const {
+    TextInputStream Open() { return TextInputStream(text_); }
+    bool AtNulByte(const TextInputStream& in) const {
         return in.Peek() == '\0' && in.Tell() < text_.size();
     }
-    void CheckRead(const rapidjson::StringStream&) const {}
+    void CheckRead(const TextInputStream&) const {}
 
 private:
     const std::string& text_;

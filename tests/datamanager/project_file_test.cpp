@@ -358,6 +358,13 @@ TEST(ProjectFileTest, TextThatIsNoProjectIsRefusedWithTheReason) {
         {"", "bad.ztpj: not a ztpj project: it is not JSON (parse error at line 1, column 1"},
         {"{\"format\": \"ztpj\",", "bad.ztpj: not a ztpj project: it is not JSON (parse error"},
         {"\xFF", "bad.ztpj: not a ztpj project: it is not JSON (parse error"},
+        // Texts that end inside a UTF-8 sequence, which is read no further than the end.
+        {"\"a string that ends in a cut sequence \xF4\"",
+         "bad.ztpj: not a ztpj project: it is not JSON (parse error at line 1, "
+         "column 39: invalid encoding in string)"},
+        {"{\"format\": \"a string cut short in a sequence \xF0\x9F",
+         "bad.ztpj: not a ztpj project: it is not JSON (parse error at "
+         "line 1, column 46: invalid encoding in string)"},
         {"[1, 2]", "bad.ztpj: not a ztpj project (an array instead of an object)"},
         {"\"ztpj\"", "bad.ztpj: not a ztpj project (\"ztpj\" instead of an object)"},
         {"{}", "bad.ztpj: not a ztpj project (no \"format\" member)"},
