@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "datamanager/string_escapes.h"
+
 namespace ztdatamanager {
 
 namespace {
@@ -52,26 +54,6 @@ char* AppendByte(char* out, unsigned char byte) {
 // A line's start after an item, then the indent of up to kMaxSpaces.
 constexpr char kLineStart[] = ",\n                                                                ";
 constexpr std::size_t kMaxSpaces = sizeof kLineStart - 3;
-
-// The high bit of each of the 8 bytes in word that is below 0x20, a quote
-// or a backslash, and of no other: no carry crosses from byte to byte.
-uint64_t EscapeMask(uint64_t word) {
-    constexpr uint64_t kOnes = 0x0101010101010101u;
-    constexpr uint64_t kLowBits = 0x7F * kOnes;
-    constexpr uint64_t kHighBits = 0x80 * kOnes;
-    const auto zeros = [](uint64_t x) { return ~(((x & kLowBits) + kLowBits) | x) & kHighBits; };
-    const uint64_t controls = ~(((word & kLowBits) + (0x80 - 0x20) * kOnes) | word) & kHighBits;
-    return controls | zeros(word ^ ('"' * kOnes)) | zeros(word ^ ('\\' * kOnes));
-}
-
-// The place in its word of the first byte a non-zero EscapeMask marks.
-std::size_t FirstMarked(uint64_t mask) {
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    return static_cast<std::size_t>(__builtin_clzll(mask)) / 8;
-#else
-    return static_cast<std::size_t>(__builtin_ctzll(mask)) / 8;
-#endif
-}
 
 // The digits of value's shortest round-trip form and the place of the
 // decimal point after the digits' start: value = 0.DIGITS x 10^point.
