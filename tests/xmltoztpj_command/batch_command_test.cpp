@@ -180,6 +180,18 @@ pid_t StartInGroup(const std::vector<std::string>& arguments) {
     return pid;
 }
 
+// Whether the process group is gone within a few seconds. A worker that
+// was ending anyway may leave, for a moment, a helper process of its own
+// (the leak checker's tracer in a sanitized build) that ends with it.
+bool GroupEnds(pid_t group) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (kill(-group, 0) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
 // Ctrl-C (SIGINT to the whole process group, as a terminal sends it) and
 // kill (SIGTERM to the command alone) in the middle of a run: the command
 // ends by the signal once its workers have, and the directory holds whole
@@ -211,7 +223,7 @@ TEST_F(BatchCommandTest, ASignalStopsTheWorkersAndLeavesNoTemporaryFiles) {
         ASSERT_EQ(waitpid(command, &status, 0), command);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal)
             << c.what << ": " << status;
-        EXPECT_EQ(kill(-command, 0), -1) << c.what << ": a worker is still running";
+        EXPECT_TRUE(GroupEnds(command)) << c.what << ": a worker is still running";
         const std::vector<std::string> left = EntryNames(out);
         EXPECT_LT(left.size(), scripts.size()) << c.what << ": the run was not stopped";
         for (const std::string& name : left) {
