@@ -16,7 +16,9 @@ namespace {
 
 constexpr char kIndentText[] = "+";
 
-// Whether the trace still writes: false from its first failed write on.
+// Whether the runs trace, and whether this run's trace still writes: false
+// from its first failed write on.
+bool traceWanted = true;
 bool traceWriting = true;
 
 void WriteTrace(const char* text, std::size_t size) {
@@ -85,7 +87,9 @@ private:
 
 }  // namespace
 
-void StartTrace() { traceWriting = true; }
+void StartTrace() { traceWriting = traceWanted; }
+
+void TraceRuns(bool trace) { traceWanted = trace; }
 
 const char* TraceIndent(int depth) {
     static const std::size_t indentLength = std::strlen(kIndentText);
@@ -97,6 +101,10 @@ const char* TraceIndent(int depth) {
 bool FindAttribute(const TiXmlElement* element, const char* name, char* value, std::size_t capacity,
                    int depth) {
     if (!element) return false;
+    if (!traceWriting) {
+        const char* const found = name ? element->Attribute(name) : nullptr;
+        return found && CopyBounded(value, capacity, found);
+    }
     const std::string_view indent(TraceIndent(depth));
     const std::string_view wanted = name ? name : std::string_view();
     TraceLine trace;

@@ -22,6 +22,12 @@ constexpr std::size_t kTraceBufferCapacity = 1024;
 // stream that has gone away costs one failed write, not one per lookup.
 void StartTrace();
 
+// Whether the runs that start from now on write the attribute trace; they
+// do unless a host that has the converter compiled in and keeps the trace
+// for nobody (the xmltoztpj command without --trace) turns it off. A lookup
+// without its trace only looks the attribute up.
+void TraceRuns(bool trace);
+
 // The indent of a trace line at depth: the last min(2 * depth, length)
 // characters of the indent text "+".
 const char* TraceIndent(int depth);

@@ -144,6 +144,29 @@ TEST_F(AttributeLookupTest, ValueEndsAtAnEncodedNul) {
     EXPECT_EQ(trace, std::string("\n+A: value=[x]+B: value=[2]"));
 }
 
+TEST_F(AttributeLookupTest, RunsWithoutTheTraceFindWhatTracedRunsFind) {
+    const TiXmlElement* element = Parse("<c A=\"1\" b=\"\" B=\"x&#0;y\" Long=\"0123456789\"/>");
+    const struct {
+        const char* name;
+        std::size_t capacity;
+    } lookups[] = {{"A", 255},   {"a", 255},   {"b", 255}, {"B", 255},
+                   {"Long", 11}, {"Long", 10}, {"C", 255}, {nullptr, 255}};
+    for (const auto& lookup : lookups) {
+        char traced[255] = "untouched";
+        char untraced[255] = "untouched";
+        const bool found = Lookup(element, lookup.name, traced, lookup.capacity);
+        xmltoztpj::TraceRuns(false);
+        xmltoztpj::StartTrace();
+        const bool foundUntraced = Lookup(element, lookup.name, untraced, lookup.capacity);
+        xmltoztpj::TraceRuns(true);
+        xmltoztpj::StartTrace();
+        const std::string name = lookup.name ? lookup.name : "no name";
+        EXPECT_EQ(foundUntraced, found) << name << " in " << lookup.capacity;
+        EXPECT_STREQ(untraced, traced) << name << " in " << lookup.capacity;
+        EXPECT_EQ(trace, "") << name;
+    }
+}
+
 TEST(NumberConversionTest, Integers) {
     // consumed: the length of the number's text, as the end position tells.
     const struct {
