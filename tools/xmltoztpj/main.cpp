@@ -25,16 +25,14 @@
 #  include <unistd.h>
 #endif
 
+#include "allocator.h"
 #include "batch.h"
-#ifdef __GLIBC__
-#  include <malloc.h>
-#endif
-
 #include "destination.h"
 #include "interrupted_saves.h"
 #include "progress_bar.h"
 #include "project_summary.h"
 #include "script_check.h"
+#include "driver/attributes.h"
 #include "xmltoztpj/xmltoztpj.h"
 #include "ztdatamanager/project_file.h"
 
@@ -61,8 +59,9 @@ bool NamesTheScript(const std::string& scriptPath, const std::string& projectPat
     return fs::equivalent(scriptPath, projectPath, error) && !error;
 }
 
-// Runs the conversion with standard output, where the converter writes its
-// attribute trace, sent to the null device.
+// Runs the conversion with standard output, where the converter says that a
+// script did not load, sent to the null device: the command says why itself.
+// The attribute trace is off (TraceRuns).
 int ConvertQuietly(std::string& scriptPath, std::string& projectPath) {
     std::fflush(stdout);
     const int saved = dup(fileno(stdout));
@@ -79,9 +78,6 @@ int ConvertQuietly(std::string& scriptPath, std::string& projectPath) {
 
 // Has the converter parse a big script on up to threads threads, this one
 // among them (its XMLTOZTPJ_PARSE_THREADS; 1 parses on this thread alone).
-// glibc grows each thread's heap a few pages at a time, and each growth
-// makes the other threads wait: a top pad of 64 MiB grows it in one step.
-// The allocator is this program's to set, never the library's.
 void UseParseThreads(unsigned threads) {
     const std::string value = std::to_string(threads);
 #ifdef _WIN32
@@ -89,9 +85,7 @@ void UseParseThreads(unsigned threads) {
 #else
     setenv("XMLTOZTPJ_PARSE_THREADS", value.c_str(), 1);
 #endif
-#ifdef __GLIBC__
-    if (threads != 1) mallopt(M_TOP_PAD, 64 << 20);
-#endif
+    allocator::PrepareForConversions(threads);
 }
 
 // What the command is doing, for the message that out of memory gives. The
@@ -427,7 +421,10 @@ int ConvertOrCheck(int argc, char** argv, Stage& stage) {
     line.parseThreadsGiven = parseThreads->count() > 0;
     if (const std::string conflict = Conflict(line); !conflict.empty()) return UsageError(conflict);
 
+    if (!line.check && !line.directoryGiven)
+        allocator::StartAgainWithLargePages(argv, line.files[0]);
     UseParseThreads(ParseThreadsFor(line));
+    xmltoztpj::TraceRuns(line.trace);
     stage.check = line.check;
     if (line.check)
         return CheckScripts(line.files,

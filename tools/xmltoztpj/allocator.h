@@ -1,0 +1,45 @@
+// The command's allocator, set for big conversions. The converter library
+// leaves its host's allocator as the host has it; this program is a host,
+// and chooses.
+#ifndef XMLTOZTPJ_TOOLS_ALLOCATOR_H
+#define XMLTOZTPJ_TOOLS_ALLOCATOR_H
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace allocator {
+
+// The scripts from which a conversion is worth starting the program again
+// for: below this size a conversion takes a few milliseconds.
+constexpr std::uintmax_t kLargePagesFrom = 1 << 20;
+
+// What decides whether the program starts again with large pages.
+struct Start {
+    const char* tunables;        // GLIBC_TUNABLES; null when unset
+    const char* preload;         // LD_PRELOAD; null when unset
+    std::string_view hugePages;  // the system's transparent huge page mode line
+    std::uintmax_t scriptBytes;  // the size of the script to convert
+};
+
+// The GLIBC_TUNABLES to start again with, the given ones and the C library's
+// large pages; none when the program is better left as it started: a small
+// script, a system that gives large pages to every process or to none, a
+// setting of the user's own for them, or a library preloaded into the
+// process (a debugging tool such as valgrind, another allocator).
+std::optional<std::string> TunablesForLargePages(const Start& start);
+
+// Starts this program again, as argv says, with the C library asking the
+// kernel for 2 MiB pages, for one conversion of scriptPath, when
+// TunablesForLargePages says so. Returns when it does not, or when the
+// program could not be started again; the environment is then as it was.
+void StartAgainWithLargePages(char** argv, const std::string& scriptPath);
+
+// Sets the allocator up for conversions that parse on up to parseThreads
+// threads (1: this one alone), before the first conversion starts.
+void PrepareForConversions(unsigned parseThreads);
+
+}  // namespace allocator
+
+#endif
