@@ -39,6 +39,33 @@ TEST_F(CommandTest, ParseThreadsGiveTheSameTraceAndProject) {
     }
 }
 
+// A script big enough for the command to start again with large pages,
+// where the system gives them on request: the trace, the summary and the
+// project are those of a run that keeps 4 KiB pages, whatever other
+// settings GLIBC_TUNABLES holds.
+TEST_F(CommandTest, StartingAgainWithLargePagesChangesNoOutput) {
+    const std::string script = scratch.Write("big.xml", ScriptWithABigTrack(1536 * 1024));
+    const std::string project = scratch / "project.ztpj";
+    const auto run = [&](const char* tunables) {
+        std::vector<std::string> arguments = {XMLTOZTPJ_COMMAND, "--trace", script, project};
+        if (tunables)
+            arguments.insert(arguments.begin(), std::string("GLIBC_TUNABLES=") + tunables);
+        return RunCommand("/usr/bin/env", arguments);
+    };
+    const CommandResult small = run("glibc.malloc.hugetlb=0");
+    ASSERT_EQ(small.status, 0) << small.err;
+    const auto reference = ReadBytes(project);
+    for (const char* tunables : {static_cast<const char*>(nullptr), "glibc.malloc.top_pad=0"}) {
+        const std::string shown = tunables ? tunables : "(unset)";
+        std::filesystem::remove(project);
+        const CommandResult large = run(tunables);
+        EXPECT_EQ(large.status, 0) << shown << ": " << large.err;
+        EXPECT_TRUE(large.out == small.out) << shown << ": the trace differs";
+        EXPECT_EQ(large.err, small.err) << shown;
+        EXPECT_TRUE(ReadBytes(project) == reference) << shown << ": the project differs";
+    }
+}
+
 TEST_F(CommandTest, ParseThreadsMustBeAWholeNumber) {
     const std::string script = scratch.Write("script.xml", "<Slideshow/>");
     for (const char* threads : {"-1", "x", "2.5"}) {
