@@ -11,8 +11,9 @@
 
 namespace allocator {
 
-// The scripts from which a conversion is worth starting the program again
-// for: below this size a conversion takes a few milliseconds.
+// The size of script from which a conversion is worth starting the program
+// again for: below it a conversion takes a few tens of milliseconds, of
+// which large pages would save a few.
 constexpr std::uintmax_t kLargePagesFrom = 1 << 20;
 
 // What decides whether the program starts again with large pages.
