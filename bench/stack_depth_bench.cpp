@@ -25,7 +25,7 @@
 #include <tinyxml.h>
 
 #include "driver/module_directory.h"
-#include "script_check.h"
+#include "check/script_check.h"
 #include "script_makers.h"
 #include "xmltoztpj/xmltoztpj.h"
 

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The converter's folders include only the folders below them, lowest
-# first: common, platform, settings, driver, tracks. The dispatch alone
+# first: common, platform, settings, driver, tracks, check. The dispatch alone
 # calls up into the builders, through tracks/tracks.h. The ztpj command
 # includes no converter header but the platform library's interface.
 set -euo pipefail
 src=$1/src
 tools=$1/tools
-layers=(common platform settings driver tracks)
+layers=(common platform settings driver tracks check)
 status=0
 for ((i = 0; i < ${#layers[@]}; i++)); do
   for ((j = i + 1; j < ${#layers[@]}; j++)); do

@@ -1,7 +1,7 @@
 // "Did you mean": which known name an unknown one is taken for.
 #include <gtest/gtest.h>
 
-#include "near_name.h"
+#include "check/near_name.h"
 
 namespace {
 

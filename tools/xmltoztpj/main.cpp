@@ -31,7 +31,7 @@
 #include "interrupted_saves.h"
 #include "progress_bar.h"
 #include "project_summary.h"
-#include "script_check.h"
+#include "check/script_check.h"
 #include "driver/attributes.h"
 #include "xmltoztpj/xmltoztpj.h"
 #include "ztdatamanager/project_file.h"

@@ -1,7 +1,7 @@
 // The findings of a script check, each at a line and column of the script,
 // and the two ways they are written out: lines for people, JSON for tools.
-#ifndef XMLTOZTPJ_TOOLS_CHECK_REPORT_H
-#define XMLTOZTPJ_TOOLS_CHECK_REPORT_H
+#ifndef XMLTOZTPJ_CHECK_CHECK_REPORT_H
+#define XMLTOZTPJ_CHECK_CHECK_REPORT_H
 
 #include <cstddef>
 #include <iosfwd>

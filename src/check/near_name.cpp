@@ -1,4 +1,4 @@
-#include "near_name.h"
+#include "check/near_name.h"
 
 namespace script_check {
 

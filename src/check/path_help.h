@@ -1,8 +1,8 @@
 // Help with script paths that do not reach their file: the spellings that
 // would, when the file is beside the script or in the current directory or
 // differs only in letter case, and what a path written as on POSIX becomes.
-#ifndef XMLTOZTPJ_TOOLS_PATH_HELP_H
-#define XMLTOZTPJ_TOOLS_PATH_HELP_H
+#ifndef XMLTOZTPJ_CHECK_PATH_HELP_H
+#define XMLTOZTPJ_CHECK_PATH_HELP_H
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "path_help.h"
+#include "check/path_help.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,7 +1,7 @@
 // Why a template's settings file that can be read gives no capacity, for
 // the faults a settings file written by hand or in Notepad usually has.
-#ifndef XMLTOZTPJ_TOOLS_SETTINGS_FAULTS_H
-#define XMLTOZTPJ_TOOLS_SETTINGS_FAULTS_H
+#ifndef XMLTOZTPJ_CHECK_SETTINGS_FAULTS_H
+#define XMLTOZTPJ_CHECK_SETTINGS_FAULTS_H
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "markup_scan.h"
+#include "check/markup_scan.h"
 
 #include <algorithm>
 #include <cctype>

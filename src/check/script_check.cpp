@@ -1,4 +1,4 @@
-#include "script_check.h"
+#include "check/script_check.h"
 
 #include <algorithm>
 #include <cctype>
@@ -25,10 +25,10 @@
 #include "driver/script_loader.h"
 #include "driver/script_scan.h"
 #include "driver/script_stack.h"
-#include "markup_scan.h"
-#include "near_name.h"
-#include "path_help.h"
-#include "settings_faults.h"
+#include "check/markup_scan.h"
+#include "check/near_name.h"
+#include "check/path_help.h"
+#include "check/settings_faults.h"
 #include "platform/platform.h"
 #include "tracks/photo_scene_layout.h"
 #include "ztdatamanager/ztdatamanager.h"

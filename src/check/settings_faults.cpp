@@ -1,4 +1,4 @@
-#include "settings_faults.h"
+#include "check/settings_faults.h"
 
 #include <algorithm>
 #include <fstream>

@@ -2,13 +2,13 @@
 // fail on, told at the script's lines and columns, without writing a project.
 // The check reads the script with the converter's own vocabulary, path rules,
 // number conversions, settings reader and image placement.
-#ifndef XMLTOZTPJ_TOOLS_SCRIPT_CHECK_H
-#define XMLTOZTPJ_TOOLS_SCRIPT_CHECK_H
+#ifndef XMLTOZTPJ_CHECK_SCRIPT_CHECK_H
+#define XMLTOZTPJ_CHECK_SCRIPT_CHECK_H
 
 #include <iosfwd>
 #include <string>
 
-#include "check_report.h"
+#include "check/check_report.h"
 
 namespace script_check {
 

@@ -1,6 +1,6 @@
 // "Did you mean": the known name that an unknown one was probably meant to be.
-#ifndef XMLTOZTPJ_TOOLS_NEAR_NAME_H
-#define XMLTOZTPJ_TOOLS_NEAR_NAME_H
+#ifndef XMLTOZTPJ_CHECK_NEAR_NAME_H
+#define XMLTOZTPJ_CHECK_NEAR_NAME_H
 
 #include <string_view>
 #include <vector>

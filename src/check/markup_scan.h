@@ -2,15 +2,15 @@
 // parser accepts or reads differently than it looks (values without quotes,
 // a bare "&"), and the names its errors leave out (the attribute given twice,
 // the element not closed).
-#ifndef XMLTOZTPJ_TOOLS_MARKUP_SCAN_H
-#define XMLTOZTPJ_TOOLS_MARKUP_SCAN_H
+#ifndef XMLTOZTPJ_CHECK_MARKUP_SCAN_H
+#define XMLTOZTPJ_CHECK_MARKUP_SCAN_H
 
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "check_report.h"
+#include "check/check_report.h"
 
 class TiXmlDocument;
 
