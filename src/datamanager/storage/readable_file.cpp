@@ -1,4 +1,4 @@
-#include "datamanager/readable_file.h"
+#include "datamanager/storage/readable_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "datamanager/atomic_file.h"
+#include "datamanager/storage/atomic_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

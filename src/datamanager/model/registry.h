@@ -26,8 +26,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "datamanager/indexed_sequence.h"
-#include "datamanager/project_writer.h"
+#include "datamanager/model/indexed_sequence.h"
+#include "datamanager/format/project_writer.h"
 #include "ztdatamanager/project.h"
 #include "ztdatamanager/ztdatamanager.h"
 

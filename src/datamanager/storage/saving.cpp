@@ -4,8 +4,8 @@
 // first bytes, and removing temporary files when a signal ends the process.
 #include <new>
 
-#include "datamanager/atomic_file.h"
-#include "datamanager/save_failure.h"
+#include "datamanager/storage/atomic_file.h"
+#include "datamanager/storage/save_failure.h"
 #include "ztdatamanager/project_file.h"
 
 namespace ztdatamanager {

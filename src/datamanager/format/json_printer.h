@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "datamanager/atomic_file.h"
+#include "datamanager/storage/atomic_file.h"
 
 namespace ztdatamanager {
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "datamanager/string_escapes.h"
+#include "datamanager/format/string_escapes.h"
 
 namespace ztdatamanager {
 

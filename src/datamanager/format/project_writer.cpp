@@ -1,12 +1,12 @@
 // Writing .ztpj files. Members are written in a fixed order; the layout
 // and the spelling of numbers are JsonPrinter's.
-#include "datamanager/project_writer.h"
+#include "datamanager/format/project_writer.h"
 
 #include <cmath>
 #include <new>
 
-#include "datamanager/atomic_file.h"
-#include "datamanager/value_spelling.h"
+#include "datamanager/storage/atomic_file.h"
+#include "datamanager/format/value_spelling.h"
 
 namespace ztdatamanager {
 

@@ -9,9 +9,9 @@
 // so a fault in making or changing one marks every open project.
 #include <mutex>
 
-#include "datamanager/registry.h"
-#include "datamanager/save_account.h"
-#include "datamanager/save_failure.h"
+#include "datamanager/model/registry.h"
+#include "datamanager/storage/save_account.h"
+#include "datamanager/storage/save_failure.h"
 #include "ztdatamanager/ztdatamanager.h"
 
 namespace {

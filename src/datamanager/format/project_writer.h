@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "datamanager/json_printer.h"
-#include "datamanager/save_account.h"
+#include "datamanager/format/json_printer.h"
+#include "datamanager/storage/save_account.h"
 #include "ztdatamanager/project.h"
 #include "ztdatamanager/project_file.h"
 

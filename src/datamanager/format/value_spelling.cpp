@@ -1,4 +1,4 @@
-#include "datamanager/value_spelling.h"
+#include "datamanager/format/value_spelling.h"
 
 #include <cstdint>
 #include <cstring>

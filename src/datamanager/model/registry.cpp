@@ -1,4 +1,4 @@
-#include "datamanager/registry.h"
+#include "datamanager/model/registry.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,8 +7,8 @@
 #include <string>
 #include <utility>
 
-#include "datamanager/project_writer.h"
-#include "datamanager/save_failure.h"
+#include "datamanager/format/project_writer.h"
+#include "datamanager/storage/save_failure.h"
 
 namespace ztdatamanager {
 

@@ -1,11 +1,11 @@
-#include "datamanager/json_printer.h"
+#include "datamanager/format/json_printer.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 
-#include "datamanager/string_escapes.h"
+#include "datamanager/format/string_escapes.h"
 
 namespace ztdatamanager {
 

@@ -25,11 +25,11 @@
 #include <string_view>
 #include <vector>
 
-#include "datamanager/json_printer.h"
-#include "datamanager/rapidjson_reader.h"
-#include "datamanager/readable_file.h"
-#include "datamanager/string_escapes.h"
-#include "datamanager/value_spelling.h"
+#include "datamanager/format/json_printer.h"
+#include "datamanager/format/rapidjson_reader.h"
+#include "datamanager/storage/readable_file.h"
+#include "datamanager/format/string_escapes.h"
+#include "datamanager/format/value_spelling.h"
 #include "ztdatamanager/project_file.h"
 
 namespace ztdatamanager {

@@ -1,4 +1,4 @@
-#include "datamanager/save_account.h"
+#include "datamanager/storage/save_account.h"
 
 #include <algorithm>
 #include <functional>
