@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
          }},
         {"script check (--check)", false,
          [](const std::string& path, const std::string&, std::unique_ptr<TiXmlDocument>&) {
-             script_check::CheckScript(path);
+             script_check::CheckScript(path, xmltoztpj::ModuleDirectory);
          }},
     };
     // The converter writes its trace on standard output.

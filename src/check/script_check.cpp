@@ -20,6 +20,7 @@
 #include "common/element_names.h"
 #include "common/numbers.h"
 #include "common/script_rules.h"
+#include "driver/attributes.h"
 #include "driver/module_directory.h"
 #include "driver/paths.h"
 #include "driver/script_loader.h"
@@ -176,10 +177,12 @@ const char* SkipBlanks(const char* text) {
     return text;
 }
 
-// The length of the path that rule makes of text, however long.
-std::size_t ResolvedLength(const PathAttribute& path, const char* text) {
-    std::vector<char> buffer(std::strlen(text) + xmltoztpj::kModuleDirectoryCapacity + 1);
-    return xmltoztpj::ResolvePath(path.rule.path, text, buffer.data(), buffer.size())
+// The length of the path that rule makes of text below directory, however long.
+std::size_t ResolvedLength(const PathAttribute& path, const std::string& directory,
+                           const char* text) {
+    std::vector<char> buffer(std::strlen(text) + directory.size() + 1);
+    return xmltoztpj::ResolvePathBelow(path.rule.path, directory.c_str(), text, buffer.data(),
+                                       buffer.size())
                ? std::strlen(buffer.data())
                : 0;
 }
@@ -218,8 +221,10 @@ struct TemplateUse {
 
 class ScriptChecker {
 public:
-    ScriptChecker(Report& report, PathPlaces places)
-        : report_(report), pathHelp_(std::move(places)) {}
+    // directory: where relative script paths are taken from, as the
+    // converter writes it.
+    ScriptChecker(Report& report, std::string directory, PathPlaces places)
+        : report_(report), directory_(std::move(directory)), pathHelp_(std::move(places)) {}
 
     void CheckRoot(const TiXmlElement& root);
 
@@ -267,6 +272,7 @@ private:
     void ReportText(const TiXmlNode& node);
 
     Report& report_;
+    const std::string directory_;
     PathHelp pathHelp_;
     std::optional<Position> background_;       // what set the background last
     std::optional<Position> filledMainTrack_;  // the first "MainTrack" that inserted a scene
@@ -507,10 +513,9 @@ void ScriptChecker::CheckDefaultTemplates(const TiXmlElement& scene, int images,
                                  : " images go to default template clips, one each (") +
                      xmltoztpj::kDefaultTemplateName + "), beyond the templates' slots: " +
                      (count == 1 ? "the image at line " : "the images at lines ") + lines);
-    const std::string directory = xmltoztpj::ModuleDirectory;
-    CheckFile(at, directory + xmltoztpj::kDefaultTemplateName, "default template",
+    CheckFile(at, directory_ + xmltoztpj::kDefaultTemplateName, "default template",
               Severity::kError);
-    CheckFile(at, directory + xmltoztpj::kDefaultSettingsName, "default template settings file",
+    CheckFile(at, directory_ + xmltoztpj::kDefaultSettingsName, "default template settings file",
               Severity::kWarning);
 }
 
@@ -587,11 +592,13 @@ std::optional<ScriptChecker::UsablePath> ScriptChecker::CheckPath(const TiXmlEle
         return std::nullopt;
     }
     std::vector<char> resolved(rule.pathCapacity);
-    if (!xmltoztpj::ResolvePath(rule.path, attribute->Value(), resolved.data(), resolved.size())) {
-        report_.Fail(at, "path-too-long",
-                     TooLong("the path it resolves to", ResolvedLength(path, attribute->Value()),
-                             rule.pathCapacity) +
-                         ": " + path.skipped);
+    if (!xmltoztpj::ResolvePathBelow(rule.path, directory_.c_str(), attribute->Value(),
+                                     resolved.data(), resolved.size())) {
+        report_.Fail(
+            at, "path-too-long",
+            TooLong("the path it resolves to", ResolvedLength(path, directory_, attribute->Value()),
+                    rule.pathCapacity) +
+                ": " + path.skipped);
         return std::nullopt;
     }
     return UsablePath{resolved.data(), attribute->Value(), at};
@@ -884,9 +891,9 @@ void ReportUnclosed(const TiXmlDocument& document, const Markup& markup, Report&
 }
 
 // The directories a path the script gives may have been meant from.
-PathPlaces PlacesOf(const std::string& scriptPath) {
+PathPlaces PlacesOf(const std::string& scriptPath, const std::string& directory) {
     std::string program;
-    platform::NativePath(xmltoztpj::ModuleDirectory, program);
+    platform::NativePath(directory.c_str(), program);
     std::error_code error;
     const fs::path script = fs::absolute(scriptPath, error).parent_path();
     return {program, script.string(), fs::current_path(error).string()};
@@ -920,16 +927,18 @@ std::string LoadProblem(const std::string& scriptPath) {
     return {};
 }
 
-Report CheckScript(const std::string& scriptPath) {
+namespace {
+
+// The findings for a script that loaded as load says into document, text
+// being the script's text as written.
+Report CheckLoaded(xmltoztpj::ScriptLoad load, const TiXmlDocument& document,
+                   const std::string& text, const std::string& scriptPath,
+                   const std::string& programDirectory) {
     Report report;
-    TiXmlDocument document(scriptPath.c_str());
-    document.SetTabSize(1);  // columns count characters, as editors do
-    const xmltoztpj::ScriptLoad load = xmltoztpj::LoadScriptFile(document, scriptPath.c_str());
     if (load != xmltoztpj::ScriptLoad::kLoaded && load != xmltoztpj::ScriptLoad::kNotWellFormed) {
         report.Fail({}, "not-loaded", LoadFailure(load, scriptPath));
         return report;
     }
-    const std::string text = ScriptText(scriptPath);
     const Markup markup = ScanMarkup(text, ReadAsUtf8(text));
     if (load == xmltoztpj::ScriptLoad::kNotWellFormed) {
         report.Fail({document.ErrorRow() > 0 ? document.ErrorRow() : 1,
@@ -944,12 +953,49 @@ Report CheckScript(const std::string& scriptPath) {
         return report;
     }
     CheckWrittenValues(document, markup, report);
-    ScriptChecker(report, PlacesOf(scriptPath)).CheckRoot(*root);
+    ScriptChecker(report, programDirectory, PlacesOf(scriptPath, programDirectory))
+        .CheckRoot(*root);
     return report;
 }
 
+}  // namespace
+
+Report CheckScript(const std::string& scriptPath, const std::string& programDirectory) {
+    TiXmlDocument document(scriptPath.c_str());
+    document.SetTabSize(1);  // columns count characters, as editors do
+    const xmltoztpj::ScriptLoad load = xmltoztpj::LoadScriptFile(document, scriptPath.c_str());
+    const bool parsed =
+        load == xmltoztpj::ScriptLoad::kLoaded || load == xmltoztpj::ScriptLoad::kNotWellFormed;
+    return CheckLoaded(load, document, parsed ? ScriptText(scriptPath) : std::string(), scriptPath,
+                       programDirectory);
+}
+
+Report CheckScriptText(const std::string& text, const std::string& scriptPath,
+                       const std::string& programDirectory) {
+    TiXmlDocument document(scriptPath.c_str());
+    document.SetTabSize(1);
+    const xmltoztpj::ScriptLoad load = xmltoztpj::LoadScriptText(document, text);
+    return CheckLoaded(load, document, text, scriptPath, programDirectory);
+}
+
+std::string ProgramDirectory() {
+    char directory[xmltoztpj::kModuleDirectoryCapacity];
+    return xmltoztpj::GetModuleDirectory(directory) ? directory : std::string();
+}
+
+std::string ConverterDirectory(const std::string& nativeDirectory) {
+    std::string native = nativeDirectory;
+    if (!native.empty() && native.back() != '/' && native.back() != '\\')
+        native += static_cast<char>(fs::path::preferred_separator);
+    char directory[xmltoztpj::kModuleDirectoryCapacity];
+    return platform::ConverterPath(native, directory, sizeof directory) ? directory : std::string();
+}
+
+void TraceConversions(bool trace) { xmltoztpj::TraceRuns(trace); }
+
 Tally RunScriptCheck(const std::string& scriptPath, std::ostream& out, const Listing& listing) {
-    if (!xmltoztpj::GetModuleDirectory(xmltoztpj::ModuleDirectory)) {
+    const std::string programDirectory = ProgramDirectory();
+    if (programDirectory.empty()) {
         WriteDiagnostics(scriptPath,
                          {{{},
                            Severity::kError,
@@ -959,7 +1005,7 @@ Tally RunScriptCheck(const std::string& scriptPath, std::ostream& out, const Lis
                          listing, out);
         return {1, 0};
     }
-    const Report report = CheckScript(scriptPath);
+    const Report report = CheckScript(scriptPath, programDirectory);
     WriteDiagnostics(scriptPath, report.Diagnostics(), listing, out);
     return report.Count();
 }

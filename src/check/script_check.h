@@ -20,9 +20,29 @@ std::string UnreadableReason(const std::string& path);
 // C: ..." for an XML error); empty when it loads.
 std::string LoadProblem(const std::string& scriptPath);
 
+// This program's directory as the conversion finds it and writes it, with
+// its final backslash ("Z:\\opt\\show\\"); empty when it cannot be found.
+std::string ProgramDirectory();
+
+// A native directory as ProgramDirectory writes one ("/opt/show" is
+// "Z:\\opt\\show\\" on POSIX); empty when it has no such name or the name is
+// too long for the converter.
+std::string ConverterDirectory(const std::string& nativeDirectory);
+
 // Checks the script at scriptPath (a native path), with relative script
-// paths below xmltoztpj::ModuleDirectory, which the caller has filled.
-Report CheckScript(const std::string& scriptPath);
+// paths below programDirectory, written as ProgramDirectory writes it. A
+// check keeps no state of its own and changes none of the converter's:
+// checks may run on several threads at once, beside a conversion.
+Report CheckScript(const std::string& scriptPath, const std::string& programDirectory);
+
+// CheckScript for text, the script's text as an editor holds it, as if it
+// were the file at scriptPath, which need not exist.
+Report CheckScriptText(const std::string& text, const std::string& scriptPath,
+                       const std::string& programDirectory);
+
+// For a host that has the converter compiled in: whether the conversions
+// that start from now on write the attribute trace (they do by default).
+void TraceConversions(bool trace);
 
 // Finds this program's directory the way the conversion does, checks the
 // script, writes its findings to out as listing says (WriteDiagnostics), and

@@ -26,6 +26,11 @@ bool ResolveVideoScenePath(const char* text, char* dest, std::size_t capacity);
 // The rule named by rule; kNone resolves nothing (false).
 bool ResolvePath(PathRule rule, const char* text, char* dest, std::size_t capacity);
 
+// ResolvePath below directory (a converter path with its final backslash)
+// instead of ModuleDirectory.
+bool ResolvePathBelow(PathRule rule, const char* directory, const char* text, char* dest,
+                      std::size_t capacity);
+
 }  // namespace xmltoztpj
 
 #endif

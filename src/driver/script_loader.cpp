@@ -1,5 +1,6 @@
 #include "driver/script_loader.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -69,12 +70,10 @@ ScriptLoad ReadScriptText(const char* path, std::unique_ptr<char[]>& text) {
     return text ? ScriptLoad::kLoaded : ScriptLoad::kUnreadable;
 }
 
-// LoadScriptFile, with the parse in pieces, where the host asks for it, as
-// parsing says.
-ScriptLoad Load(TiXmlDocument& document, const char* path, const PieceParsing& parsing) {
-    std::unique_ptr<char[]> text;
-    const ScriptLoad read = ReadScriptText(path, text);
-    if (read != ScriptLoad::kLoaded) return read;
+// Parses text, which the document may keep pointers into, the parse in
+// pieces where the host asks for it, as parsing says.
+ScriptLoad Parse(TiXmlDocument& document, const std::unique_ptr<char[]>& text,
+                 const PieceParsing& parsing) {
     NormaliseLineEnds(text.get());
     // The depth this thread's stack allows is taken here, on the caller's
     // stack, a few frames above TinyXML's recursion.
@@ -90,10 +89,26 @@ ScriptLoad Load(TiXmlDocument& document, const char* path, const PieceParsing& p
     return document.Error() ? ScriptLoad::kNotWellFormed : ScriptLoad::kLoaded;
 }
 
+// LoadScriptFile, as parsing says.
+ScriptLoad Load(TiXmlDocument& document, const char* path, const PieceParsing& parsing) {
+    std::unique_ptr<char[]> text;
+    const ScriptLoad read = ReadScriptText(path, text);
+    return read == ScriptLoad::kLoaded ? Parse(document, text, parsing) : read;
+}
+
 }  // namespace
 
 ScriptLoad LoadScriptFile(TiXmlDocument& document, const char* path) {
     return Load(document, path, PieceParsing());
+}
+
+ScriptLoad LoadScriptText(TiXmlDocument& document, std::string_view text) {
+    if (text.empty()) return ScriptLoad::kEmpty;
+    const std::size_t length = std::min(text.size(), text.find('\0'));
+    std::unique_ptr<char[]> copy(new char[length + 1]);
+    std::memcpy(copy.get(), text.data(), length);
+    copy[length] = '\0';
+    return Parse(document, copy, PieceParsing());
 }
 
 bool LoadScript(TiXmlDocument& document, const char* path) {

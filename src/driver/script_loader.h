@@ -2,6 +2,8 @@
 #ifndef XMLTOZTPJ_DRIVER_SCRIPT_LOADER_H
 #define XMLTOZTPJ_DRIVER_SCRIPT_LOADER_H
 
+#include <string_view>
+
 class TiXmlDocument;
 
 namespace xmltoztpj {
@@ -22,6 +24,10 @@ enum class ScriptLoad {
 // LoadFile does, reading the file once. The document is untouched unless the
 // text reached TinyXML (kLoaded or kNotWellFormed).
 ScriptLoad LoadScriptFile(TiXmlDocument& document, const char* path);
+
+// LoadScriptFile for a script's text in memory (which, as a file's, ends
+// at its first NUL): kNotRegularFile and kUnreadable do not occur.
+ScriptLoad LoadScriptText(TiXmlDocument& document, std::string_view text);
 
 // LoadScriptFile, true when the script loaded. For a script that does not
 // parse, the document's error need not be the one TinyXML's parse of the

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The converter's folders include only the folders below them, lowest
 # first: common, platform, settings, driver, tracks, check. The dispatch alone
-# calls up into the builders, through tracks/tracks.h. The ztpj command
-# includes no converter header but the platform library's interface.
+# calls up into the builders, through tracks/tracks.h. The commands reach
+# the converter only through the check's public header, check/script_check.h;
+# the ztpj command includes no converter header but the platform library's
+# interface.
 set -euo pipefail
 src=$1/src
 tools=$1/tools
@@ -21,7 +23,14 @@ for ((i = 0; i < ${#layers[@]}; i++)); do
     fi
   done
 done
-private=$(grep -rn -E '#include "(common|settings|driver|tracks|datamanager)/' "$tools/ztpj" || true)
+inner=$(grep -rn -E '#include "(common|platform|settings|driver|tracks|check|datamanager)/' \
+  "$tools" --exclude-dir=ztpj | grep -v -E ':#include "check/script_check\.h"$' || true)
+if [ -n "$inner" ]; then
+  echo "the commands include converter headers other than check/script_check.h:" >&2
+  echo "$inner" >&2
+  status=1
+fi
+private=$(grep -rn -E '#include "(common|settings|driver|tracks|check|datamanager)/' "$tools/ztpj" || true)
 if [ -n "$private" ]; then
   echo "tools/ztpj includes converter headers:" >&2
   echo "$private" >&2

@@ -32,7 +32,6 @@
 #include "progress_bar.h"
 #include "project_summary.h"
 #include "check/script_check.h"
-#include "driver/attributes.h"
 #include "xmltoztpj/xmltoztpj.h"
 #include "ztdatamanager/project_file.h"
 
@@ -424,7 +423,7 @@ int ConvertOrCheck(int argc, char** argv, Stage& stage) {
     if (!line.check && !line.directoryGiven)
         allocator::StartAgainWithLargePages(argv, line.files[0]);
     UseParseThreads(ParseThreadsFor(line));
-    xmltoztpj::TraceRuns(line.trace);
+    script_check::TraceConversions(line.trace);
     stage.check = line.check;
     if (line.check)
         return CheckScripts(line.files,
