@@ -2,7 +2,7 @@
 # Installs what is needed, builds from nothing and runs every test, the
 # quick stage first so that a break shows within a minute or two:
 #   1. the Linux build and its whole suite;
-#   2. the benchmark, built, not run;
+#   2. the benchmark, built, not run, and its script generator's tests;
 #   3. the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer;
 #   4. valgrind memcheck of the demo conversion and of the hostile scripts;
 #   5. a short run of every fuzz target (fuzz/run.sh runs them long);
@@ -23,6 +23,7 @@ echo "quick stage passed: the build and its suite"
 
 cmake -S . -B build -DXMLTOZTPJ_BUILD_BENCH=ON
 cmake --build build -j"$jobs"
+ctest --test-dir build --output-on-failure -j"$jobs" -L bench
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DXMLTOZTPJ_SANITIZE=ON "$strict"
 cmake --build build-asan -j"$jobs"
