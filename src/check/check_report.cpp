@@ -6,6 +6,8 @@
 #include <ostream>
 #include <tinyxml.h>
 
+#include "printable/printable.h"
+
 namespace script_check {
 
 Position PositionOf(const TiXmlBase& node) {
@@ -80,7 +82,7 @@ void WriteCapped(const std::string& file, const std::vector<Diagnostic>& diagnos
         out << FormatDiagnostic(file, d) << "\n";
         const std::size_t rest = total[d.code] - perCode;
         if (count == perCode && rest > 0)
-            out << file << ": " << SeverityName(d.severity) << ": ... and " << rest
+            out << Printable(file) << ": " << SeverityName(d.severity) << ": ... and " << rest
                 << " more like it [" << d.code << "] (--all shows them all)\n";
     }
 }
@@ -88,9 +90,11 @@ void WriteCapped(const std::string& file, const std::vector<Diagnostic>& diagnos
 }  // namespace
 
 std::string FormatDiagnostic(const std::string& file, const Diagnostic& diagnostic) {
-    return file + ":" + std::to_string(diagnostic.at.line) + ":" +
-           std::to_string(diagnostic.at.column) + ": " + SeverityName(diagnostic.severity) + ": " +
-           diagnostic.message;
+    std::string line = Printable(file);
+    line += ":" + std::to_string(diagnostic.at.line) + ":" + std::to_string(diagnostic.at.column) +
+            ": " + SeverityName(diagnostic.severity) + ": ";
+    AppendPrintable(line, diagnostic.message);
+    return line;
 }
 
 void WriteDiagnostics(const std::string& file, const std::vector<Diagnostic>& diagnostics,

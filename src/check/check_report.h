@@ -59,7 +59,8 @@ private:
     std::vector<Diagnostic> diagnostics_;
 };
 
-// "FILE:LINE:COLUMN: error|warning: message"
+// "FILE:LINE:COLUMN: error|warning: message", one line whatever the file's
+// name and the message hold: their control characters are shown as \xHH.
 std::string FormatDiagnostic(const std::string& file, const Diagnostic& diagnostic);
 
 // Findings of one code listed before the rest of that code is summed up.

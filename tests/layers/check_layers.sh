@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # The converter's folders include only the folders below them, lowest
-# first: common, platform, settings, driver, tracks, check. The dispatch alone
-# calls up into the builders, through tracks/tracks.h. The commands reach
-# the converter only through the check's public header, check/script_check.h;
-# the ztpj command includes no converter header but the platform library's
-# interface.
+# first: printable, common, platform, settings, driver, tracks, check. The
+# dispatch alone calls up into the builders, through tracks/tracks.h. The
+# commands reach the converter only through the check's public header,
+# check/script_check.h; the ztpj command includes no converter header but
+# the platform library's interface.
 set -euo pipefail
 src=$1/src
 tools=$1/tools
-layers=(common platform settings driver tracks check)
+layers=(printable common platform settings driver tracks check)
 status=0
 for ((i = 0; i < ${#layers[@]}; i++)); do
   for ((j = i + 1; j < ${#layers[@]}; j++)); do

@@ -109,4 +109,28 @@ TEST_F(CommandTest, ProjectToAReaderThatStopsEarlyIsSaidNotWritten) {
     EXPECT_TRUE(std::filesystem::is_empty(scratch / "tmp"));
 }
 
+// PROJECT - with a standard output that takes nothing: closed, or a full
+// disk. The command says why the project was not written, exits 1, and
+// leaves no staged file; a closed standard output is never filled by a
+// file the command opens.
+TEST_F(CommandTest, ProjectToAStandardOutputThatTakesNothingIsSaidNotWritten) {
+    const std::string script = scratch.Write("script.xml", ScriptWithABigTrack(1024));
+    std::filesystem::create_directory(scratch / "tmp");
+    const struct {
+        const char* redirection;
+        const char* cause;
+    } outputs[] = {{">&-", "Bad file descriptor"}, {">/dev/full", "No space left on device"}};
+    for (const auto& output : outputs) {
+        const CommandResult result = RunCommand(
+            "/bin/bash",
+            {"-c", std::string("TMPDIR=\"$2\" exec \"$0\" \"$1\" - ") + output.redirection,
+             XMLTOZTPJ_COMMAND, script, scratch / "tmp"});
+        EXPECT_EQ(result.status, kConversionFailed) << output.redirection;
+        EXPECT_EQ(result.err,
+                  std::string("xmltoztpj: cannot write the project to standard output: ") +
+                      output.cause + "\n");
+        EXPECT_TRUE(std::filesystem::is_empty(scratch / "tmp")) << output.redirection;
+    }
+}
+
 }  // namespace

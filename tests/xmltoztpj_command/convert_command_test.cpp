@@ -287,6 +287,44 @@ TEST_F(ConvertCommandTest, ProjectDashGoesToStandardOutput) {
     EXPECT_TRUE(std::filesystem::is_empty(temporary));
 }
 
+// Bytes of a script's text and of paths that a terminal would act on (ESC,
+// BEL, CR, LF) are shown as \xHH in the findings, the messages and the
+// "wrote" line: each stays one line, and no file name forges a finding.
+TEST_F(ConvertCommandTest, ControlCharactersAreShownEscaped) {
+    const std::string directory = scratch / "a\a";
+    const std::string shownDirectory = scratch / "a\\x07";
+    const std::string script = scratch.Write(
+        "a\a/s\n.xml",
+        "<Slideshow><MainTrack><VideoScene FileName=\"Z:\\gone\\\x1b[31mred\r\nx.xml:1:1: error: "
+        "forged\" StartTimeInFile=\"1\"/></MainTrack></Slideshow>");
+    const std::string shownScript = shownDirectory + "/s\\x0A.xml";
+    const std::string project = directory + "/p\x1b.ztpj";
+    const std::string shownProject = shownDirectory + "/p\\x1B.ztpj";
+    // as the check names it (TinyXML reads CR LF as LF)
+    const std::string shownVideo = "\"/gone/\\x1B[31mred\\x0Ax.xml:1:1: error: forged\"";
+    const struct {
+        std::vector<std::string> arguments;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {{"--check", script},
+         shownScript + ":1:35: error: video not found: " + shownVideo + "\n",
+         "xmltoztpj: checked 1 script: 1 error, 0 warnings\n"},
+        {{"--quiet", script, project},
+         "",
+         "xmltoztpj: wrote " + shownProject +
+             ": 1 scene (1 video, 0 photo), 0 template clips, 0 images, 0 track clips\n"},
+        {{"--quiet", script + "\x1b", project},
+         "",
+         "xmltoztpj: " + shownScript + "\\x1B: No such file or directory\n"},
+    };
+    for (const auto& c : cases) {
+        const CommandResult result = RunCommand(XMLTOZTPJ_COMMAND, c.arguments);
+        EXPECT_EQ(result.out, c.out) << c.arguments[1];
+        EXPECT_EQ(result.err, c.err) << c.arguments[1];
+    }
+}
+
 // Runs the command with a small file system mounted at directory, in a
 // mount namespace of its own; status 99 when that cannot be arranged.
 CommandResult RunWithMount(const std::string& directory, const std::string& options,

@@ -40,6 +40,12 @@ protected:
 
     static std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
+    // A native path with '\' between its parts.
+    static std::string ShownAsWindowsPath(std::string path) {
+        std::replace(path.begin(), path.end(), '/', '\\');
+        return path;
+    }
+
     std::string Write(const Project& project, const std::string& name = "project.ztpj") const {
         const std::string path = scratch_ / name;
         const ztdatamanager::SaveResult saved = ztdatamanager::SaveProjectFile(project, path);
@@ -146,14 +152,46 @@ TEST_F(ZtpjToolTest, CheckPassesWhenEveryFileExists) {
     EXPECT_EQ("", checked.err);
 }
 
-// What show and check write must reach their reader: a full disk fails them.
+// What show, check and draw write to standard output must reach their
+// reader: a full disk or a closed standard output fails them, with the cause.
 TEST_F(ZtpjToolTest, OutputThatCannotBeWrittenFails) {
     const std::string project = Write(Project{});
-    for (const char* command : {"show", "check"}) {
-        const CommandResult run = RunCommand(
-            "/bin/sh", {"-c", "exec \"$0\" \"$@\" > /dev/full", ZTPJ_COMMAND, command, project});
-        EXPECT_EQ(1, run.status) << command;
+    const struct {
+        const char* redirection;
+        const char* cause;
+    } outputs[] = {{"> /dev/full", "No space left on device"}, {">&-", "Bad file descriptor"}};
+    const std::vector<std::vector<std::string>> commands = {
+        {"show", project}, {"check", project}, {"draw", project, "-o", "-"}};
+    for (const auto& output : outputs) {
+        for (const std::vector<std::string>& command : commands) {
+            std::vector<std::string> words = {
+                "-c", std::string("exec \"$0\" \"$@\" ") + output.redirection, ZTPJ_COMMAND};
+            words.insert(words.end(), command.begin(), command.end());
+            const CommandResult run = RunCommand("/bin/sh", words);
+            EXPECT_EQ(1, run.status) << command[0] << " " << output.redirection;
+            EXPECT_EQ(
+                "ztpj " + command[0] + ": cannot write to standard output: " + output.cause + "\n",
+                run.err)
+                << output.redirection;
+        }
     }
+}
+
+// Control characters of the paths in what check lists and in the messages
+// are shown as \xHH: each stays one line.
+TEST_F(ZtpjToolTest, ControlCharactersOfPathsAreShownEscaped) {
+    Project project;
+    project.scenes = {VideoScene{{Media("a\x1b[2J\nb.avi", false), kNone, kNone, std::nullopt}}};
+    const std::string shownNative = scratch_ / "a\\x1B[2J\\x0Ab.avi";
+    const CommandResult checked = Run({"check", Write(project)});
+    EXPECT_EQ("missing: \"Z:" + ShownAsWindowsPath(shownNative) + "\" (scene 1 video): " +
+                  shownNative + " does not exist\n1 file checked, 1 missing\n",
+              checked.out);
+    const std::string missing = scratch_ / "gone\r\n.ztpj";
+    const CommandResult absent = Run({"show", missing});
+    EXPECT_EQ("ztpj show: " + (scratch_ / "gone\\x0D\\x0A.ztpj") +
+                  ": cannot open the file: No such file or directory\n",
+              absent.err);
 }
 
 TEST_F(ZtpjToolTest, CheckListsEachMissingFileAndFails) {

@@ -29,9 +29,11 @@
 #include "batch.h"
 #include "destination.h"
 #include "interrupted_saves.h"
+#include "printable/printable.h"
 #include "progress_bar.h"
 #include "project_summary.h"
 #include "check/script_check.h"
+#include "standard_streams.h"
 #include "xmltoztpj/xmltoztpj.h"
 #include "ztdatamanager/project_file.h"
 
@@ -50,6 +52,9 @@ constexpr char kNullDevice[] = "NUL";
 #else
 constexpr char kNullDevice[] = "/dev/null";
 #endif
+
+// Writes one of the command's messages, "xmltoztpj: MESSAGE".
+void Say(const std::string& message) { Tell("xmltoztpj", message); }
 
 // True when writing projectPath would replace the script itself (the same
 // file under another spelling, a link, or a hard link).
@@ -102,11 +107,11 @@ void ReportFailure(const std::string& scriptPath, const std::string& projectPath
     const std::string problem = script_check::LoadProblem(scriptPath);
     const std::string saveFailure = ztdatamanager::LastSaveFailure();
     if (!problem.empty())
-        std::cerr << "xmltoztpj: " << scriptPath << ": " << problem << "\n";
+        Say(scriptPath + ": " + problem);
     else if (!saveFailure.empty())
-        std::cerr << "xmltoztpj: " << saveFailure << "\n";
+        Say(saveFailure);
     else
-        std::cerr << "xmltoztpj: " << projectPath << " could not be written\n";
+        Say(projectPath + " could not be written");
 }
 
 // The command's line about the project the conversion wrote, shown as
@@ -121,7 +126,7 @@ int ConvertToStandardOutput(std::string& scriptPath, Stage& stage) {
     destination::StagedProject staged;
     std::string stagedPath = staged.path();
     if (stagedPath.empty()) {
-        std::cerr << "xmltoztpj: " << staged.error() << "\n";
+        Say(staged.error());
         return kConversionFailed;
     }
     if (ConvertQuietly(scriptPath, stagedPath) != 0) {
@@ -133,7 +138,7 @@ int ConvertToStandardOutput(std::string& scriptPath, Stage& stage) {
         return kConversionFailed;
     }
     stage.written = true;
-    std::cerr << "xmltoztpj: " << WrittenLine("standard output") << "\n";
+    Say(WrittenLine("standard output"));
     return kWritten;
 }
 
@@ -158,12 +163,12 @@ enum class MissingFiles {
 int ConvertScript(std::string scriptPath, std::string projectPath, bool force, bool trace,
                   MissingFiles missing, unsigned lookupThreads, Stage& stage) {
     if (const std::string reason = script_check::UnreadableReason(scriptPath); !reason.empty()) {
-        std::cerr << "xmltoztpj: " << scriptPath << ": " << reason << "\n";
+        Say(scriptPath + ": " + reason);
         return kConversionFailed;
     }
     if (NamesTheScript(scriptPath, projectPath)) {
-        std::cerr << "xmltoztpj: the project " << projectPath
-                  << " would overwrite the script; choose another project path\n";
+        Say("the project " + projectPath +
+            " would overwrite the script; choose another project path");
         return kUsageError;
     }
 #ifdef SIGPIPE
@@ -177,7 +182,7 @@ int ConvertScript(std::string scriptPath, std::string projectPath, bool force, b
         return ConvertToStandardOutput(scriptPath, stage);
     if (const std::string problem = destination::ProjectPathProblem(projectPath, force);
         !problem.empty()) {
-        std::cerr << "xmltoztpj: " << problem << "\n";
+        Say(problem);
         return kConversionFailed;
     }
     const bool countMissing = missing != MissingFiles::kUnsaid;
@@ -191,7 +196,7 @@ int ConvertScript(std::string scriptPath, std::string projectPath, bool force, b
         return kConversionFailed;
     }
     stage.written = true;
-    std::cerr << "xmltoztpj: " << WrittenLine(projectPath) << "\n";
+    Say(WrittenLine(projectPath));
     if (!countMissing) return kWritten;
     const std::size_t missingFiles =
         MissingFileCount(ztdatamanager::LastSavedProject()->files, lookupThreads);
@@ -238,7 +243,8 @@ std::vector<std::string> WorkerCommand(bool force) {
 
 // A usage error: what is wrong, and where to look.
 int UsageError(const std::string& what) {
-    std::cerr << "xmltoztpj: " << what << "\nTry 'xmltoztpj --help' for more information.\n";
+    Say(what);
+    std::cerr << "Try 'xmltoztpj --help' for more information.\n";
     return kUsageError;
 }
 
@@ -249,7 +255,7 @@ int ConvertScripts(const std::vector<std::string>& scripts, const std::string& d
     const std::vector<batch::Job> jobs = batch::PlanJobs(scripts, directory, problem);
     if (!problem.empty()) return UsageError(problem);
     if (const std::string why = batch::OutputDirectoryProblem(directory); !why.empty()) {
-        std::cerr << "xmltoztpj: " << why << "\n";
+        Say(why);
         return kConversionFailed;
     }
     ProgressBar bar(stderr, jobs.size(), "scripts");
@@ -272,10 +278,11 @@ int ConvertScripts(const std::vector<std::string>& scripts, const std::string& d
         },
         bar);
 #endif
-    std::cerr << "xmltoztpj: converted " << converted << " of "
-              << Counted(static_cast<long>(jobs.size()), "script") << " into " << directory;
-    if (converted < jobs.size()) std::cerr << ": " << jobs.size() - converted << " not converted";
-    std::cerr << "\n";
+    std::string summary = "converted " + std::to_string(converted) + " of " +
+                          Counted(static_cast<long>(jobs.size()), "script") + " into " + directory;
+    if (converted < jobs.size())
+        summary += ": " + std::to_string(jobs.size() - converted) + " not converted";
+    Say(summary);
     return converted == jobs.size() ? kWritten : kConversionFailed;
 }
 
@@ -442,29 +449,36 @@ int ConvertOrCheck(int argc, char** argv, Stage& stage) {
                          ParseThreadsFor(line), stage);
 }
 
+// Writes "xmltoztpj: START PATH END" (PATH printable) and, out of memory,
+// what to do about it, without allocating.
+void SayWithPath(const char* start, const char* path, const char* end, bool outOfMemory) {
+    std::fputs("xmltoztpj: ", stderr);
+    std::fputs(start, stderr);
+    WritePrintable(stderr, path);
+    std::fputs(end, stderr);
+    if (outOfMemory)
+        std::fputs("; free some memory or raise the memory limit, and try again", stderr);
+    std::fputc('\n', stderr);
+}
+
 // Out of memory in any stage: a message that allocates nothing, and the
 // exit status of what was done.
 int ReportOutOfMemory(const Stage& stage) {
-    constexpr char kTry[] = "free some memory or raise the memory limit, and try again";
     if (stage.written) {
-        std::fprintf(stderr, "xmltoztpj: wrote %s; out of memory: its summary could not be made\n",
-                     stage.project);
+        SayWithPath("wrote ", stage.project, "; out of memory: its summary could not be made",
+                    false);
         return kWritten;
     }
     if (stage.directory)
-        std::fprintf(stderr,
-                     "xmltoztpj: out of memory: not every script was converted into %s; %s\n",
-                     stage.directory, kTry);
+        SayWithPath("out of memory: not every script was converted into ", stage.directory, "",
+                    true);
     else if (!stage.script)
-        std::fprintf(stderr, "xmltoztpj: out of memory: cannot read the command line; %s\n", kTry);
+        SayWithPath("out of memory: cannot read the command line", "", "", true);
     else if (stage.check)
-        std::fprintf(stderr, "xmltoztpj: out of memory: %s could not be checked; %s\n",
-                     stage.script, kTry);
+        SayWithPath("out of memory: ", stage.script, " could not be checked", true);
     else
-        std::fprintf(stderr,
-                     "xmltoztpj: out of memory: %s was not converted, and no project was "
-                     "written; %s\n",
-                     stage.script, kTry);
+        SayWithPath("out of memory: ", stage.script,
+                    " was not converted, and no project was written", true);
     return kConversionFailed;
 }
 
@@ -472,13 +486,16 @@ int ReportOutOfMemory(const Stage& stage) {
 
 // No exception ends the command: running out of memory anywhere is a message.
 int main(int argc, char** argv) {
+    HoldClosedStandardStreams();
     Stage stage;
     try {
         return ConvertOrCheck(argc, argv, stage);
     } catch (const std::bad_alloc&) {
         return ReportOutOfMemory(stage);
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "xmltoztpj: %s\n", error.what());
+        std::fputs("xmltoztpj: ", stderr);
+        WritePrintable(stderr, error.what());
+        std::fputc('\n', stderr);
         return kConversionFailed;
     }
 }

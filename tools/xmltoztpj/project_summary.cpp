@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "media_files.h"
+#include "printable/printable.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ std::size_t MissingFileCount(const std::vector<std::string>& files, unsigned thr
 }
 
 void ReportMissingFiles(std::size_t missing, const std::string& scriptPath) {
-    std::cerr << "xmltoztpj: " << Counted(missing, "file", "files") << " the project names "
-              << (missing == 1 ? "is" : "are") << " missing; run xmltoztpj --check " << scriptPath
-              << "\n";
+    Tell("xmltoztpj", Counted(missing, "file", "files") + " the project names " +
+                          (missing == 1 ? "is" : "are") + " missing; run xmltoztpj --check " +
+                          scriptPath);
 }

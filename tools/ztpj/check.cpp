@@ -8,6 +8,7 @@
 
 #include "command.h"
 #include "media_files.h"
+#include "printable/printable.h"
 
 namespace ztpj {
 
@@ -24,11 +25,11 @@ int Check(const Project& project, const std::string& path, bool named) {
         const std::string absence = Absence(use.path);
         if (absence.empty()) continue;
         ++missing;
-        std::cout << "missing: " << Quoted(use.path) << " (" << use.user << "): " << absence
-                  << "\n";
+        std::cout << "missing: " << Quoted(use.path) << " (" << use.user
+                  << "): " << Printable(absence) << "\n";
     }
     std::cout << CountText(checked.size(), "file") << " checked, " << missing << " missing\n";
-    if (!std::cout.flush()) return kExitFailure;  // the list did not reach its reader
+    if (!std::cout.flush()) return OutputFailed("check", std::cout);
     return missing == 0 ? kExitOk : kExitFailure;
 }
 

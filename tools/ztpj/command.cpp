@@ -3,40 +3,27 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <new>
+#include <system_error>
 
+#include "printable/printable.h"
 #include "ztdatamanager/project_file.h"
 
 namespace ztpj {
 
 namespace {
 
-bool IsControlCharacter(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
-
-// Whether any of the 8 bytes from at is a control character: most paths
-// have none, and are looked through 8 bytes at a time (no carry crosses
-// from byte to byte).
-bool HasControlCharacter(const char* at) {
-    constexpr uint64_t kOnes = 0x0101010101010101u;
-    constexpr uint64_t kLowBits = 0x7F * kOnes;
-    constexpr uint64_t kHighBits = 0x80 * kOnes;
-    uint64_t word;
-    std::memcpy(&word, at, sizeof word);
-    const uint64_t below = ~(((word & kLowBits) + (0x80 - 0x20) * kOnes) | word) & kHighBits;
-    const uint64_t deletes = word ^ kLowBits;  // 0 where the byte is 0x7F
-    return (below | (~(((deletes & kLowBits) + kLowBits) | deletes) & kHighBits)) != 0;
-}
-
 int RunOnProject(const char* command, const std::string& path, bool separate,
                  const ProjectBody& body) {
     const ztdatamanager::LoadResult loaded = ztdatamanager::LoadProjectFile(path);
     if (!loaded.ok()) {
-        std::cerr << "ztpj " << command << ": " << loaded.error << "\n";
+        Tell(std::string("ztpj ") + command, loaded.error);
         return kExitBadProject;
     }
     if (separate) std::cout << "\n";
@@ -69,39 +56,32 @@ int RunOnProjects(const char* command, const Arguments& projects, const ProjectB
             shown = shown || projectStatus != kExitBadProject;
             status = std::max(status, projectStatus);
         } catch (const std::bad_alloc&) {
-            std::fprintf(stderr,
-                         "ztpj %s: out of memory: \"%s\" could not be finished; free some memory "
-                         "or raise the memory limit, and try again\n",
-                         command, path.c_str());
+            std::fprintf(stderr, "ztpj %s: out of memory: \"", command);
+            WritePrintable(stderr, path.c_str());
+            std::fputs(
+                "\" could not be finished; free some memory or raise the memory limit, and "
+                "try again\n",
+                stderr);
             return kExitFailure;
         }
     }
     return status;
 }
 
-std::string Quoted(const std::string& path) {
-    std::string text;
-    AppendQuoted(text, path);
-    return text;
+int OutputFailed(const char* command, std::ostream& out) {
+    const int cause = errno;
+    out.clear();
+    Tell(std::string("ztpj ") + command,
+         "cannot write to standard output: " + std::generic_category().message(cause));
+    return kExitFailure;
 }
+
+std::string Quoted(const std::string& path) { return QuotedPrintable(path); }
 
 void AppendQuoted(std::string& text, const std::string& path) {
     text += '"';
-    std::size_t plain = 0;  // the first byte not yet put in text
-    std::size_t at = 0;
-    while (at < path.size()) {
-        if (path.size() - at >= sizeof(uint64_t) && !HasControlCharacter(path.data() + at)) {
-            at += sizeof(uint64_t);
-            continue;
-        }
-        const auto byte = static_cast<unsigned char>(path[at++]);
-        if (!IsControlCharacter(byte)) continue;
-        char escape[5];
-        std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-        text.append(path, plain, at - 1 - plain).append(escape);
-        plain = at;
-    }
-    text.append(path, plain, std::string::npos) += '"';
+    AppendPrintable(text, path);
+    text += '"';
 }
 
 std::string TimeText(double time) {

@@ -4,6 +4,7 @@
 #define ZTPJ_COMMAND_H
 
 #include <functional>
+#include <iosfwd>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -68,6 +69,10 @@ using ProjectBody =
 // Running out of memory stops at the project it happened in, with
 // kExitFailure.
 int RunOnProjects(const char* command, const Arguments& projects, const ProjectBody& body);
+
+// Says that what command wrote to standard output (out) did not reach it,
+// and why (errno of the write that failed); returns kExitFailure.
+int OutputFailed(const char* command, std::ostream& out);
 
 // A path for people to read: in double quotes, its bytes as they are but
 // for control characters, which are shown as \xHH.

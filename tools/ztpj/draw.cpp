@@ -15,6 +15,7 @@
 #include "draw_svg.h"
 #include "interrupted_saves.h"
 #include "media_files.h"
+#include "printable/printable.h"
 #include "ztdatamanager/project_file.h"
 
 namespace ztpj {
@@ -79,11 +80,11 @@ std::string OutputProblem(const DrawArguments& parsed) {
 int WriteSvg(const std::string& svg, const std::string& output) {
     if (output == "-") {
         std::cout << svg << std::flush;
-        return std::cout ? kExitOk : kExitFailure;
+        return std::cout ? kExitOk : OutputFailed("draw", std::cout);
     }
     const ztdatamanager::SaveResult saved = ztdatamanager::SaveFileContents(output, svg);
     if (saved.ok()) return kExitOk;
-    std::cerr << "ztpj draw: " << saved.error << "\n";
+    Tell("ztpj draw", saved.error);
     return kExitFailure;
 }
 
@@ -93,7 +94,7 @@ int Draw(DrawArguments& parsed) {
     ParseRange(*parsed.timeOption, parsed.time, ParseTimeRange, parsed.options.time);
     if (parsed.output != "-") {
         if (const std::string refused = OutputProblem(parsed); !refused.empty()) {
-            std::cerr << "ztpj draw: " << refused << "\n";
+            Tell("ztpj draw", refused);
             return kExitFailure;
         }
         RemoveTemporaryFilesOnSignals();

@@ -13,6 +13,8 @@
 
 #include "command.h"
 #include "command_line.h"
+#include "printable/printable.h"
+#include "standard_streams.h"
 #include "ztdatamanager/project_file.h"
 
 namespace {
@@ -50,8 +52,8 @@ std::string VersionText() {
 // standard error; returns kExitUsage.
 int UsageError(const CLI::App* command, const std::string& problem) {
     const std::string name = command ? "ztpj " + command->get_name() : "ztpj";
-    std::cerr << name << ": " << problem << "\n"
-              << "usage: " << name << " "
+    Tell(name, problem);
+    std::cerr << "usage: " << name << " "
               << (command ? ztpj::Synopsis(*command) : "COMMAND ARGUMENTS") << "\n"
               << "Try '" << name << " --help' for more information.\n";
     return ztpj::kExitUsage;
@@ -113,6 +115,7 @@ const char* CommandNamed(int argc, char** argv) {
 // No exception ends the command: running out of memory anywhere is a
 // message, written without allocating.
 int main(int argc, char** argv) {
+    HoldClosedStandardStreams();
     try {
         return RunZtpj(argc, argv);
     } catch (const std::bad_alloc&) {
@@ -123,7 +126,9 @@ int main(int argc, char** argv) {
                      *command ? " " : "", command);
         return ztpj::kExitFailure;
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "ztpj: %s\n", error.what());
+        std::fputs("ztpj: ", stderr);
+        WritePrintable(stderr, error.what());
+        std::fputc('\n', stderr);
         return ztpj::kExitFailure;
     }
 }

@@ -137,7 +137,7 @@ int Show(const Project& project, const std::string& path) {
     ShowTrack(out, "Illustration", project.illustrationTrack);
     ShowTrack(out, "Music", project.musicTrack);
     ShowTrack(out, "Text", project.textTrack);
-    return out.Finish() ? kExitOk : kExitFailure;
+    return out.Finish() ? kExitOk : OutputFailed("show", std::cout);
 }
 
 }  // namespace
