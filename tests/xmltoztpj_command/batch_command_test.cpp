@@ -1,8 +1,11 @@
 // xmltoztpj -o DIRECTORY -j N SCRIPT...: every script converted by a worker
 // process into DIRECTORY/NAME.ztpj, each project the same bytes as the
-// script's single conversion; a failing script among others; the progress
-// bar on a terminal and not in a pipe; a run stopped by a signal.
+// script's single conversion; a failing script among others; the missing
+// files a project names; the progress bar on a terminal and not in a pipe; a
+// run stopped by a signal or killed; a worker that crashes; the open-file
+// limit; the program's file removed while it runs.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -11,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,13 +30,36 @@ namespace fs = std::filesystem;
 
 constexpr char kScript[] = "/usr/bin/script";
 
-// A script with one background and a scene per name: each script's
-// project differs from the others'.
-std::string ScriptWith(int red, int scenes) {
+// A script with one background and scenes of the video clip: each
+// script's project differs from the others'.
+std::string ScriptWith(int red, int scenes, const std::string& clip) {
     std::string text = "<Slideshow><BackgroundColor R=\"" + std::to_string(red) + "\"/><MainTrack>";
-    for (int i = 0; i < scenes; ++i)
-        text += "<VideoScene FileName=\"clip" + std::to_string(i) + ".mp4\"/>";
+    for (int i = 0; i < scenes; ++i) text += "<VideoScene FileName=\"" + clip + "\"/>";
     return text + "</MainTrack></Slideshow>\n";
+}
+
+// Starts the command in a process group of its own, its standard error
+// into the file errors.
+pid_t StartInGroup(const std::vector<std::string>& arguments, const std::string& errors,
+                   const std::string& program = XMLTOZTPJ_COMMAND) {
+    std::vector<std::string> words = {program};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    return pid;
 }
 
 class BatchCommandTest : public ::testing::Test {
@@ -40,7 +67,10 @@ protected:
     void SetUp() override {
         fs::create_directory(out);
         fs::create_directory(single);
+        scratch.Write("media/clip.mp4", "not really a video");
     }
+
+    std::string ScriptWith(int red, int scenes) const { return ::ScriptWith(red, scenes, clip); }
 
     // The scripts a, b and c, and the project each converts to on its own.
     std::vector<std::string> WriteScripts(const std::string& unreadable = "") {
@@ -66,9 +96,52 @@ protected:
         return arguments;
     }
 
+    // Big scripts, each taking a worker a moment, and the project of the first.
+    std::vector<std::string> WriteBigScripts(int count) {
+        std::vector<std::string> scripts;
+        for (int i = 0; i < count; ++i)
+            scripts.push_back(
+                scratch.Write("big/s" + std::to_string(i) + ".xml", ScriptWith(i, 150000)));
+        const CommandResult one = RunCommand(XMLTOZTPJ_COMMAND, {scripts[0], single + "/s0.ztpj"});
+        EXPECT_EQ(one.status, 0) << one.err;
+        return scripts;
+    }
+
+    // Starts -o out -j workers over the scripts, in a process group of its
+    // own, its standard error into the file errors.
+    pid_t StartBatch(const std::vector<std::string>& scripts, int workers,
+                     const std::string& errors,
+                     const std::string& program = XMLTOZTPJ_COMMAND) const {
+        std::vector<std::string> arguments = {"-o", out, "-j", std::to_string(workers)};
+        arguments.insert(arguments.end(), scripts.begin(), scripts.end());
+        return StartInGroup(arguments, errors, program);
+    }
+
+    // Waits until the first project is written, while others are being written.
+    void AwaitFirstProject() const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!fs::exists(out + "/s0.ztpj") && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+
+    // What out holds: whole projects, each the bytes of its single conversion
+    // where that is known, and no temporary file.
+    std::vector<std::string> ExpectOnlyProjects(const std::string& what) const {
+        const std::vector<std::string> left = EntryNames(out);
+        for (const std::string& name : left) {
+            EXPECT_EQ(fs::path(name).extension(), ".ztpj") << what << ": " << name;
+            if (name == "s0.ztpj") {
+                EXPECT_EQ(ReadBytes(out + "/s0.ztpj"), ReadBytes(single + "/s0.ztpj")) << what;
+            }
+        }
+        return left;
+    }
+
     ScratchDirectory scratch;
     const std::string out = scratch / "out";
     const std::string single = scratch / "single";
+    // The clip as the script names it: absolute paths are Z: paths.
+    const std::string clip = "Z:" + scratch / "media/clip.mp4";
 };
 
 std::vector<std::string> Sorted(std::vector<std::string> lines) {
@@ -140,17 +213,65 @@ TEST_F(BatchCommandTest, EachWorkerChecksItsProjectAndTakesForce) {
     EXPECT_EQ(ReadBytes(out + "/b.ztpj"), ReadBytes(single + "/b.ztpj"));
 }
 
+// A project that names missing files: each script's count passed on, the
+// summary naming how many projects do; -q keeps the "wrote" lines and the
+// counts back, --strict makes them fail the run.
+TEST_F(BatchCommandTest, TheMissingFilesOfEachProjectAreToldAndCounted) {
+    const std::string whole = scratch.Write("scripts/whole.xml", ScriptWith(1, 1));
+    const std::string lacking =
+        scratch.Write("scripts/lacking.xml", ::ScriptWith(2, 2, "Z:" + scratch / "media/gone.mp4"));
+    const std::string wroteLacking = "xmltoztpj: wrote " + out + "/lacking.ztpj: ";
+    const std::string counted =
+        "xmltoztpj: 1 file the project names is missing; run xmltoztpj "
+        "--check " +
+        lacking + "\n";
+    const std::string summary = "xmltoztpj: converted 2 of 2 scripts into " + out +
+                                "; 1 project names missing files (xmltoztpj --check tells which)";
+    const struct {
+        std::vector<std::string> options;
+        int status;
+        bool wroteLines;
+        bool countLine;
+    } cases[] = {
+        {{}, 0, true, true},
+        {{"-q"}, 0, false, false},
+        {{"--strict"}, 1, true, true},
+        {{"--strict", "-q"}, 1, false, true},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments = c.options;
+        for (const std::string& argument : BatchArguments({whole, lacking}))
+            arguments.push_back(argument);
+        arguments.push_back("--force");
+        const CommandResult result = RunCommand(XMLTOZTPJ_COMMAND, arguments);
+        const std::string what = c.options.empty() ? "no option" : c.options.front();
+        EXPECT_EQ(result.status, c.status) << what << ": " << result.err;
+        EXPECT_EQ(EntryNames(out), (std::vector<std::string>{"lacking.ztpj", "whole.ztpj"}));
+        EXPECT_EQ(result.err.find(wroteLacking) != std::string::npos, c.wroteLines)
+            << what << ": " << result.err;
+        EXPECT_EQ(result.err.find(counted) != std::string::npos, c.countLine)
+            << what << ": " << result.err;
+        EXPECT_EQ(Lines(result.err).back(), summary) << what;
+    }
+}
+
 // Quotes a word for sh.
 std::string Quoted(const std::string& word) { return "'" + word + "'"; }
+
+// Quotes the command and its arguments for sh.
+std::string CommandText(const std::vector<std::string>& arguments,
+                        const std::string& program = XMLTOZTPJ_COMMAND) {
+    std::string command = Quoted(program);
+    for (const std::string& argument : arguments) command += " " + Quoted(argument);
+    return command;
+}
 
 // On a terminal (the command run by script(1) in a pseudo-terminal) the bar
 // counts the scripts up to all of them, and is blanked before the summary.
 TEST_F(BatchCommandTest, AProgressBarOnATerminal) {
     if (!fs::exists(kScript)) GTEST_SKIP() << "no " << kScript;
-    std::string command = Quoted(XMLTOZTPJ_COMMAND);
-    for (const std::string& argument : BatchArguments(WriteScripts()))
-        command += " " + Quoted(argument);
-    const CommandResult result = RunCommand(kScript, {"-qec", command, "/dev/null"});
+    const CommandResult result =
+        RunCommand(kScript, {"-qec", CommandText(BatchArguments(WriteScripts())), "/dev/null"});
     EXPECT_EQ(result.status, 0) << result.out;
     const std::string full = "\r[" + std::string(30, '#') + "] 3/3 scripts";
     for (const std::string& drawn :
@@ -161,23 +282,6 @@ TEST_F(BatchCommandTest, AProgressBarOnATerminal) {
     ASSERT_NE(summary, std::string::npos) << result.out;
     const std::string blank = "\r" + std::string(full.size() - 1, ' ') + "\r";
     EXPECT_EQ(result.out.rfind(blank, summary), summary - blank.size()) << result.out;
-}
-
-// Starts the command in a process group of its own.
-pid_t StartInGroup(const std::vector<std::string>& arguments) {
-    std::vector<std::string> words = {XMLTOZTPJ_COMMAND};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], nullptr, &attributes, argv.data(), environ) != 0) pid = -1;
-    posix_spawnattr_destroy(&attributes);
-    return pid;
 }
 
 // Whether the process group is gone within a few seconds. A worker that
@@ -192,47 +296,151 @@ bool GroupEnds(pid_t group) {
     return true;
 }
 
-// Ctrl-C (SIGINT to the whole process group, as a terminal sends it) and
-// kill (SIGTERM to the command alone) in the middle of a run: the command
-// ends by the signal once its workers have, and the directory holds whole
-// projects only, no temporary file.
-TEST_F(BatchCommandTest, ASignalStopsTheWorkersAndLeavesNoTemporaryFiles) {
-    std::vector<std::string> scripts;
-    for (int i = 0; i < 12; ++i)
-        scripts.push_back(
-            scratch.Write("big/s" + std::to_string(i) + ".xml", ScriptWith(i, 150000)));
-    ASSERT_EQ(RunCommand(XMLTOZTPJ_COMMAND, {scripts[0], single + "/s0.ztpj"}).status, 0);
+// Ctrl-C (SIGINT to the whole process group, as a terminal sends it), kill
+// (SIGTERM to the command alone) and a closed terminal (SIGHUP) in the middle
+// of a run: the command ends by the signal once its workers have, the
+// directory holds whole projects only, no temporary file, and the summary,
+// the last line, counts exactly the projects there, those whose worker the
+// signal reached after it had put its project in place among them.
+TEST_F(BatchCommandTest, ASignalStopsTheWorkersAndTheSummaryCountsWhatIsThere) {
+    const std::vector<std::string> scripts = WriteBigScripts(12);
     const struct {
         const char* what;
         int signal;
         bool toGroup;
-    } cases[] = {{"Ctrl-C", SIGINT, true}, {"kill", SIGTERM, false}};
+    } cases[] = {{"Ctrl-C", SIGINT, true}, {"kill", SIGTERM, false}, {"hangup", SIGHUP, false}};
     for (const auto& c : cases) {
         fs::remove_all(out);
         fs::create_directory(out);
-        std::vector<std::string> arguments = {"-o", out, "-j", "2"};
-        arguments.insert(arguments.end(), scripts.begin(), scripts.end());
-        const pid_t command = StartInGroup(arguments);
+        const std::string errors = scratch / "errors.txt";
+        const pid_t command = StartBatch(scripts, 2, errors);
         ASSERT_GT(command, 0);
-        // Stopped once the first projects are written, while others are being written.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!fs::exists(out + "/s0.ztpj") && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        AwaitFirstProject();
         kill(c.toGroup ? -command : command, c.signal);
         int status = 0;
         ASSERT_EQ(waitpid(command, &status, 0), command);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal)
             << c.what << ": " << status;
         EXPECT_TRUE(GroupEnds(command)) << c.what << ": a worker is still running";
-        const std::vector<std::string> left = EntryNames(out);
+        const std::vector<std::string> left = ExpectOnlyProjects(c.what);
         EXPECT_LT(left.size(), scripts.size()) << c.what << ": the run was not stopped";
-        for (const std::string& name : left) {
-            EXPECT_EQ(fs::path(name).extension(), ".ztpj") << c.what << ": " << name;
-            if (name == "s0.ztpj") {
-                EXPECT_EQ(ReadBytes(out + "/s0.ztpj"), ReadBytes(single + "/s0.ztpj")) << c.what;
-            }
-        }
+        const std::vector<std::string> said = Lines(ReadBytes(errors));
+        ASSERT_GE(said.size(), 2u) << c.what;
+        EXPECT_EQ(said.back(), "xmltoztpj: converted " + std::to_string(left.size()) +
+                                   " of 12 scripts into " + out + ": " +
+                                   std::to_string(12 - left.size()) + " not converted")
+            << c.what;
+        EXPECT_EQ(said[said.size() - 2].rfind(
+                      "xmltoztpj: stopped by signal " + std::to_string(c.signal) + " (", 0),
+                  0u)
+            << c.what;
     }
+}
+
+// kill -9 of the command: its workers end with it (removing their temporary
+// files), so that no project appears after it has gone.
+TEST_F(BatchCommandTest, WorkersEndWhenTheCommandIsKilled) {
+    const std::vector<std::string> scripts = WriteBigScripts(12);
+    const pid_t command = StartBatch(scripts, 4, "/dev/null");
+    ASSERT_GT(command, 0);
+    AwaitFirstProject();
+    kill(command, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(command, &status, 0), command);
+    EXPECT_TRUE(GroupEnds(command)) << "a worker outlived the command";
+    EXPECT_LT(ExpectOnlyProjects("SIGKILL").size(), scripts.size()) << "the run was not stopped";
+}
+
+// The workers a running command has, from the system's list of its children.
+std::vector<pid_t> WorkersOf(pid_t command) {
+    const std::string list =
+        "/proc/" + std::to_string(command) + "/task/" + std::to_string(command) + "/children";
+    std::ifstream children(list);
+    std::vector<pid_t> pids;
+    for (pid_t pid = 0; children >> pid;) pids.push_back(pid);
+    return pids;
+}
+
+// A worker that crashes costs the script it was converting: that one is
+// reported, and the others are all converted.
+TEST_F(BatchCommandTest, AWorkerThatCrashesCostsItsOwnScriptOnly) {
+    if (!fs::exists("/proc/self/task")) GTEST_SKIP() << "no /proc";
+    const std::vector<std::string> scripts = WriteBigScripts(8);
+    const std::string errors = scratch / "errors.txt";
+    const pid_t command = StartBatch(scripts, 2, errors);
+    ASSERT_GT(command, 0);
+    AwaitFirstProject();
+    const std::vector<pid_t> workers = WorkersOf(command);
+    ASSERT_FALSE(workers.empty());
+    kill(workers.front(), SIGSEGV);
+    int status = 0;
+    ASSERT_EQ(waitpid(command, &status, 0), command);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    const std::string said = ReadBytes(errors);
+    const std::size_t crashed = said.find(": the conversion was ended by signal 11 (");
+    const std::size_t written = ExpectOnlyProjects("a crash").size();
+    if (crashed == std::string::npos) {
+        // The worker had just finished its last script: nothing was lost.
+        EXPECT_EQ(written, scripts.size()) << said;
+        return;
+    }
+    EXPECT_EQ(WEXITSTATUS(status), 1) << said;
+    EXPECT_GE(written, scripts.size() - 1) << said;
+    EXPECT_EQ(Lines(said).back(), "xmltoztpj: converted " + std::to_string(written) +
+                                      " of 8 scripts into " + out +
+                                      (written < 8 ? ": 1 not converted" : ""))
+        << said;
+}
+
+// More workers asked for than the open-file limit has room for: a limit
+// that only the soft one holds is raised, a hard one runs fewer at once;
+// either way every script is converted.
+TEST_F(BatchCommandTest, EveryScriptIsConvertedWhateverTheOpenFileLimit) {
+    std::vector<std::string> scripts;
+    for (int i = 0; i < 150; ++i)
+        scripts.push_back(
+            scratch.Write("many/s" + std::to_string(i) + ".xml", ScriptWith(i % 200, 1)));
+    const struct {
+        const char* limit;
+        bool fewerWorkers;
+    } cases[] = {{"ulimit -Sn 64", false}, {"ulimit -n 64", true}};
+    for (const auto& c : cases) {
+        fs::remove_all(out);
+        fs::create_directory(out);
+        std::vector<std::string> arguments = {"-o", out, "-j", "100"};
+        arguments.insert(arguments.end(), scripts.begin(), scripts.end());
+        const CommandResult result = RunCommand(
+            "/bin/sh", {"-c", std::string(c.limit) + " && exec " + CommandText(arguments)});
+        EXPECT_EQ(result.status, 0) << c.limit << ": " << result.err;
+        EXPECT_EQ(EntryNames(out).size(), scripts.size()) << c.limit;
+        EXPECT_EQ(Lines(result.err).back(), "xmltoztpj: converted 150 of 150 scripts into " + out)
+            << c.limit;
+        EXPECT_EQ(result.err.find("Too many open files"), std::string::npos) << c.limit;
+        EXPECT_EQ(
+            result.err.find(" of the 100 workers asked for run at once: ") != std::string::npos,
+            c.fewerWorkers)
+            << c.limit << ": " << result.err.substr(0, 300);
+    }
+}
+
+// The program's file removed in the middle of a run, as an upgrade replaces
+// it: the scripts not yet started are converted all the same.
+TEST_F(BatchCommandTest, TheRunGoesOnWhenTheProgramFileIsRemoved) {
+    const std::string program = scratch / "program/xmltoztpj";
+    fs::create_directories(scratch / "program");
+    fs::copy_file(XMLTOZTPJ_COMMAND, program);
+    const std::vector<std::string> scripts = WriteBigScripts(12);
+    const std::string errors = scratch / "errors.txt";
+    const pid_t command = StartBatch(scripts, 2, errors, program);
+    ASSERT_GT(command, 0);
+    AwaitFirstProject();
+    fs::remove(program);
+    int status = 0;
+    ASSERT_EQ(waitpid(command, &status, 0), command);
+    const std::string said = ReadBytes(errors);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << ": " << said;
+    EXPECT_EQ(EntryNames(out).size(), scripts.size()) << said;
+    EXPECT_EQ(Lines(said).back(), "xmltoztpj: converted 12 of 12 scripts into " + out);
 }
 
 }  // namespace

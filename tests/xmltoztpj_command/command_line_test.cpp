@@ -103,7 +103,7 @@ TEST_F(CommandLineTest, HelpListsTheFormsAndTheExitStatuses) {
     EXPECT_EQ(result.status, 0);
     for (const char* line :
          {"Usage: xmltoztpj [--trace] [--force] SCRIPT PROJECT",
-          "  or:  xmltoztpj -o DIRECTORY [-j N] [--force] SCRIPT...",
+          "  or:  xmltoztpj -o DIRECTORY [-j N] [-q] [--strict] [--force] SCRIPT...",
           "  or:  xmltoztpj --check SCRIPT...",
           "Exit status:", "  0   written; with --check: nothing to report",
           "  2   with --check: errors", "  64  the command line is wrong: nothing was done"})

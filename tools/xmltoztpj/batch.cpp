@@ -1,5 +1,7 @@
 #include "batch.h"
 
+#include "printable/printable.h"
+
 #include <filesystem>
 #include <iterator>
 #include <map>
@@ -8,15 +10,20 @@
 #ifdef XMLTOZTPJ_BATCH_WORKERS
 #  include <fcntl.h>
 #  include <poll.h>
-#  include <spawn.h>
+#  include <sys/resource.h>
+#  include <sys/socket.h>
+#  include <sys/stat.h>
 #  include <sys/wait.h>
 #  include <unistd.h>
+#  ifdef __linux__
+#    include <sys/prctl.h>
+#  endif
 
+#  include <algorithm>
 #  include <cerrno>
 #  include <csignal>
+#  include <cstdint>
 #  include <cstring>
-
-extern char** environ;
 #endif
 
 namespace batch {
@@ -54,17 +61,55 @@ std::string OutputDirectoryProblem(const std::string& directory) {
     return "";
 }
 
-std::size_t RunOneAfterAnother(const std::vector<Job>& jobs,
-                               const std::function<int(const Job&)>& convert, ProgressBar& bar) {
-    std::size_t converted = 0;
-    for (std::size_t i = 0; i < jobs.size(); ++i) {
-        bar.Show(i);
-        bar.Hide();
-        if (convert(jobs[i]) == 0) ++converted;
+void Tally::Add(const Outcome& outcome) {
+    ++done;
+    if (outcome.written) ++converted;
+    if (outcome.written && outcome.missingFiles > 0) ++namingMissing;
+    if (outcome.status != 0) allClean = false;
+}
+
+void RunDisplay::Say(const std::string& text, const Tally& tally) {
+    if (text.empty()) return;
+    bar_.Hide();
+    std::fputs(text.c_str(), stderr);
+    std::fflush(stderr);
+    Show(tally);
+}
+
+namespace {
+
+std::string Counted(std::size_t count, const std::string& what) {
+    return std::to_string(count) + " " + what + (count == 1 ? "" : "s");
+}
+
+}  // namespace
+
+std::string SummaryLine(const Tally& tally, const std::string& directory) {
+    std::string line = "converted " + std::to_string(tally.converted) + " of " +
+                       Counted(tally.total, "script") + " into " + directory;
+    if (tally.converted < tally.total)
+        line += ": " + std::to_string(tally.total - tally.converted) + " not converted";
+    if (tally.namingMissing > 0)
+        line += "; " + Counted(tally.namingMissing, "project") +
+                (tally.namingMissing == 1 ? " names" : " name") +
+                " missing files (xmltoztpj --check tells which)";
+    return line;
+}
+
+Tally RunOneAfterAnother(const std::vector<Job>& jobs, const Convert& convert,
+                         RunDisplay& display) {
+    Tally tally;
+    tally.total = jobs.size();
+    for (const Job& job : jobs) {
+        display.Show(tally);
+        display.Hide();
+        const Outcome outcome = convert(job);
+        tally.Add(outcome);
+        display.Say(outcome.said, tally);
     }
-    bar.Show(jobs.size());
-    bar.Hide();
-    return converted;
+    display.Show(tally);
+    display.Hide();
+    return tally;
 }
 
 #ifdef XMLTOZTPJ_BATCH_WORKERS
@@ -86,6 +131,14 @@ extern "C" void NoteStop(int signal) {
     errno = saved;
 }
 
+// The stopping signals' handling before the run, which each worker takes back.
+struct sigaction handlingBefore[std::size(kStoppingSignals)];
+
+void HandleAsBefore() {
+    for (std::size_t i = 0; i < std::size(kStoppingSignals); ++i)
+        sigaction(kStoppingSignals[i], &handlingBefore[i], nullptr);
+}
+
 // Catches the stopping signals for as long as it lives; a signal that the
 // process was started to ignore (nohup ignores SIGHUP) stays ignored.
 class StopOnSignals {
@@ -93,8 +146,8 @@ public:
     StopOnSignals() {
         if (pipe2(wakeUp, O_CLOEXEC | O_NONBLOCK) != 0) wakeUp[0] = wakeUp[1] = -1;
         for (std::size_t i = 0; i < std::size(kStoppingSignals); ++i) {
-            sigaction(kStoppingSignals[i], nullptr, &previous_[i]);
-            if (previous_[i].sa_handler == SIG_IGN) continue;
+            sigaction(kStoppingSignals[i], nullptr, &handlingBefore[i]);
+            if (handlingBefore[i].sa_handler == SIG_IGN) continue;
             struct sigaction action {};
             action.sa_handler = NoteStop;
             sigemptyset(&action.sa_mask);
@@ -102,8 +155,7 @@ public:
         }
     }
     ~StopOnSignals() {
-        for (std::size_t i = 0; i < std::size(kStoppingSignals); ++i)
-            sigaction(kStoppingSignals[i], &previous_[i], nullptr);
+        HandleAsBefore();
         for (int& end : wakeUp) {
             if (end >= 0) close(end);
             end = -1;
@@ -111,77 +163,212 @@ public:
     }
     StopOnSignals(const StopOnSignals&) = delete;
     StopOnSignals& operator=(const StopOnSignals&) = delete;
+};
+
+// Holds the stopping signals back for as long as it lives.
+class SignalsHeld {
+public:
+    SignalsHeld() {
+        sigset_t held;
+        sigemptyset(&held);
+        for (const int signal : kStoppingSignals) sigaddset(&held, signal);
+        sigprocmask(SIG_BLOCK, &held, &before_);
+    }
+    ~SignalsHeld() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
 
 private:
-    struct sigaction previous_[std::size(kStoppingSignals)]{};
+    sigset_t before_{};
 };
 
-struct Worker {
-    const Job* job;
-    pid_t pid;
-    int messages;  // the reading end of the worker's standard error
-    std::string said;
+// Which file a path names, so that a project renamed into place can be told
+// from the file that was there before.
+struct FileIdentity {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
 };
 
-// Starts the worker for job with its standard error into a pipe of ours.
-// False with why set when it cannot be started.
-bool Start(const Job& job, const std::vector<std::string>& command, Worker& worker,
-           std::string& why) {
-    std::vector<std::string> words = command;
-    words.push_back(job.script);
-    words.push_back(job.project);
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
+FileIdentity IdentityOf(const std::string& path) {
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0) return {};
+    return {true, status.st_dev, status.st_ino};
+}
 
-    int pipeEnds[2];
-    if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
-        why = std::strerror(errno);
-        return false;
+bool Replaced(const FileIdentity& before, const std::string& path) {
+    const FileIdentity now = IdentityOf(path);
+    return now.exists &&
+           (!before.exists || now.device != before.device || now.inode != before.inode);
+}
+
+// A finished job as a worker sends it, followed by length bytes of what it said.
+struct Report {
+    std::uint32_t job;
+    std::int32_t status;
+    std::uint64_t missingFiles;
+    std::uint32_t length;
+    std::uint8_t written;
+};
+
+bool WriteAll(int fd, const char* bytes, std::size_t length) {
+    while (length > 0) {
+        const ssize_t sent = write(fd, bytes, length);
+        if (sent < 0 && errno == EINTR) continue;
+        if (sent <= 0) return false;
+        bytes += sent;
+        length -= static_cast<std::size_t>(sent);
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
-    pid_t pid = 0;
-    const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeEnds[1]);
-    if (error != 0) {
-        close(pipeEnds[0]);
-        why = std::strerror(error);
-        return false;
-    }
-    worker = {&job, pid, pipeEnds[0], {}};
     return true;
 }
 
-// Waits for a worker whose messages have ended; true when it wrote its project.
-bool Finish(Worker& worker) {
-    close(worker.messages);
-    int status = 0;
-    while (waitpid(worker.pid, &status, 0) < 0 && errno == EINTR) {
+bool ReadAll(int fd, char* bytes, std::size_t length) {
+    while (length > 0) {
+        const ssize_t got = read(fd, bytes, length);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        bytes += got;
+        length -= static_cast<std::size_t>(got);
     }
-    if (WIFEXITED(status)) return WEXITSTATUS(status) == 0;
-    if (WIFSIGNALED(status) && WTERMSIG(status) != stoppedBy)
-        worker.said += "xmltoztpj: " + worker.job->script +
-                       ": the conversion was ended by signal " + std::to_string(WTERMSIG(status)) +
-                       " (" + strsignal(WTERMSIG(status)) + ")\n";
-    return false;
+    return true;
 }
 
-// Reads what the worker has to say; false once it has said all.
-bool ReadFrom(Worker& worker) {
+// A worker's life: job after job read from channel, each converted and its
+// report sent back, until the channel closes.
+[[noreturn]] void ServeJobs(int channel, const std::vector<Job>& jobs, const Convert& convert) {
+    std::uint32_t job = 0;
+    while (ReadAll(channel, reinterpret_cast<char*>(&job), sizeof job) && job < jobs.size()) {
+        const Outcome outcome = convert(jobs[job]);
+        const Report report{job, outcome.status, outcome.missingFiles,
+                            static_cast<std::uint32_t>(outcome.said.size()), outcome.written};
+        if (!WriteAll(channel, reinterpret_cast<const char*>(&report), sizeof report) ||
+            !WriteAll(channel, outcome.said.data(), outcome.said.size()))
+            _exit(1);
+    }
+    _exit(0);
+}
+
+struct Worker {
+    pid_t pid = -1;
+    int channel = -1;          // our end of the socket pair
+    const Job* job = nullptr;  // the job it converts, null while it waits
+    FileIdentity before;       // what the job's project path held when it started
+    std::string received;      // the report so far
+    bool released = false;     // told that no job is left
+};
+
+// Forks a worker with a socket pair between it and us. False with why set
+// when it cannot be started.
+bool Start(const std::vector<Job>& jobs, const Convert& convert, const std::vector<Worker>& others,
+           Worker& worker, std::string& why) {
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    const pid_t parent = getpid();
+    std::fflush(nullptr);
+    pid_t pid = -1;
+    {
+        // A stop must not reach the new worker before it handles signals as a conversion does.
+        const SignalsHeld held;
+        pid = fork();
+        if (pid == 0) {
+            // Ends with us, however we end; SIGTERM, so that it removes its temporary files.
+#  ifdef __linux__
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+#  endif
+            if (getppid() != parent) _exit(1);
+            HandleAsBefore();
+            close(ends[0]);
+            close(wakeUp[0]);
+            close(wakeUp[1]);
+            for (const Worker& other : others) close(other.channel);
+        }
+    }
+    if (pid == 0) ServeJobs(ends[1], jobs, convert);
+    const int error = errno;
+    close(ends[1]);
+    if (pid < 0) {
+        close(ends[0]);
+        why = std::strerror(error);
+        return false;
+    }
+    worker = {};
+    worker.pid = pid;
+    worker.channel = ends[0];
+    return true;
+}
+
+// Sends the worker its next job; false when it can take none (it has ended).
+bool Assign(Worker& worker, const std::vector<Job>& jobs, std::size_t job) {
+    const FileIdentity before = IdentityOf(jobs[job].project);
+    const auto index = static_cast<std::uint32_t>(job);
+    if (!WriteAll(worker.channel, reinterpret_cast<const char*>(&index), sizeof index))
+        return false;
+    worker.job = &jobs[job];
+    worker.before = before;
+    return true;
+}
+
+// The job's outcome once the worker's whole report is in; false until then.
+bool TakeReport(Worker& worker, Outcome& outcome) {
+    if (worker.received.size() < sizeof(Report)) return false;
+    Report report{};
+    std::memcpy(&report, worker.received.data(), sizeof report);
+    if (worker.received.size() < sizeof report + report.length) return false;
+    outcome.status = report.status;
+    outcome.written = report.written != 0;
+    outcome.missingFiles = report.missingFiles;
+    outcome.said = worker.received.substr(sizeof report, report.length);
+    worker.received.erase(0, sizeof report + report.length);
+    worker.job = nullptr;
+    return true;
+}
+
+// The outcome of the job a worker was converting when it ended: its project
+// is there if the worker renamed it into place before it ended.
+Outcome Unfinished(const Worker& worker, int status) {
+    Outcome outcome;
+    outcome.written = Replaced(worker.before, worker.job->project);
+    const std::string script = Printable(worker.job->script);
+    if (WIFSIGNALED(status) && WTERMSIG(status) == stoppedBy) {
+        if (outcome.written)
+            outcome.said = "xmltoztpj: wrote " + Printable(worker.job->project) + "\n";
+    } else if (WIFSIGNALED(status)) {
+        outcome.said = "xmltoztpj: " + script + ": the conversion was ended by signal " +
+                       std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) +
+                       ")\n";
+    } else {
+        outcome.said = "xmltoztpj: " + script + ": the conversion's worker ended with status " +
+                       std::to_string(WEXITSTATUS(status)) + " before it said how it went\n";
+    }
+    return outcome;
+}
+
+int WaitFor(pid_t pid) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+// Reads what the worker sent, adding each job it finished to finished.
+// False once it has ended, the job it had not finished among them.
+bool ReadFrom(Worker& worker, std::vector<Outcome>& finished) {
     char buffer[4096];
-    const ssize_t length = read(worker.messages, buffer, sizeof buffer);
-    if (length > 0) worker.said.append(buffer, static_cast<std::size_t>(length));
-    return length > 0 || (length < 0 && errno == EINTR);
-}
-
-void Say(const std::string& text, ProgressBar& bar, std::size_t done) {
-    bar.Hide();
-    std::fputs(text.c_str(), stderr);
-    std::fflush(stderr);
-    bar.Show(done);
+    const ssize_t length = read(worker.channel, buffer, sizeof buffer);
+    if (length < 0 && (errno == EINTR || errno == EAGAIN)) return true;
+    if (length > 0) {
+        worker.received.append(buffer, static_cast<std::size_t>(length));
+        Outcome outcome;
+        if (TakeReport(worker, outcome)) finished.push_back(std::move(outcome));
+        return true;
+    }
+    close(worker.channel);
+    const int status = WaitFor(worker.pid);
+    if (worker.job) finished.push_back(Unfinished(worker, status));
+    return false;
 }
 
 // Empties the wake-up pipe, so that poll() waits again.
@@ -191,66 +378,118 @@ void DrainWakeUps() {
     }
 }
 
-// Sends the signal that stopped the run to the workers still running.
-void PassOnStop(const std::vector<Worker>& running) {
-    for (const Worker& worker : running) kill(worker.pid, stoppedBy);
+// Descriptors the command keeps for itself and for a worker's conversion
+// (standard streams, the wake-up pipe, the script, the project and its
+// temporary file, the directory), beyond the one each worker takes here.
+constexpr rlim_t kDescriptorsKept = 32;
+
+// How many workers the open-file limit allows at once, the limit raised as
+// far as the system lets this process raise it.
+unsigned WorkersTheLimitAllows(unsigned wanted) {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return wanted;
+    const rlim_t needed = kDescriptorsKept + wanted;
+    if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < needed) {
+        limit.rlim_cur =
+            limit.rlim_max == RLIM_INFINITY ? needed : std::min(needed, limit.rlim_max);
+        setrlimit(RLIMIT_NOFILE, &limit);
+        getrlimit(RLIMIT_NOFILE, &limit);
+    }
+    if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= needed) return wanted;
+    if (limit.rlim_cur <= kDescriptorsKept + 1) return 1;
+    return static_cast<unsigned>(limit.rlim_cur - kDescriptorsKept);
+}
+
+std::string WorkersNote(unsigned wanted, std::size_t running, const std::string& why) {
+    return "xmltoztpj: " + std::to_string(running) + " of the " + std::to_string(wanted) +
+           " workers asked for run at once: " + why + "\n";
 }
 
 }  // namespace
 
-std::size_t RunInWorkers(const std::vector<Job>& jobs, const std::vector<std::string>& worker,
-                         unsigned workers, ProgressBar& bar) {
+Tally RunInWorkers(const std::vector<Job>& jobs, const Convert& convert, unsigned workers,
+                   RunDisplay& display) {
     stoppedBy = 0;
-    std::size_t converted = 0;
-    std::size_t done = 0;
+    Tally tally;
+    tally.total = jobs.size();
     std::size_t next = 0;
     std::vector<Worker> running;
+    const unsigned wanted = workers;
+    workers = WorkersTheLimitAllows(wanted);
+    // Writing to a reader that has gone (a worker, a progress pipe) is an error, not our end.
+    std::signal(SIGPIPE, SIG_IGN);
     {
         const StopOnSignals stopOnSignals;
-        bar.Show(0);
+        display.Show(tally);
+        if (workers < wanted && workers < jobs.size())
+            display.Say(WorkersNote(wanted, workers, "the open-file limit allows no more"), tally);
         bool passedOn = false;
-        while (next < jobs.size() || !running.empty()) {
+        for (;;) {
             if (stoppedBy != 0 && !passedOn) {
-                PassOnStop(running);
+                for (const Worker& worker : running) kill(worker.pid, stoppedBy);
                 passedOn = true;
             }
-            while (stoppedBy == 0 && next < jobs.size() && running.size() < workers) {
-                Worker started{};
-                std::string why;
-                const Job& job = jobs[next++];
-                if (Start(job, worker, started, why)) {
-                    running.push_back(std::move(started));
+            for (Worker& worker : running) {
+                if (worker.job || worker.released) continue;
+                if (stoppedBy == 0 && next < jobs.size() && Assign(worker, jobs, next)) {
+                    ++next;
                     continue;
                 }
-                Say("xmltoztpj: " + job.script + ": a worker could not be started: " + why + "\n",
-                    bar, ++done);
+                // No job left for it, or it has ended: it ends, or we read its end.
+                shutdown(worker.channel, SHUT_WR);
+                worker.released = true;
             }
-            if (stoppedBy != 0) next = jobs.size();
-            if (running.empty()) continue;
+            while (stoppedBy == 0 && next < jobs.size() && running.size() < workers) {
+                Worker started;
+                std::string why;
+                if (!Start(jobs, convert, running, started, why)) {
+                    if (running.empty()) {
+                        Outcome failed;
+                        failed.said = "xmltoztpj: " + Printable(jobs[next++].script) +
+                                      ": a worker could not be started: " + why + "\n";
+                        tally.Add(failed);
+                        display.Say(failed.said, tally);
+                        continue;
+                    }
+                    display.Say(WorkersNote(wanted, running.size(), why), tally);
+                    workers = static_cast<unsigned>(running.size());
+                    break;
+                }
+                if (Assign(started, jobs, next))
+                    ++next;
+                else
+                    started.released = true;
+                running.push_back(std::move(started));
+            }
+            if (running.empty()) break;
 
             std::vector<pollfd> watched;
-            for (const Worker& w : running) watched.push_back({w.messages, POLLIN, 0});
+            for (const Worker& worker : running) watched.push_back({worker.channel, POLLIN, 0});
             watched.push_back({wakeUp[0], POLLIN, 0});
             if (poll(watched.data(), watched.size(), -1) < 0) continue;  // a signal: see above
             if (watched.back().revents != 0) DrainWakeUps();
             for (std::size_t i = running.size(); i-- > 0;) {
-                if (watched[i].revents == 0 || ReadFrom(running[i])) continue;
-                if (Finish(running[i])) ++converted;
-                ++done;
-                if (!running[i].said.empty()) Say(running[i].said, bar, done);
-                bar.Show(done);
-                running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
+                if (watched[i].revents == 0) continue;
+                std::vector<Outcome> finished;
+                const bool alive = ReadFrom(running[i], finished);
+                for (const Outcome& outcome : finished) {
+                    tally.Add(outcome);
+                    display.Say(outcome.said, tally);
+                    display.Show(tally);
+                }
+                if (!alive) running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
             }
         }
-        bar.Hide();
+        display.Hide();
     }
-    if (stoppedBy != 0) {
-        std::fprintf(stderr, "xmltoztpj: stopped by signal %d (%s): %zu of %zu scripts converted\n",
-                     static_cast<int>(stoppedBy), strsignal(stoppedBy), converted, jobs.size());
-        std::signal(stoppedBy, SIG_DFL);
-        std::raise(stoppedBy);
-    }
-    return converted;
+    tally.stoppedBy = stoppedBy;
+    return tally;
+}
+
+void EndByStopSignal(int signal) {
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+    _exit(128 + signal);
 }
 
 #endif

@@ -33,22 +33,66 @@ std::vector<Job> PlanJobs(const std::vector<std::string>& scripts, const std::st
 // directory); "" when they can.
 std::string OutputDirectoryProblem(const std::string& directory);
 
-// Converts the jobs one after another in this process with convert (which
-// returns 0 for a project written and says itself what went wrong), the
-// bar hidden while each runs. Returns how many were converted.
-std::size_t RunOneAfterAnother(const std::vector<Job>& jobs,
-                               const std::function<int(const Job&)>& convert, ProgressBar& bar);
+// What converting one script came to.
+struct Outcome {
+    int status = 1;        // the exit status its single conversion would have
+    bool written = false;  // its project is in the directory
+    std::size_t missingFiles = 0;
+    std::string said;  // what the conversion says on standard error
+};
+
+// Converts one job in this process.
+using Convert = std::function<Outcome(const Job&)>;
+
+// What a run came to.
+struct Tally {
+    std::size_t total = 0;
+    std::size_t done = 0;           // the jobs that ended, written or not
+    std::size_t converted = 0;      // the projects written into the directory
+    std::size_t namingMissing = 0;  // of those, the ones that name missing files
+    bool allClean = true;           // every job ended with status 0
+    int stoppedBy = 0;              // the signal that stopped the run, or 0
+
+    void Add(const Outcome& outcome);
+    std::size_t Failed() const { return done - converted; }
+};
+
+// What the run shows while it goes: the bar, blanked for each message.
+class RunDisplay {
+public:
+    explicit RunDisplay(ProgressBar& bar) : bar_(bar) {}
+    void Show(const Tally& tally) { bar_.Show(tally.done); }
+    void Say(const std::string& text, const Tally& tally);
+    void Hide() { bar_.Hide(); }
+
+private:
+    ProgressBar& bar_;
+};
+
+// Converts the jobs one after another in this process.
+Tally RunOneAfterAnother(const std::vector<Job>& jobs, const Convert& convert, RunDisplay& display);
 
 #ifdef XMLTOZTPJ_BATCH_WORKERS
-// Converts each job in a process of its own, `worker... SCRIPT PROJECT`,
-// with up to workers of them at once. What a worker says on standard error
-// is passed on whole when it ends, so that workers' messages never mix.
-// Returns how many were converted. SIGINT, SIGTERM or SIGHUP stops the run:
-// the signal goes to the running workers (each removes its own temporary
-// files), and once they have ended this process ends by it as well.
-std::size_t RunInWorkers(const std::vector<Job>& jobs, const std::vector<std::string>& worker,
-                         unsigned workers, ProgressBar& bar);
+// Converts the jobs in up to workers processes forked from this one, each
+// converting job after job with convert; no program file is started again.
+// A worker that crashes costs its own job only: it is reported, and another
+// worker takes the jobs left. Workers end with this process however it
+// ends. No more run at once than the open-file limit allows. What a job
+// says is passed on whole when it ends, so that messages never mix.
+// SIGINT, SIGTERM or SIGHUP stops the run: the signal goes to the workers
+// (each removes its own temporary files), and the tally counts the projects
+// in the directory once they have ended; EndByStopSignal then ends this
+// process by that signal.
+Tally RunInWorkers(const std::vector<Job>& jobs, const Convert& convert, unsigned workers,
+                   RunDisplay& display);
+
+// Ends the process by the signal that stopped the run.
+[[noreturn]] void EndByStopSignal(int signal);
 #endif
+
+// The run's last line: how many of the scripts were converted into
+// directory, how many not, and how many of the projects name missing files.
+std::string SummaryLine(const Tally& tally, const std::string& directory);
 
 }  // namespace batch
 

@@ -11,10 +11,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <new>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -99,7 +101,8 @@ struct Stage {
     const char* project = nullptr;
     const char* directory = nullptr;  // converting scripts into a directory
     bool check = false;
-    bool written = false;  // the project is in place: what is left is the report
+    bool written = false;          // the project is in place: what is left is the report
+    std::size_t missingFiles = 0;  // of the files the written project names, when counted
 };
 
 // Says why a conversion failed: the script's problem, or the save's.
@@ -149,19 +152,30 @@ const char* ArgumentHolding(const std::string& value, int argc, char** argv) {
     return nullptr;
 }
 
-// Converts the script into the project file at projectPath, or to standard
-// output for "-", with what the command says about it on standard error.
 // What a conversion does about the files its project names that are missing.
 enum class MissingFiles {
-    kUnsaid,   // -q, and each script of a run into a directory
-    kCounted,  // a line on standard error
-    kFailing,  // --strict: that line, and the exit status kConversionFailed
+    kUncounted,  // -q, one conversion
+    kCounted,    // counted, and said in a line on standard error
+    kFailing,    // --strict: that line, and the exit status kConversionFailed
 };
 
-// lookupThreads: the threads that look the project's files up, as many as
-// the conversion's parse threads.
-int ConvertScript(std::string scriptPath, std::string projectPath, bool force, bool trace,
-                  MissingFiles missing, unsigned lookupThreads, Stage& stage) {
+struct Conversion {
+    bool force = false;
+    bool trace = false;
+    MissingFiles missing = MissingFiles::kCounted;
+    bool quiet = false;  // no "wrote" line, and no line for missing files unless failing
+    // The threads that look the project's files up, as many as the
+    // conversion's parse threads.
+    unsigned lookupThreads = 0;
+};
+
+// Converts the script into the project file at projectPath, or to standard
+// output for "-", with what the command says about it on standard error.
+int ConvertScript(std::string scriptPath, std::string projectPath, const Conversion& conversion,
+                  Stage& stage) {
+    const bool force = conversion.force;
+    const bool trace = conversion.trace;
+    const MissingFiles missing = conversion.missing;
     if (const std::string reason = script_check::UnreadableReason(scriptPath); !reason.empty()) {
         Say(scriptPath + ": " + reason);
         return kConversionFailed;
@@ -185,7 +199,7 @@ int ConvertScript(std::string scriptPath, std::string projectPath, bool force, b
         Say(problem);
         return kConversionFailed;
     }
-    const bool countMissing = missing != MissingFiles::kUnsaid;
+    const bool countMissing = missing != MissingFiles::kUncounted;
     ztdatamanager::KeepSavedFiles(countMissing);
     const int result = trace ? ConvertXmlToZtpj(scriptPath.data(), projectPath.data())
                              : ConvertQuietly(scriptPath, projectPath);
@@ -196,13 +210,14 @@ int ConvertScript(std::string scriptPath, std::string projectPath, bool force, b
         return kConversionFailed;
     }
     stage.written = true;
-    Say(WrittenLine(projectPath));
+    if (!conversion.quiet) Say(WrittenLine(projectPath));
     if (!countMissing) return kWritten;
-    const std::size_t missingFiles =
-        MissingFileCount(ztdatamanager::LastSavedProject()->files, lookupThreads);
-    if (missingFiles == 0) return kWritten;
-    ReportMissingFiles(missingFiles, scriptPath);
-    return missing == MissingFiles::kFailing ? kConversionFailed : kWritten;
+    stage.missingFiles =
+        MissingFileCount(ztdatamanager::LastSavedProject()->files, conversion.lookupThreads);
+    if (stage.missingFiles == 0) return kWritten;
+    const bool failing = missing == MissingFiles::kFailing;
+    if (failing || !conversion.quiet) ReportMissingFiles(stage.missingFiles, scriptPath);
+    return failing ? kConversionFailed : kWritten;
 }
 
 std::string Counted(long count, const std::string& what) {
@@ -227,20 +242,6 @@ int CheckScripts(const std::vector<std::string>& scripts, const script_check::Li
     return worst;
 }
 
-#ifdef XMLTOZTPJ_BATCH_WORKERS
-// The command line that converts one script for the run into a directory,
-// without its SCRIPT PROJECT; empty when this program's file cannot be found.
-std::vector<std::string> WorkerCommand(bool force) {
-    std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) return {};
-    std::vector<std::string> command = {self.string(), "--quiet"};
-    if (force) command.push_back("--force");
-    command.push_back("--");
-    return command;
-}
-#endif
-
 // A usage error: what is wrong, and where to look.
 int UsageError(const std::string& what) {
     Say(what);
@@ -248,9 +249,44 @@ int UsageError(const std::string& what) {
     return kUsageError;
 }
 
+int ReportOutOfMemory(const Stage& stage);
+
+// Has std::cerr write into a string for as long as it lives.
+class ErrorsCaught {
+public:
+    ErrorsCaught() : before_(std::cerr.rdbuf(caught_.rdbuf())) {}
+    ~ErrorsCaught() { std::cerr.rdbuf(before_); }
+    ErrorsCaught(const ErrorsCaught&) = delete;
+    ErrorsCaught& operator=(const ErrorsCaught&) = delete;
+    std::string Text() const { return caught_.str(); }
+
+private:
+    std::ostringstream caught_;
+    std::streambuf* before_;
+};
+
+// One script of a run into a directory, converted in this process, with
+// what its conversion says kept for the run to pass on.
+batch::Outcome ConvertForRun(const batch::Job& job, const Conversion& conversion) {
+    batch::Outcome outcome;
+    Stage stage;
+    stage.script = job.script.c_str();
+    stage.project = job.project.c_str();
+    try {
+        const ErrorsCaught caught;
+        outcome.status = ConvertScript(job.script, job.project, conversion, stage);
+        outcome.said = caught.Text();
+    } catch (const std::bad_alloc&) {
+        outcome.status = ReportOutOfMemory(stage);
+    }
+    outcome.written = stage.written;
+    outcome.missingFiles = stage.missingFiles;
+    return outcome;
+}
+
 // Converts every script into directory, workers at a time.
 int ConvertScripts(const std::vector<std::string>& scripts, const std::string& directory,
-                   unsigned workers, bool force) {
+                   unsigned workers, const Conversion& conversion) {
     std::string problem;
     const std::vector<batch::Job> jobs = batch::PlanJobs(scripts, directory, problem);
     if (!problem.empty()) return UsageError(problem);
@@ -259,31 +295,26 @@ int ConvertScripts(const std::vector<std::string>& scripts, const std::string& d
         return kConversionFailed;
     }
     ProgressBar bar(stderr, jobs.size(), "scripts");
+    batch::RunDisplay display(bar);
+    const auto convert = [&conversion](const batch::Job& job) {
+        return ConvertForRun(job, conversion);
+    };
 #ifdef XMLTOZTPJ_BATCH_WORKERS
-    const std::vector<std::string> worker = WorkerCommand(force);
-    if (worker.empty()) {
-        std::cerr << "xmltoztpj: this program's own file cannot be found: no worker can be "
-                     "started\n";
-        return kConversionFailed;
-    }
-    const std::size_t converted = batch::RunInWorkers(jobs, worker, workers, bar);
+    const batch::Tally tally = batch::RunInWorkers(jobs, convert, workers, display);
 #else
     (void)workers;  // one conversion at a time here
-    const std::size_t converted = batch::RunOneAfterAnother(
-        jobs,
-        [&](const batch::Job& job) {
-            Stage one;
-            return ConvertScript(job.script, job.project, force, false, MissingFiles::kUnsaid, 1,
-                                 one);
-        },
-        bar);
+    const batch::Tally tally = batch::RunOneAfterAnother(jobs, convert, display);
 #endif
-    std::string summary = "converted " + std::to_string(converted) + " of " +
-                          Counted(static_cast<long>(jobs.size()), "script") + " into " + directory;
-    if (converted < jobs.size())
-        summary += ": " + std::to_string(jobs.size() - converted) + " not converted";
-    Say(summary);
-    return converted == jobs.size() ? kWritten : kConversionFailed;
+#ifdef XMLTOZTPJ_BATCH_WORKERS
+    if (tally.stoppedBy != 0) {
+        Say("stopped by signal " + std::to_string(tally.stoppedBy) + " (" +
+            strsignal(tally.stoppedBy) + ")");
+        Say(batch::SummaryLine(tally, directory));
+        batch::EndByStopSignal(tally.stoppedBy);
+    }
+#endif
+    Say(batch::SummaryLine(tally, directory));
+    return tally.converted == tally.total && tally.allClean ? kWritten : kConversionFailed;
 }
 
 constexpr char kExitStatus[] =
@@ -299,7 +330,7 @@ class UsageForms : public CLI::Formatter {
 public:
     std::string make_usage(const CLI::App*, std::string) const override {
         return "\nUsage: xmltoztpj [--trace] [--force] SCRIPT PROJECT\n"
-               "  or:  xmltoztpj -o DIRECTORY [-j N] [--force] SCRIPT...\n"
+               "  or:  xmltoztpj -o DIRECTORY [-j N] [-q] [--strict] [--force] SCRIPT...\n"
                "  or:  xmltoztpj --check SCRIPT...\n";
     }
 };
@@ -345,7 +376,6 @@ std::string Conflict(const CommandLine& line) {
     if (line.all || line.format != "text") return "--all and --format go with --check";
     if (line.directoryGiven) {
         if (line.trace) return "--trace goes with one conversion: the workers' traces would mix";
-        if (line.strict) return "--strict goes with one conversion, not with -o";
         return "";
     }
     if (line.workersGiven) return "-j goes with -o DIRECTORY: one conversion has no workers";
@@ -375,7 +405,9 @@ int ConvertOrCheck(int argc, char** argv, Stage& stage) {
                  "(one conversion)");
     app.add_flag("-q,--quiet", line.quiet,
                  "keep the attribute trace off (the default), and the count\n"
-                 "of the files the project names that are missing");
+                 "of the files the project names that are missing; with -o,\n"
+                 "each script's \"wrote\" line and that count (the summary\n"
+                 "still counts the projects that name missing files)");
     app.add_flag("--force", line.force,
                  "replace the file at a project's path even if it is not\na project");
     CLI::Option* directory =
@@ -386,8 +418,9 @@ int ConvertOrCheck(int argc, char** argv, Stage& stage) {
     directory->type_name("DIRECTORY");
     CLI::Option* workers = app.add_option("-j,--jobs", line.workers,
 #ifdef XMLTOZTPJ_BATCH_WORKERS
-                                          "with -o: convert N scripts at a time, each in a\n"
-                                          "process of its own (default 1)"
+                                          "with -o: convert N scripts at a time (default 1), in\n"
+                                          "worker processes of the command's own; a worker that\n"
+                                          "crashes costs its own script only"
 #else
                                           "with -o: accepted; here the scripts are converted one\n"
                                           "after another"
@@ -412,8 +445,9 @@ int ConvertOrCheck(int argc, char** argv, Stage& stage) {
                    "with --check: text (the default), or json for one\n"
                    "{file, line, column, severity, code, message} object a\nline")
         ->check(CLI::IsMember({"text", "json"}));
-    app.add_flag("--strict", line.strict,
-                 "exit status 1 when the project names files that are\nmissing (one conversion)");
+    app.add_flag(
+        "--strict", line.strict,
+        "exit status 1 when the project names files that are\nmissing (with -o: any project)");
     app.set_version_flag("--version", "xmltoztpj " XMLTOZTPJ_VERSION);
     app.footer(kExitStatus);
     try {
@@ -438,15 +472,23 @@ int ConvertOrCheck(int argc, char** argv, Stage& stage) {
                             argc, argv, stage);
     if (line.directoryGiven) {
         stage.directory = ArgumentHolding(line.directory, argc, argv);
-        return ConvertScripts(line.files, line.directory, line.workers, line.force);
+        Conversion conversion;
+        conversion.force = line.force;
+        conversion.missing = line.strict ? MissingFiles::kFailing : MissingFiles::kCounted;
+        conversion.quiet = line.quiet;
+        conversion.lookupThreads = ParseThreadsFor(line);
+        return ConvertScripts(line.files, line.directory, line.workers, conversion);
     }
     stage.script = ArgumentHolding(line.files[0], argc, argv);
     stage.project = ArgumentHolding(line.files[1], argc, argv);
-    const MissingFiles missing = line.strict  ? MissingFiles::kFailing
-                                 : line.quiet ? MissingFiles::kUnsaid
-                                              : MissingFiles::kCounted;
-    return ConvertScript(line.files[0], line.files[1], line.force, line.trace, missing,
-                         ParseThreadsFor(line), stage);
+    Conversion conversion;
+    conversion.force = line.force;
+    conversion.trace = line.trace;
+    conversion.missing = line.strict  ? MissingFiles::kFailing
+                         : line.quiet ? MissingFiles::kUncounted
+                                      : MissingFiles::kCounted;
+    conversion.lookupThreads = ParseThreadsFor(line);
+    return ConvertScript(line.files[0], line.files[1], conversion, stage);
 }
 
 // Writes "xmltoztpj: START PATH END" (PATH printable) and, out of memory,
