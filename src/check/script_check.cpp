@@ -153,6 +153,16 @@ const std::vector<std::string_view>& ElementNames() {
     return names;
 }
 
+// The clip tracks whose clips are placed: an "IllustrateTrack".
+std::string PlacedTracks() {
+    std::string names;
+    for (const ztdatamanager::TrackKindInfo& track : ztdatamanager::kTrackKinds) {
+        if (!track.placed) continue;
+        names += (names.empty() ? "an " : " or an ") + Quoted(track.scriptName);
+    }
+    return names;
+}
+
 bool Contains(const std::vector<std::string_view>& names, std::string_view name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
@@ -309,11 +319,9 @@ void ScriptChecker::CheckRootChild(const TiXmlNode& node) {
         case xmltoztpj::kBackgroundColor: return CheckBackgroundColor(*element);
         case xmltoztpj::kBackImage: return CheckBackImage(*element);
         case xmltoztpj::kMainTrack: return CheckMainTrack(*element);
-        case xmltoztpj::kTextTrack:
-        case xmltoztpj::kEffectTrack:
-        case xmltoztpj::kIllustrateTrack:
-        case xmltoztpj::kMusicTrack: return CheckClipTrack(*element, kind);
-        default: return ReportIgnoredElement(*element, kind);
+        default:
+            if (xmltoztpj::ClipTrackOf(kind)) return CheckClipTrack(*element, kind);
+            return ReportIgnoredElement(*element, kind);
     }
 }
 
@@ -521,7 +529,7 @@ void ScriptChecker::CheckDefaultTemplates(const TiXmlElement& scene, int images,
 
 void ScriptChecker::CheckClipTrack(const TiXmlElement& track, ElementKind kind) {
     CheckAttributeNames(track, {});
-    const bool placed = kind == xmltoztpj::kIllustrateTrack;
+    const bool placed = xmltoztpj::ClipTrackOf(kind)->placed;
     int clips = 0;  // clips inserted into the track
     for (const TiXmlNode* child = track.FirstChild(); child; child = child->NextSibling()) {
         if (const TiXmlElement* clip = child->ToElement())
@@ -762,7 +770,7 @@ void ScriptChecker::CheckAttributeNames(const TiXmlElement& element,
         if (Contains(read, name)) continue;
         std::string message = "attribute " + Quoted(name) + " is not read";
         if (placementElsewhere && Contains(kPlacementNames, name)) {
-            message += ": only clips of an \"IllustrateTrack\" are placed";
+            message += ": only clips of " + PlacedTracks() + " are placed";
         } else if (const std::string_view near = NearName(name, read); !near.empty()) {
             message += " (did you mean " + Quoted(near) + "?)";
         }

@@ -4,11 +4,36 @@
 
 namespace xmltoztpj {
 
-const char ElementNameTable[kElementNameCount][kElementNameCapacity] = {
-    "Slideshow",  "Output",     "BackgroundColor", "BackImage",       "FrameRate",
-    "MainTrack",  "PhotoScene", "image",           "SwfAction",       "Transition",
-    "VideoScene", "TextTrack",  "EffectTrack",     "IllustrateTrack", "MusicTrack",
+namespace {
+
+struct ElementNames {
+    char names[kElementNameCount][kElementNameCapacity];
 };
+
+// The names up to the clip tracks, then each track's element.
+constexpr ElementNames MakeElementNames() {
+    const char* const leading[kFirstClipTrack] = {
+        "Slideshow",  "Output", "BackgroundColor", "BackImage",  "FrameRate",  "MainTrack",
+        "PhotoScene", "image",  "SwfAction",       "Transition", "VideoScene",
+    };
+    ElementNames table{};
+    for (int kind = 0; kind < kElementNameCount; ++kind) {
+        const char* name = kind < kFirstClipTrack
+                               ? leading[kind]
+                               : ztdatamanager::kTrackKinds[kind - kFirstClipTrack].scriptName;
+        for (int at = 0; name[at] != '\0'; ++at) {
+            if (at + 1 >= kElementNameCapacity) throw "an element name longer than its entry";
+            table.names[kind][at] = name[at];
+        }
+    }
+    return table;
+}
+
+constexpr ElementNames kElementNames = MakeElementNames();
+
+}  // namespace
+
+const char (&ElementNameTable)[kElementNameCount][kElementNameCapacity] = kElementNames.names;
 
 ElementKind LookupElementKind(const char* value) {
     // Every node of a script is looked up, so the first characters are

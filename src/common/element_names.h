@@ -2,6 +2,8 @@
 #ifndef XMLTOZTPJ_COMMON_ELEMENT_NAMES_H
 #define XMLTOZTPJ_COMMON_ELEMENT_NAMES_H
 
+#include "ztdatamanager/track_kinds.h"
+
 namespace xmltoztpj {
 
 // A script element's position in ElementNameTable.
@@ -17,11 +19,8 @@ enum ElementKind : int {
     kSwfAction,
     kTransition,
     kVideoScene,
-    kTextTrack,
-    kEffectTrack,
-    kIllustrateTrack,
-    kMusicTrack,
-    kUnknownElement,  // a name that is not in the table
+    kFirstClipTrack,  // the clip tracks, in the order of ztdatamanager::kTrackKinds
+    kUnknownElement = kFirstClipTrack + int{ztdatamanager::kTrackKindCount},  // not in the table
 };
 
 constexpr int kElementNameCount = kUnknownElement;
@@ -29,7 +28,14 @@ constexpr int kElementNameCapacity = 20;
 
 // The names of the script vocabulary, each NUL-padded to 20 characters, in
 // ElementKind order.
-extern const char ElementNameTable[kElementNameCount][kElementNameCapacity];
+extern const char (&ElementNameTable)[kElementNameCount][kElementNameCapacity];
+
+// The track whose clips the children of an element of kind are, or null
+// when kind is not a clip track.
+constexpr const ztdatamanager::TrackKindInfo* ClipTrackOf(ElementKind kind) {
+    if (kind < kFirstClipTrack || kind >= kUnknownElement) return nullptr;
+    return &ztdatamanager::kTrackKinds[kind - kFirstClipTrack];
+}
 
 // The kind of the table entry equal to value (exact, case-sensitive), or
 // kUnknownElement.

@@ -16,8 +16,9 @@ constexpr int kTopLevelDepth = 2;
 
 using TopLevelHandler = bool (*)(ProjectHandle, const TiXmlNode*, int);
 
-// The handler of each kind for a child of the root element; null: ignored.
-constexpr TopLevelHandler kTopLevelHandlers[kElementNameCount] = {
+// The handler of each kind before the clip tracks for a child of the root
+// element; null: ignored.
+constexpr TopLevelHandler kTopLevelHandlers[kFirstClipTrack] = {
     nullptr,                 // Slideshow
     nullptr,                 // Output
     ConvertBackgroundColor,  // BackgroundColor
@@ -29,10 +30,6 @@ constexpr TopLevelHandler kTopLevelHandlers[kElementNameCount] = {
     nullptr,                 // SwfAction: only inside a PhotoScene
     nullptr,                 // Transition
     nullptr,                 // VideoScene: only inside a MainTrack
-    ConvertTextTrack,        // TextTrack
-    ConvertEffectTrack,      // EffectTrack
-    ConvertIllustrateTrack,  // IllustrateTrack
-    ConvertMusicTrack,       // MusicTrack
 };
 
 }  // namespace
@@ -53,7 +50,9 @@ bool ConvertScript(ProjectHandle project, const char* scriptPath) {
     for (const TiXmlNode* child = root->FirstChild(); child; child = NextAfterConverted(child)) {
         const ElementKind kind = LookupElementKind(child->Value());
         if (kind == kUnknownElement) continue;
-        if (const TopLevelHandler handler = kTopLevelHandlers[kind])
+        if (const ztdatamanager::TrackKindInfo* track = ClipTrackOf(kind))
+            ConvertClipTrack(project, *track, child, kTopLevelDepth);
+        else if (const TopLevelHandler handler = kTopLevelHandlers[kind])
             handler(project, child, kTopLevelDepth);
     }
     return true;

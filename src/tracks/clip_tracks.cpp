@@ -1,5 +1,6 @@
-// "EffectTrack", "IllustrateTrack", "MusicTrack" and "TextTrack": every child
-// element is a clip of the track of that kind.
+// The clip tracks (ztdatamanager::kTrackKinds): every child element is a
+// clip of the track of that kind.
+#include <cstddef>
 #include <cstdint>
 #include <tinyxml.h>
 
@@ -12,21 +13,12 @@ namespace xmltoztpj {
 
 namespace {
 
-// What sets one kind of clip track apart from the others.
-struct ClipTrackKind {
-    TrackIndex (*trackIndex)(ProjectHandle);
-    ClipHandle (*newClip)(const char* path, double startInFile, double endInFile, TrackIndex track);
-    bool placed;  // the clips carry a placement rectangle
-};
-
-ClipHandle NewVideoClip(const char* path, double startInFile, double endInFile, TrackIndex) {
+ClipHandle NewClip(const ztdatamanager::TrackKindInfo& kind, const char* path, double startInFile,
+                   double endInFile, TrackIndex track) {
+    if (kind.media == ztdatamanager::ClipMedia::kAudio)
+        return SS_AudioClip_New(path, startInFile, endInFile, track);
     return SS_VideoClip_New(path, startInFile, endInFile, 0, 0);
 }
-
-const ClipTrackKind kEffectTrack{SS_EffectTrack_GetTrackIndex, NewVideoClip, false};
-const ClipTrackKind kIllustrateTrack{SS_IllutionTrack_GetTrackIndex, NewVideoClip, true};
-const ClipTrackKind kMusicTrack{SS_MusicTrack_GetTrackIndex, SS_AudioClip_New, false};
-const ClipTrackKind kTextTrack{SS_TextTrack_GetTrackIndex, NewVideoClip, false};
 
 int32_t Add32(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
@@ -43,9 +35,12 @@ ClipRect ReadPlacement(const TiXmlElement* clip, int depth) {
     return rect;
 }
 
-bool ConvertClipTrack(const ClipTrackKind& kind, ProjectHandle project, const TiXmlNode* node,
-                      int depth) {
-    const TrackIndex track = kind.trackIndex(project);
+}  // namespace
+
+bool ConvertClipTrack(ProjectHandle project, const ztdatamanager::TrackKindInfo& kind,
+                      const TiXmlNode* node, int depth) {
+    const TrackIndex track =
+        ztdatamanager::kTrackIndexOperations[static_cast<std::size_t>(kind.kind)](project);
     const int lookupDepth = depth + 1;
     int32_t position = 0;  // clips of this element the track has accepted
     for (const TiXmlNode* child = node->FirstChild(); child; child = NextAfterConverted(child)) {
@@ -58,7 +53,7 @@ bool ConvertClipTrack(const ClipTrackKind& kind, ProjectHandle project, const Ti
         const double startInTrack = read.Real("StartTimeInTrack");
         ClipRect rect{};
         if (kind.placed) rect = ReadPlacement(clip, lookupDepth);
-        const ClipHandle handle = kind.newClip(path, startInFile, endInFile, track);
+        const ClipHandle handle = NewClip(kind, path, startInFile, endInFile, track);
         if (handle == 0) continue;
         if (SS_Track_InsertClipItem(project, track, position, handle, startInTrack) == 0)
             ++position;
@@ -66,24 +61,6 @@ bool ConvertClipTrack(const ClipTrackKind& kind, ProjectHandle project, const Ti
             SS_VideoClip_SetRectPos(handle, &rect);
     }
     return true;
-}
-
-}  // namespace
-
-bool ConvertEffectTrack(ProjectHandle project, const TiXmlNode* node, int depth) {
-    return ConvertClipTrack(kEffectTrack, project, node, depth);
-}
-
-bool ConvertIllustrateTrack(ProjectHandle project, const TiXmlNode* node, int depth) {
-    return ConvertClipTrack(kIllustrateTrack, project, node, depth);
-}
-
-bool ConvertMusicTrack(ProjectHandle project, const TiXmlNode* node, int depth) {
-    return ConvertClipTrack(kMusicTrack, project, node, depth);
-}
-
-bool ConvertTextTrack(ProjectHandle project, const TiXmlNode* node, int depth) {
-    return ConvertClipTrack(kTextTrack, project, node, depth);
 }
 
 }  // namespace xmltoztpj

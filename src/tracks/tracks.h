@@ -4,6 +4,7 @@
 #ifndef XMLTOZTPJ_TRACKS_TRACKS_H
 #define XMLTOZTPJ_TRACKS_TRACKS_H
 
+#include "ztdatamanager/track_kinds.h"
 #include "ztdatamanager/ztdatamanager.h"
 
 class TiXmlNode;
@@ -22,10 +23,9 @@ bool ConvertMainTrack(ProjectHandle project, const TiXmlNode* node, int depth);
 bool ConvertVideoScene(ProjectHandle project, const TiXmlNode* node, int sceneIndex, int depth);
 bool ConvertPhotoScene(ProjectHandle project, const TiXmlNode* node, int sceneIndex, int depth);
 
-bool ConvertTextTrack(ProjectHandle project, const TiXmlNode* node, int depth);
-bool ConvertEffectTrack(ProjectHandle project, const TiXmlNode* node, int depth);
-bool ConvertIllustrateTrack(ProjectHandle project, const TiXmlNode* node, int depth);
-bool ConvertMusicTrack(ProjectHandle project, const TiXmlNode* node, int depth);
+// An element of a clip track of the given kind: each child is a clip.
+bool ConvertClipTrack(ProjectHandle project, const ztdatamanager::TrackKindInfo& track,
+                      const TiXmlNode* node, int depth);
 
 }  // namespace xmltoztpj
 

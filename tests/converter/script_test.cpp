@@ -20,12 +20,17 @@ using ScriptTest = ConverterTest;
 constexpr char kColour[] = "SS_Project_SetBackColorInfo(1, {9, 0, 0, \"\"}) = 0";
 
 TEST(ElementNameTableTest, EachNameIsItsKindAndNothingElseMatches) {
-    const char* names[] = {"Slideshow",   "Output",          "BackgroundColor", "BackImage",
-                           "FrameRate",   "MainTrack",       "PhotoScene",      "image",
-                           "SwfAction",   "Transition",      "VideoScene",      "TextTrack",
-                           "EffectTrack", "IllustrateTrack", "MusicTrack"};
+    const char* names[] = {"Slideshow",       "Output",     "BackgroundColor", "BackImage",
+                           "FrameRate",       "MainTrack",  "PhotoScene",      "image",
+                           "SwfAction",       "Transition", "VideoScene",      "EffectTrack",
+                           "IllustrateTrack", "MusicTrack", "TextTrack"};
     for (int kind = 0; kind < xmltoztpj::kElementNameCount; ++kind)
         EXPECT_EQ(xmltoztpj::LookupElementKind(names[kind]), kind) << names[kind];
+    // A clip track's element stands for its row of the track table.
+    for (const ztdatamanager::TrackKindInfo& track : ztdatamanager::kTrackKinds)
+        EXPECT_EQ(xmltoztpj::ClipTrackOf(xmltoztpj::LookupElementKind(track.scriptName)), &track)
+            << track.scriptName;
+    EXPECT_EQ(xmltoztpj::ClipTrackOf(xmltoztpj::kVideoScene), nullptr);
     for (const char* other :
          {"", "Image", "backgroundcolor", "MainTrack ", "MainTracks", "Main", "SlideshowX"})
         EXPECT_EQ(xmltoztpj::LookupElementKind(other), xmltoztpj::kUnknownElement) << other;

@@ -18,6 +18,7 @@
 #include "run_command.h"
 #include "scratch.h"
 #include "ztdatamanager/project_file.h"
+#include "ztdatamanager/track_kinds.h"
 
 namespace {
 
@@ -67,6 +68,18 @@ protected:
 TEST_F(ScriptSchemaTest, TheDemoIsValid) {
     const CommandResult result = ValidateScript(kSourceDir + "/examples/demo/demo.xml");
     EXPECT_EQ(result.status, 0) << result.err;
+}
+
+// Every kind of clip track is an element of the root, with clips as its
+// children (the placement too, where the track places its clips).
+TEST_F(ScriptSchemaTest, EveryTrackKindIsAClipTrack) {
+    for (const ztdatamanager::TrackKindInfo& track : ztdatamanager::kTrackKinds) {
+        const std::string name = track.scriptName;
+        const std::string placement = track.placed ? R"( x="1" y="2" Width="3" Height="4")" : "";
+        const CommandResult result = ValidateBody("<" + name + R"(><Clip FileName="a.avi")" +
+                                                  placement + "/></" + name + ">");
+        EXPECT_EQ(result.status, 0) << name << "\n" << result.err;
+    }
 }
 
 // The faulty example's misspelt element, its scene without a file and its
@@ -238,6 +251,27 @@ TEST_F(ProjectSchemaTest, WrittenProjectsAreValid) {
         ASSERT_TRUE(ztdatamanager::LoadProjectFile(project).ok()) << project;
         const CommandResult result = ValidateProject(project);
         EXPECT_EQ(result.status, 0) << project << "\n" << result.out << result.err;
+    }
+}
+
+// A project with a clip in every kind of track is valid, and is not without
+// any one of the tracks.
+TEST_F(ProjectSchemaTest, EveryTrackKindIsAMemberOfTracks) {
+    ztdatamanager::Project project;
+    for (const ztdatamanager::TrackKindInfo& track : ztdatamanager::kTrackKinds) {
+        std::optional<ztdatamanager::Rect> rect;
+        if (track.placed) rect = ztdatamanager::Rect{1, 2, 3, 4};
+        (project.*track.clips).push_back({{"Z:\\clip.avi", 0.5, 2.0, rect}, 1.0});
+    }
+    const std::string text = ztdatamanager::FormatProjectText(project);
+    const CommandResult whole = ValidateProject(scratch.Write("whole.ztpj", text));
+    EXPECT_EQ(whole.status, 0) << whole.out << whole.err;
+    for (const ztdatamanager::TrackKindInfo& track : ztdatamanager::kTrackKinds) {
+        json lacking = json::parse(text);
+        lacking["tracks"].erase(track.projectName);
+        const std::string path =
+            scratch.Write(std::string("without-") + track.projectName + ".ztpj", lacking.dump(2));
+        EXPECT_NE(ValidateProject(path).status, 0) << track.projectName;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "draw_svg.h"
 
 #include <algorithm>
+#include <iterator>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include "media_files.h"
 #include "svg_writer.h"
 #include "xmltoztpj/default_template.h"
+#include "ztdatamanager/track_kinds.h"
 
 namespace ztpj {
 
@@ -203,8 +205,9 @@ std::string Summary(const Project& project) {
             templates += photo->templates.size();
             for (const TemplateClip& clip : photo->templates) images += ImageCount(clip);
         }
-    const std::size_t clips = project.effectTrack.size() + project.illustrationTrack.size() +
-                              project.musicTrack.size() + project.textTrack.size();
+    std::size_t clips = 0;
+    for (const ztdatamanager::TrackKindInfo& track : ztdatamanager::kTrackKinds)
+        clips += (project.*track.clips).size();
     const char* dot = " \xC2\xB7 ";
     return Counted(project.scenes.size(), "scene", "scenes") + dot +
            Counted(templates, "template clip", "template clips") + dot +
@@ -973,15 +976,17 @@ double DrawLegend(SvgWriter& svg, const FileCheck& files, const TimeAxis& axis, 
 
 std::string DrawTimelineSvg(const Project& project, const std::string& title,
                             const DrawOptions& options) {
-    std::vector<Lane> lanes{
-        {"effect", "Effect", {"#7c3aed", "#ede9fe", "#5b21b6"}, project.effectTrack},
-        {"illustration",
-         "Illustration",
-         {"#0d9488", "#ccfbf1", "#115e59"},
-         project.illustrationTrack},
-        {"music", "Music", {"#16a34a", "#dcfce7", "#166534"}, project.musicTrack},
-        {"text", "Text", {"#db2777", "#fce7f3", "#9d174d"}, project.textTrack},
-    };
+    // The tracks' colours, taken in turn.
+    const Palette colours[] = {{"#7c3aed", "#ede9fe", "#5b21b6"},
+                               {"#0d9488", "#ccfbf1", "#115e59"},
+                               {"#16a34a", "#dcfce7", "#166534"},
+                               {"#db2777", "#fce7f3", "#9d174d"}};
+    std::vector<Lane> lanes;
+    for (std::size_t row = 0; row < ztdatamanager::kTrackKindCount; ++row) {
+        const ztdatamanager::TrackKindInfo& track = ztdatamanager::kTrackKinds[row];
+        lanes.push_back({track.projectName, track.title, colours[row % std::size(colours)],
+                         project.*track.clips});
+    }
     const TimeAxis axis = ChooseClips(lanes, options.time);
     FileCheck files(options.isMissing);
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "platform/platform.h"
+#include "ztdatamanager/track_kinds.h"
 
 namespace ztpj {
 
@@ -46,10 +47,8 @@ std::vector<MediaUse> MediaUses(const ztdatamanager::Project& project) {
         for (std::size_t t = 0; t < templates.size(); ++t)
             AddTemplateUses(uses, scene + " template " + std::to_string(t + 1), templates[t]);
     }
-    AddTrackUses(uses, "effect", project.effectTrack);
-    AddTrackUses(uses, "illustration", project.illustrationTrack);
-    AddTrackUses(uses, "music", project.musicTrack);
-    AddTrackUses(uses, "text", project.textTrack);
+    for (const ztdatamanager::TrackKindInfo& track : ztdatamanager::kTrackKinds)
+        AddTrackUses(uses, track.projectName, project.*track.clips);
     return uses;
 }
 

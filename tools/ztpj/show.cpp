@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "command.h"
+#include "ztdatamanager/track_kinds.h"
 
 namespace ztpj {
 
@@ -133,10 +134,8 @@ int Show(const Project& project, const std::string& path) {
         out.Path(background.imagePath) << "\n";
     }
     ShowScenes(out, project);
-    ShowTrack(out, "Effect", project.effectTrack);
-    ShowTrack(out, "Illustration", project.illustrationTrack);
-    ShowTrack(out, "Music", project.musicTrack);
-    ShowTrack(out, "Text", project.textTrack);
+    for (const ztdatamanager::TrackKindInfo& track : ztdatamanager::kTrackKinds)
+        ShowTrack(out, track.title, project.*track.clips);
     return out.Finish() ? kExitOk : OutputFailed("show", std::cout);
 }
 

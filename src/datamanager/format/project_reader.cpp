@@ -15,6 +15,7 @@
 // project at all (no "format" member, another format, a newer version), is
 // reported as such whatever fault came first.
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cstring>
@@ -27,10 +28,11 @@
 
 #include "datamanager/format/json_printer.h"
 #include "datamanager/format/rapidjson_reader.h"
-#include "datamanager/storage/readable_file.h"
 #include "datamanager/format/string_escapes.h"
 #include "datamanager/format/value_spelling.h"
+#include "datamanager/storage/readable_file.h"
 #include "ztdatamanager/project_file.h"
+#include "ztdatamanager/track_kinds.h"
 
 namespace ztdatamanager {
 
@@ -281,10 +283,12 @@ constexpr Member kTrackClipMembers[] = {{"path", Expect::kPath},
                                         {"endInFile", Expect::kTime},
                                         {"rect", Expect::kRectOrNull},
                                         {"startInTrack", Expect::kTime}};
-constexpr Member kTracksMembers[] = {{"effect", Expect::kTrack},
-                                     {"illustration", Expect::kTrack},
-                                     {"music", Expect::kTrack},
-                                     {"text", Expect::kTrack}};
+constexpr std::array<Member, kTrackKindCount> kTracksMembers = [] {
+    std::array<Member, kTrackKindCount> members{};
+    for (std::size_t kind = 0; kind < kTrackKindCount; ++kind)
+        members[kind] = {kTrackKinds[kind].projectName, Expect::kTrack};
+    return members;
+}();
 
 struct MemberList {
     const Member* members;
@@ -306,6 +310,10 @@ struct MemberList {
 template <std::size_t N>
 constexpr MemberList ListOf(const Member (&members)[N]) {
     return {members, N};
+}
+template <std::size_t N>
+constexpr MemberList ListOf(const std::array<Member, N>& members) {
+    return {members.data(), N};
 }
 
 MemberList MembersOf(Shape shape) {
@@ -537,9 +545,7 @@ private:
     }
 
     std::vector<TrackClip>* TrackOf(std::size_t member) {
-        std::vector<TrackClip>* tracks[] = {&project_.effectTrack, &project_.illustrationTrack,
-                                            &project_.musicTrack, &project_.textTrack};
-        return tracks[member];
+        return &(project_.*kTrackKinds[member].clips);
     }
 
     bool Open(Shape shape, void* target) {

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <new>
 
-#include "datamanager/storage/atomic_file.h"
 #include "datamanager/format/value_spelling.h"
+#include "datamanager/storage/atomic_file.h"
 
 namespace ztdatamanager {
 
@@ -82,9 +82,8 @@ bool PrintProject(const ProjectParts& project, const ContentSink& sink) {
     printer.EndArray();
     printer.Key("tracks");
     printer.BeginObject();
-    const char* const trackNames[] = {"effect", "illustration", "music", "text"};
-    for (std::size_t track = 0; track < project.tracks.size(); ++track) {
-        printer.Key(trackNames[track]);
+    for (std::size_t track = 0; track < kTrackKindCount; ++track) {
+        printer.Key(kTrackKinds[track].projectName);
         printer.BeginArray();
         project.tracks[track](printer);
         printer.EndArray();
@@ -110,10 +109,10 @@ ProjectParts PartsOf(const Project& project) {
                 PrintPhotoScene(printer, std::get<PhotoScene>(scene).templates);
         }
     };
-    return {project.background,
-            scenes,
-            {TrackClipsOf(project.effectTrack), TrackClipsOf(project.illustrationTrack),
-             TrackClipsOf(project.musicTrack), TrackClipsOf(project.textTrack)}};
+    ProjectParts parts{project.background, scenes, {}};
+    for (const TrackKindInfo& kind : kTrackKinds)
+        parts.tracks[static_cast<std::size_t>(kind.kind)] = TrackClipsOf(project.*kind.clips);
+    return parts;
 }
 
 }  // namespace

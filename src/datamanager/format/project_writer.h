@@ -13,6 +13,7 @@
 #include "datamanager/storage/save_account.h"
 #include "ztdatamanager/project.h"
 #include "ztdatamanager/project_file.h"
+#include "ztdatamanager/track_kinds.h"
 
 namespace ztdatamanager {
 
@@ -65,12 +66,12 @@ void PrintPhotoScene(JsonPrinter& printer, const Templates& templates) {
 // Prints the items of one of the file's arrays, each as an array element.
 using ItemsPrinter = std::function<void(JsonPrinter&)>;
 
-// A project's parts as the writer takes them; the tracks in the order
-// effect, illustration, music, text.
+// A project's parts as the writer takes them; the tracks in the order of
+// kTrackKinds.
 struct ProjectParts {
     const Background& background;
     ItemsPrinter scenes;
-    std::array<ItemsPrinter, 4> tracks;
+    std::array<ItemsPrinter, kTrackKindCount> tracks;
 };
 
 // Writes the project file at a native path, as SaveProjectFile does.

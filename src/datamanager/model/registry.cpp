@@ -14,11 +14,12 @@ namespace ztdatamanager {
 
 namespace {
 
-// Track indices are 1 to 4, the same in every project.
+// Track indices are 1 on, in the order of kTrackKinds, the same in every
+// project.
 TrackIndex IndexOfTrack(TrackKind kind) { return static_cast<TrackIndex>(kind) + 1; }
 
 bool TrackOfIndex(TrackIndex index, TrackKind& kind) {
-    if (index < 1 || index > static_cast<TrackIndex>(kTrackKinds)) return false;
+    if (index < 1 || index > static_cast<TrackIndex>(kTrackKindCount)) return false;
     kind = static_cast<TrackKind>(index - 1);
     return true;
 }
@@ -230,7 +231,7 @@ bool Registry::InsertClipItem(ProjectHandle project, TrackIndex track, int32_t p
     TrackKind kind;
     ClipRecord* record = FindClip(clip);
     if (!state || !TrackOfIndex(track, kind) || !record || record->owner != 0) return false;
-    const bool audioTrack = kind == TrackKind::kMusic;
+    const bool audioTrack = TrackKindOf(kind).media == ClipMedia::kAudio;
     if ((record->kind == ClipKind::kAudio) != audioTrack) return false;
     if (record->kind == ClipKind::kAudio && record->madeFor != track) return false;
     auto& clips = state->tracks[static_cast<std::size_t>(kind)];
@@ -259,10 +260,10 @@ ProjectParts Registry::PartsOf(const ProjectState& state) {
                 PrintTrackClip(printer, placement.record->media, placement.startInTrack);
         };
     };
-    return {state.background,
-            scenes,
-            {track(state.tracks[0]), track(state.tracks[1]), track(state.tracks[2]),
-             track(state.tracks[3])}};
+    ProjectParts parts{state.background, scenes, {}};
+    for (std::size_t kind = 0; kind < kTrackKindCount; ++kind)
+        parts.tracks[kind] = track(state.tracks[kind]);
+    return parts;
 }
 
 }  // namespace ztdatamanager

@@ -26,15 +26,14 @@
 #include <unordered_map>
 #include <vector>
 
-#include "datamanager/model/indexed_sequence.h"
 #include "datamanager/format/project_writer.h"
+#include "datamanager/model/indexed_sequence.h"
 #include "ztdatamanager/project.h"
+#include "ztdatamanager/track_kinds.h"
 #include "ztdatamanager/ztdatamanager.h"
 
 namespace ztdatamanager {
 
-enum class TrackKind { kEffect, kIllustration, kMusic, kText };
-constexpr std::size_t kTrackKinds = 4;
 constexpr TrackIndex kNoTrack = -1;  // the index given for an unknown project
 
 class Registry {
@@ -132,7 +131,7 @@ private:
         std::unique_ptr<std::pmr::monotonic_buffer_resource> memory;
         Scenes& scenes;
         Background background;
-        std::array<std::vector<Placement>, kTrackKinds> tracks;
+        std::array<std::vector<Placement>, kTrackKindCount> tracks;
         bool incomplete = false;  // an operation on it failed part way: never saved
     };
 
