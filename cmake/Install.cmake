@@ -76,8 +76,8 @@ foreach(example demo faulty)
   endif()
 endforeach()
 
-# Man pages, made from the commands' --help and --version by help2man when
-# it is there (scripts/install-deps.sh installs it); a build without it has
+# Man pages, made from the commands' --help and --version (and each
+# subcommand's --help) by help2man when it is there (scripts/install-deps.sh installs it); a build without it has
 # none. A cross build cannot run its commands.
 find_program(XMLTOZTPJ_HELP2MAN help2man)
 if(XMLTOZTPJ_HELP2MAN AND NOT CMAKE_CROSSCOMPILING AND NOT WIN32)
@@ -91,9 +91,9 @@ if(XMLTOZTPJ_HELP2MAN AND NOT CMAKE_CROSSCOMPILING AND NOT WIN32)
     set(page ${PROJECT_BINARY_DIR}/man/${command}.1)
     configure_file(${PROJECT_SOURCE_DIR}/docs/man/${command}.h2m.in ${include_file} @ONLY)
     add_custom_command(OUTPUT ${page}
-      COMMAND ${XMLTOZTPJ_HELP2MAN} --no-info --include=${include_file} --output=${page}
-              $<TARGET_FILE:${target}>
-      DEPENDS ${target} ${include_file}
+      COMMAND bash ${PROJECT_SOURCE_DIR}/docs/man/make_page.sh ${XMLTOZTPJ_HELP2MAN}
+              $<TARGET_FILE:${target}> ${include_file} ${page}
+      DEPENDS ${target} ${include_file} ${PROJECT_SOURCE_DIR}/docs/man/make_page.sh
       COMMENT "Making the man page of ${command}"
       VERBATIM)
     list(APPEND man_pages ${page})

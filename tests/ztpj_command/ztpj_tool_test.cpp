@@ -338,16 +338,16 @@ TEST_F(ZtpjToolTest, EveryHelpListsTheExitStatuses) {
         {{"--help"},
          {"  show PROJECT...", "  check PROJECT...",
           "  draw PROJECT [-o FILE] [--force] [--scenes A-B] [--time T1-T2]", "  -h, --help",
-          "  --version", "  1  files are missing (check), the output failed or memory ran out",
-          "  3  a project cannot be read"}},
-        {{"show", "--help"}, {"  PROJECT...", "  0  shown", "  3  a project cannot be read"}},
+          "  --version", "  1   files are missing (check), the output failed or memory ran out",
+          "  3   a project cannot be read"}},
+        {{"show", "--help"}, {"  PROJECT...", "  0   shown", "  3   a project cannot be read"}},
         {{"check", "--help"},
-         {"  PROJECT...", "  0  every file is there",
-          "  1  files are missing, the output failed, or memory ran out",
-          "  3  a project cannot be read"}},
+         {"  PROJECT...", "  0   every file is there",
+          "  1   files are missing, the output failed, or memory ran out",
+          "  3   a project cannot be read"}},
         {{"draw", "--help"},
-         {"  PROJECT", "  0  drawn", "  -o, --output FILE", "  --force", "  --scenes A-B",
-          "  --time T1-T2", "  3  the project cannot be read"}},
+         {"  PROJECT", "  0   drawn", "  -o, --output FILE", "  --force", "  --scenes A-B",
+          "  --time T1-T2", "  3   the project cannot be read"}},
     };
     for (const auto& help : helps) {
         const std::string shown = ::testing::PrintToString(help.arguments);
@@ -355,7 +355,7 @@ TEST_F(ZtpjToolTest, EveryHelpListsTheExitStatuses) {
         EXPECT_EQ(0, outcome.status) << shown;
         const std::vector<std::string> lines = Lines(outcome.out);
         std::vector<std::string> expected = help.lines;
-        expected.push_back("  64 wrong command line");
+        expected.push_back("  64  wrong command line");
         for (const std::string& line : expected)
             EXPECT_TRUE(
                 std::any_of(lines.begin(), lines.end(),

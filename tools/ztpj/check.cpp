@@ -46,10 +46,10 @@ Run DefineCheck(CLI::App& command) {
     AddProjects(command, *projects, "the .ztpj projects to check, in order", true);
     command.footer(
         "Exit status (of the worst project when there are several):\n"
-        "  0  every file is there\n"
-        "  1  files are missing, the output failed, or memory ran out\n"
-        "  3  a project cannot be read\n"
-        "  64 wrong command line");
+        "  0   every file is there\n"
+        "  1   files are missing, the output failed, or memory ran out\n"
+        "  3   a project cannot be read\n"
+        "  64  wrong command line");
     return [projects] {
         const bool named = projects->size() > 1;
         return RunOnProjects("check", *projects,

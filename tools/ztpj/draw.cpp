@@ -139,10 +139,10 @@ Run DefineDraw(CLI::App& command) {
                                         "draw the track clips over T1 to T2 seconds only");
     command.footer(
         "Exit status:\n"
-        "  0  drawn\n"
-        "  1  the picture could not be written, or memory ran out\n"
-        "  3  the project cannot be read\n"
-        "  64 wrong command line");
+        "  0   drawn\n"
+        "  1   the picture could not be written, or memory ran out\n"
+        "  3   the project cannot be read\n"
+        "  64  wrong command line");
     return [parsed] { return Draw(*parsed); };
 }
 

@@ -37,10 +37,10 @@ constexpr char kFooter[] =
     "programs under Wine see them: drive Z: is the root directory.\n"
     "\n"
     "Exit status (of the worst project when there are several):\n"
-    "  0  done\n"
-    "  1  files are missing (check), the output failed or memory ran out\n"
-    "  3  a project cannot be read\n"
-    "  64 wrong command line";
+    "  0   done\n"
+    "  1   files are missing (check), the output failed or memory ran out\n"
+    "  3   a project cannot be read\n"
+    "  64  wrong command line";
 
 // The version alone on the first line, as help2man takes it for the man page.
 std::string VersionText() {

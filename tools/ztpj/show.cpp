@@ -150,10 +150,10 @@ Run DefineShow(CLI::App& command) {
     AddProjects(command, *projects, "the .ztpj projects to show, in order", true);
     command.footer(
         "Exit status (of the worst project when there are several):\n"
-        "  0  shown\n"
-        "  1  the output failed, or memory ran out\n"
-        "  3  a project cannot be read\n"
-        "  64 wrong command line");
+        "  0   shown\n"
+        "  1   the output failed, or memory ran out\n"
+        "  3   a project cannot be read\n"
+        "  64  wrong command line");
     return [projects] { return RunOnProjects("show", *projects, Show); };
 }
 
