@@ -15,12 +15,12 @@ Position PositionOf(const TiXmlBase& node) {
     return {node.Row(), node.Column()};
 }
 
-void Report::Warn(Position at, const char* code, std::string message) {
-    diagnostics_.push_back({at, Severity::kWarning, code, std::move(message)});
+Diagnostic& Report::Warn(Position at, const char* code, std::string message) {
+    return diagnostics_.emplace_back(Diagnostic{at, Severity::kWarning, code, std::move(message)});
 }
 
-void Report::Fail(Position at, const char* code, std::string message) {
-    diagnostics_.push_back({at, Severity::kError, code, std::move(message)});
+Diagnostic& Report::Fail(Position at, const char* code, std::string message) {
+    return diagnostics_.emplace_back(Diagnostic{at, Severity::kError, code, std::move(message)});
 }
 
 std::vector<Diagnostic> Report::Diagnostics() const {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,17 +39,28 @@ struct Position {
 // Where a parsed node or attribute starts (1:1 when the parser has none).
 Position PositionOf(const TiXmlBase& node);
 
+// A finding's one obvious fix: what the name or the value written at the
+// finding's position is better written as, as it goes between the quotes.
+struct Fix {
+    enum class Part { kName, kValue };
+    Part part;
+    std::string text;
+};
+
 struct Diagnostic {
     Position at;
     Severity severity;
     std::string code;  // the kind of finding, stable across releases: "missing-file"
     std::string message;
+    std::string file = {};        // the file looked for (native), when the finding is about one
+    std::optional<Fix> fix = {};  // when the finding has one obvious fix
 };
 
 class Report {
 public:
-    void Warn(Position at, const char* code, std::string message);
-    void Fail(Position at, const char* code, std::string message);
+    // The finding, for its file and fix to be told.
+    Diagnostic& Warn(Position at, const char* code, std::string message);
+    Diagnostic& Fail(Position at, const char* code, std::string message);
 
     // In order of position; findings at one position in the order reported.
     std::vector<Diagnostic> Diagnostics() const;

@@ -30,6 +30,7 @@ public:
     }
     bool LooksAt(std::string_view what) const { return text_.substr(at_, what.size()) == what; }
     Position Where() const { return {line_, column_}; }
+    std::size_t Offset() const { return at_; }
 
     void Advance() {
         const char c = text_[at_++];
@@ -146,6 +147,16 @@ bool HasWideCharacterReference(std::string_view text) {
     return false;
 }
 
+// text with each "&" that starts no reference written "&amp;".
+std::string BareAmpersandsEscaped(std::string_view text) {
+    std::string escaped;
+    for (std::size_t at = 0; at < text.size(); ++at)
+        escaped += text[at] == '&' && ReferenceLength(text.substr(at)) == 0
+                       ? std::string("&amp;")
+                       : std::string(1, text[at]);
+    return escaped;
+}
+
 bool HasBareAmpersand(std::string_view text) {
     for (std::size_t at = text.find('&'); at != std::string_view::npos; at = text.find('&', at + 1))
         if (ReferenceLength(text.substr(at)) == 0) return true;
@@ -179,15 +190,19 @@ void CheckWrittenAttribute(const TiXmlAttribute& parsed, const WrittenAttribute&
                            Report& report) {
     const std::string subject = Quoted(written.name) + " = " + Quoted(written.text);
     if (!written.quoted)
-        report.Warn(PositionOf(parsed), "unquoted-value",
-                    "the value of " + Quoted(written.name) + " is not in quotes: it is read as " +
-                        Quoted(parsed.Value()) + "; write " + std::string(written.name) + "=\"" +
-                        std::string(written.text) + "\"");
+        report
+            .Warn(PositionOf(parsed), "unquoted-value",
+                  "the value of " + Quoted(written.name) + " is not in quotes: it is read as " +
+                      Quoted(parsed.Value()) + "; write " + std::string(written.name) + "=\"" +
+                      std::string(written.text) + "\"")
+            .fix = Fix{Fix::Part::kValue, Quoted(written.text)};
     else if (HasBareAmpersand(written.text))
-        report.Warn(PositionOf(parsed), "bare-ampersand",
-                    subject + " is read as " + Quoted(parsed.Value()) +
-                        ": an \"&\" that starts no \"&amp;\", \"&lt;\", \"&gt;\", \"&quot;\", "
-                        "\"&apos;\" or \"&#...;\" is dropped; write \"&amp;\" for \"&\"");
+        report
+            .Warn(PositionOf(parsed), "bare-ampersand",
+                  subject + " is read as " + Quoted(parsed.Value()) +
+                      ": an \"&\" that starts no \"&amp;\", \"&lt;\", \"&gt;\", \"&quot;\", "
+                      "\"&apos;\" or \"&#...;\" is dropped; write \"&amp;\" for \"&\"")
+            .fix = Fix{Fix::Part::kValue, BareAmpersandsEscaped(written.text)};
     else if (!utf8 && HasWideCharacterReference(written.text))
         report.Warn(PositionOf(parsed), "byte-character-reference",
                     subject + " is read as " + Quoted(parsed.Value()) +
@@ -201,10 +216,13 @@ void CheckWrittenAttribute(const TiXmlAttribute& parsed, const WrittenAttribute&
 Markup ScanMarkup(std::string_view text, bool utf8) {
     Markup markup;
     markup.utf8 = utf8;
-    if (utf8 && text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+    std::size_t skipped = 0;  // before the text the cursor walks
+    if (utf8 && text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
         text.remove_prefix(kByteOrderMark.size());
+        skipped = kByteOrderMark.size();
+    }
     Cursor cursor(text, utf8);
-    std::vector<WrittenElement> open;
+    std::vector<std::size_t> open;  // indices of the elements not closed yet
     while (!cursor.AtEnd()) {
         if (cursor.Peek() != '<') {
             cursor.Advance();
@@ -220,22 +238,28 @@ Markup ScanMarkup(std::string_view text, bool utf8) {
             const std::string_view name = cursor.Name();
             cursor.SkipPast(">");
             if (open.empty()) continue;
-            if (open.back().name != name && !markup.unclosed) {
-                markup.unclosed = open.back();
+            WrittenElement& element = markup.elements[open.back()];
+            if (element.name != name && !markup.unclosed) {
+                markup.unclosed = element;
                 markup.endTagInstead = "</" + std::string(name) + ">";
                 markup.endTagLine = line;
             }
+            element.end = skipped + cursor.Offset();
             open.pop_back();
         } else if (StartsName(cursor.Peek(1))) {
             WrittenElement element;
+            element.start = skipped + cursor.Offset();
+            element.parent = open.empty() ? kNoElement : open.back();
             const bool closed = ReadStartTag(cursor, element);
-            markup.elements.push_back(element);
-            if (!closed) open.push_back(std::move(element));
+            element.tagEnd = skipped + cursor.Offset();
+            if (closed) element.end = element.tagEnd;
+            markup.elements.push_back(std::move(element));
+            if (!closed) open.push_back(markup.elements.size() - 1);
         } else {
             cursor.SkipPast(">");  // "<!DOCTYPE", other "<?", markup the parser keeps as unknown
         }
     }
-    if (!markup.unclosed && !open.empty()) markup.unclosed = open.back();
+    if (!markup.unclosed && !open.empty()) markup.unclosed = markup.elements[open.back()];
     return markup;
 }
 

@@ -23,11 +23,18 @@ struct WrittenAttribute {
     bool quoted = true;
 };
 
-// A start tag as written, where it starts.
+constexpr std::size_t kNoElement = static_cast<std::size_t>(-1);
+
+// A start tag as written, where it starts, and where its element ends.
+// Offsets count bytes of the text scanned.
 struct WrittenElement {
     std::string_view name;
     Position at;
     std::vector<WrittenAttribute> attributes;
+    std::size_t start = 0;            // of its "<"
+    std::size_t tagEnd = 0;           // just past its start tag (the text's end when unfinished)
+    std::size_t end = kNoElement;     // just past its end tag or "/>"; kNoElement when not closed
+    std::size_t parent = kNoElement;  // the index of the element it is in
 };
 
 struct Markup {

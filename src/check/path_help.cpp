@@ -88,20 +88,30 @@ std::optional<std::string> PathHelp::FileIgnoringCase(const std::string& native)
 // The spellings of a script path that reach file: its absolute form (a
 // template is always taken below the program's directory, so it has none),
 // and its form relative to the program's directory when there is one.
-std::string PathHelp::Spellings(const std::string& file, PathRule rule) const {
+std::vector<std::string> PathHelp::Spellings(const std::string& file, PathRule rule) const {
     std::vector<std::string> spellings;
     char absolute[xmltoztpj::kLargestPathCapacity];
     if (rule != PathRule::kTemplate && platform::ConverterPath(file, absolute, sizeof absolute))
-        spellings.push_back(Quoted(absolute));
+        spellings.push_back(absolute);
     std::error_code error;
     const fs::path relative = fs::relative(file, places_.program, error);
-    if (!error && !relative.empty()) spellings.push_back(Quoted(Backslashed(relative.string())));
-    if (spellings.empty()) return {};
-    return "write " + spellings.front() + (spellings.size() > 1 ? " or " + spellings[1] : "");
+    if (!error && !relative.empty()) spellings.push_back(Backslashed(relative.string()));
+    return spellings;
 }
 
-std::string PathHelp::MissingFile(std::string_view value, PathRule rule,
-                                  const std::string& native) {
+namespace {
+
+// clause, followed by "write" and the spellings when there are any.
+PathAdvice Advice(std::string clause, const std::vector<std::string>& spellings) {
+    if (spellings.empty()) return {std::move(clause), {}};
+    clause += "write " + Quoted(spellings.front()) +
+              (spellings.size() > 1 ? " or " + Quoted(spellings[1]) : "");
+    return {std::move(clause), spellings.front()};
+}
+
+}  // namespace
+
+PathAdvice PathHelp::MissingFile(std::string_view value, PathRule rule, const std::string& native) {
     std::string key =
         native + '\0' + std::string(value) + '\0' + std::to_string(static_cast<int>(rule));
     const auto [known, added] = found_.try_emplace(std::move(key));
@@ -109,13 +119,13 @@ std::string PathHelp::MissingFile(std::string_view value, PathRule rule,
     return known->second;
 }
 
-std::string PathHelp::FindMissingFile(std::string_view value, PathRule rule,
-                                      const std::string& native) {
+PathAdvice PathHelp::FindMissingFile(std::string_view value, PathRule rule,
+                                     const std::string& native) {
 #ifndef _WIN32
     if (const std::optional<std::string> match = FileIgnoringCase(native))
-        return Quoted(*match) +
-               " differs from it only in letter case: found on Windows, not on Linux; " +
-               Spellings(*match, rule);
+        return Advice(Quoted(*match) +
+                          " differs from it only in letter case: found on Windows, not on Linux; ",
+                      Spellings(*match, rule));
 #endif
     if (value.empty() || !IsRelative(value)) return {};
     std::string slashed(value);
@@ -126,22 +136,23 @@ std::string PathHelp::FindMissingFile(std::string_view value, PathRule rule,
         const fs::path candidate = (fs::path(directory) / slashed).lexically_normal();
         std::error_code error;
         if (IsRegularFile(candidate) && !fs::equivalent(candidate, native, error))
-            return std::string("it is ") + where + ", " + Quoted(candidate.string()) + ": " +
-                   Spellings(candidate.string(), rule);
+            return Advice(std::string("it is ") + where + ", " + Quoted(candidate.string()) + ": ",
+                          Spellings(candidate.string(), rule));
     }
     return {};
 }
 
-std::string PathHelp::PosixPath(std::string_view value, PathRule rule,
-                                const std::string& native) const {
+PathAdvice PathHelp::PosixPath(std::string_view value, PathRule rule,
+                               const std::string& native) const {
     if (value.empty() || value.front() != '/') return {};
     const std::string meant(value);
-    std::string help =
+    const std::string help =
         "a path that starts with \"/\" is taken below the program's directory: " + Quoted(meant) +
         " becomes " + Quoted(native);
-    const std::string spellings = Spellings(fs::path(meant).lexically_normal().string(), rule);
-    if (!spellings.empty()) help += "; to name " + meant + ", " + spellings;
-    return help;
+    const std::vector<std::string> spellings =
+        Spellings(fs::path(meant).lexically_normal().string(), rule);
+    return spellings.empty() ? PathAdvice{help, {}}
+                             : Advice(help + "; to name " + meant + ", ", spellings);
 }
 
 }  // namespace script_check

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "common/script_rules.h"
 
@@ -21,6 +22,13 @@ struct PathPlaces {
     std::string current;  // the command's working directory
 };
 
+// What a help for a path says, and the spelling of the value that reaches
+// the file it points at (empty when it has none).
+struct PathAdvice {
+    std::string clause;
+    std::string spelling;
+};
+
 class PathHelp {
 public:
     explicit PathHelp(PathPlaces places) : places_(std::move(places)) {}
@@ -29,31 +37,31 @@ public:
     // is: where the file is instead and how to write the path to reach it,
     // as one clause ("it is beside the script, \"...\": write \"Z:\\...\""),
     // or empty when no file is found to point at.
-    std::string MissingFile(std::string_view value, xmltoztpj::PathRule rule,
-                            const std::string& native);
+    PathAdvice MissingFile(std::string_view value, xmltoztpj::PathRule rule,
+                           const std::string& native);
 
     // For a value written as a POSIX absolute path ("/tmp/show/red.png"),
     // which the converter takes below the program's directory: what it
     // becomes and the spelling that names the file meant. Empty for other
     // values.
-    std::string PosixPath(std::string_view value, xmltoztpj::PathRule rule,
-                          const std::string& native) const;
+    PathAdvice PosixPath(std::string_view value, xmltoztpj::PathRule rule,
+                         const std::string& native) const;
 
 private:
-    std::string FindMissingFile(std::string_view value, xmltoztpj::PathRule rule,
-                                const std::string& native);
+    PathAdvice FindMissingFile(std::string_view value, xmltoztpj::PathRule rule,
+                               const std::string& native);
     std::optional<std::string> FileIgnoringCase(const std::string& native);
     using Entries = std::unordered_map<std::string, std::string>;  // by folded name
     const Entries* EntriesOf(const std::string& directory);
     std::optional<std::string> EntryIgnoringCase(const std::string& directory,
                                                  const std::string& name);
-    std::string Spellings(const std::string& file, xmltoztpj::PathRule rule) const;
+    std::vector<std::string> Spellings(const std::string& file, xmltoztpj::PathRule rule) const;
 
     const PathPlaces places_;
     // What was found for each path and value, and the entries of the
     // directories looked through by folded name: a script may name one
     // missing file thousands of times, or thousands of files of one directory.
-    std::unordered_map<std::string, std::string> found_;
+    std::unordered_map<std::string, PathAdvice> found_;
     std::unordered_map<std::string, std::optional<Entries>> directories_;
 };
 

@@ -174,6 +174,20 @@ const TiXmlAttribute* AttributeNamed(const TiXmlElement& element, const char* na
     return nullptr;
 }
 
+// text as an attribute value between double quotes writes it.
+std::string Escaped(std::string_view text) {
+    std::string escaped;
+    for (const char c : text) {
+        switch (c) {
+            case '&': escaped += "&amp;"; break;
+            case '<': escaped += "&lt;"; break;
+            case '"': escaped += "&quot;"; break;
+            default: escaped += c;
+        }
+    }
+    return escaped;
+}
+
 // A converter path as this system names it, for messages.
 std::string Shown(const char* path) {
     std::string native;
@@ -272,7 +286,7 @@ private:
     // False when the file is known not to be there; help tells, for the
     // native path that names no file, where the file is instead.
     bool CheckFile(Position at, const std::string& path, const std::string& what, Severity missing,
-                   const std::function<std::string(const std::string&)>& help = nullptr);
+                   const std::function<PathAdvice(const std::string&)>& help = nullptr);
     bool CheckScriptFile(const UsablePath& file, const PathAttribute& path);
     void CheckTimes(const TiXmlElement& element, const ElementRules& rules);
     void CheckAttributeNames(const TiXmlElement& element, const std::vector<std::string_view>& read,
@@ -462,10 +476,12 @@ std::optional<TemplateUse> ScriptChecker::CheckTemplate(const TiXmlElement& elem
         const char* end = nullptr;
         xmltoztpj::ConvertInteger(capacity.text, &end);
         if (end == capacity.text || *SkipBlanks(end))
-            report_.Warn(swf->at, "template-capacity-text",
-                         "the settings file " + Quoted(Shown(settingsPath)) +
-                             " gives \"nNumImages\" as " + Quoted(capacity.text) +
-                             ": the capacity is read as " + std::to_string(capacity.capacity));
+            report_
+                .Warn(swf->at, "template-capacity-text",
+                      "the settings file " + Quoted(Shown(settingsPath)) +
+                          " gives \"nNumImages\" as " + Quoted(capacity.text) +
+                          ": the capacity is read as " + std::to_string(capacity.capacity))
+                .file = Shown(settingsPath);
     } else if (found) {  // a template that is not there has its own finding
         CheckTemplateCapacity(swf->at, settingsPath);
     }
@@ -479,20 +495,26 @@ void ScriptChecker::CheckTemplateCapacity(Position at, const char* settingsPath)
     std::error_code error;
     const fs::file_status status = fs::status(shown, error);
     if (!fs::exists(status)) {
-        report_.Warn(at, "settings-missing",
-                     "template settings file not found: " + Quoted(shown) + ": " + kNoImages);
+        report_
+            .Warn(at, "settings-missing",
+                  "template settings file not found: " + Quoted(shown) + ": " + kNoImages)
+            .file = shown;
         return;
     }
     if (!fs::is_regular_file(status)) {
-        report_.Warn(at, "settings-not-regular",
-                     "the template settings file " + Quoted(shown) +
-                         " is not a regular file: it is not read, and " + kNoImages);
+        report_
+            .Warn(at, "settings-not-regular",
+                  "the template settings file " + Quoted(shown) +
+                      " is not a regular file: it is not read, and " + kNoImages)
+            .file = shown;
         return;
     }
     const SettingsFault fault = FaultOfSettings(shown);
-    report_.Warn(at, "settings-no-capacity",
-                 "the settings file " + Quoted(shown) + " " + fault.fault + ": " + kNoImages +
-                     (fault.remedy.empty() ? "" : "; " + fault.remedy));
+    report_
+        .Warn(at, "settings-no-capacity",
+              "the settings file " + Quoted(shown) + " " + fault.fault + ": " + kNoImages +
+                  (fault.remedy.empty() ? "" : "; " + fault.remedy))
+        .file = shown;
 }
 
 bool ScriptChecker::CheckImage(const TiXmlElement& element) {
@@ -650,11 +672,13 @@ void ScriptChecker::CheckReal(const TiXmlElement& element, const AttributeRule& 
     const char* end = nullptr;
     const double value = xmltoztpj::ConvertReal(attribute->Value(), &end);
     if (const std::optional<double> seconds = TimecodeSeconds(attribute->Value())) {
-        report_.Warn(PositionOf(*attribute), "timecode",
-                     Quoted(attribute->Name()) + " = " + QuotedShort(attribute->Value()) +
-                         " is read as " + RealText(value) +
-                         ": timecodes are not read; write the time in seconds, " +
-                         Quoted(RealText(*seconds)));
+        report_
+            .Warn(PositionOf(*attribute), "timecode",
+                  Quoted(attribute->Name()) + " = " + QuotedShort(attribute->Value()) +
+                      " is read as " + RealText(value) +
+                      ": timecodes are not read; write the time in seconds, " +
+                      Quoted(RealText(*seconds)))
+            .fix = Fix{Fix::Part::kValue, RealText(*seconds)};
         return;
     }
     CheckNumberText(*attribute, end, std::string(SkipBlanks(attribute->Value()), end), number);
@@ -727,7 +751,7 @@ void ScriptChecker::CheckNumberText(const TiXmlAttribute& attribute, const char*
 
 bool ScriptChecker::CheckFile(Position at, const std::string& path, const std::string& what,
                               Severity missing,
-                              const std::function<std::string(const std::string&)>& help) {
+                              const std::function<PathAdvice(const std::string&)>& help) {
     std::string native;
     if (!platform::NativePath(path.c_str(), native)) {
         report_.Warn(at, "other-drive",
@@ -741,21 +765,23 @@ bool ScriptChecker::CheckFile(Position at, const std::string& path, const std::s
     if (fs::is_regular_file(status)) return true;
     const bool exists = fs::exists(status);
     std::string message = what + (exists ? " is not a file: " : " not found: ") + Quoted(native);
-    if (const std::string where = exists || !help ? "" : help(native); !where.empty())
-        message += "; " + where;
+    const PathAdvice advice = exists || !help ? PathAdvice() : help(native);
+    if (!advice.clause.empty()) message += "; " + advice.clause;
     const char* code = exists ? "not-a-file" : "missing-file";
-    if (missing == Severity::kError)
-        report_.Fail(at, code, message);
-    else
-        report_.Warn(at, code, message);
+    Diagnostic& finding = missing == Severity::kError ? report_.Fail(at, code, message)
+                                                      : report_.Warn(at, code, message);
+    finding.file = native;
+    if (!advice.spelling.empty()) finding.fix = Fix{Fix::Part::kValue, Escaped(advice.spelling)};
     return false;
 }
 
 bool ScriptChecker::CheckScriptFile(const UsablePath& file, const PathAttribute& path) {
     const xmltoztpj::PathRule rule = path.rule.path;
-    if (const std::string posix = pathHelp_.PosixPath(file.value, rule, Shown(file.path.c_str()));
-        !posix.empty())
-        report_.Warn(file.at, "posix-path", posix);
+    if (const PathAdvice posix = pathHelp_.PosixPath(file.value, rule, Shown(file.path.c_str()));
+        !posix.clause.empty()) {
+        Diagnostic& finding = report_.Warn(file.at, "posix-path", posix.clause);
+        if (!posix.spelling.empty()) finding.fix = Fix{Fix::Part::kValue, Escaped(posix.spelling)};
+    }
     return CheckFile(
         file.at, file.path, path.file, Severity::kError,
         [&](const std::string& native) { return pathHelp_.MissingFile(file.value, rule, native); });
@@ -769,12 +795,14 @@ void ScriptChecker::CheckAttributeNames(const TiXmlElement& element,
         const std::string_view name = attribute->Name();
         if (Contains(read, name)) continue;
         std::string message = "attribute " + Quoted(name) + " is not read";
+        std::string_view near;
         if (placementElsewhere && Contains(kPlacementNames, name)) {
             message += ": only clips of " + PlacedTracks() + " are placed";
-        } else if (const std::string_view near = NearName(name, read); !near.empty()) {
+        } else if (near = NearName(name, read); !near.empty()) {
             message += " (did you mean " + Quoted(near) + "?)";
         }
-        report_.Warn(PositionOf(*attribute), "attribute-not-read", message);
+        Diagnostic& finding = report_.Warn(PositionOf(*attribute), "attribute-not-read", message);
+        if (!near.empty()) finding.fix = Fix{Fix::Part::kName, std::string(near)};
     }
 }
 
@@ -792,16 +820,18 @@ void ScriptChecker::CheckUnreadChildren(const TiXmlElement& parent) {
 void ScriptChecker::ReportIgnoredElement(const TiXmlElement& element, ElementKind kind) {
     const std::string name = Quoted(element.Value());
     std::string message;
+    std::string_view near;
     if (kind == xmltoztpj::kUnknownElement) {
         message = name + " is not an element of the script: it is ignored";
-        const std::string_view near = NearName(element.Value(), ElementNames());
+        near = NearName(element.Value(), ElementNames());
         if (!near.empty()) message += " (did you mean " + Quoted(near) + "?)";
     } else if (IsRecognisedOnly(kind)) {
         message = name + " is recognised but not converted: it has no effect on the project";
     } else {
         message = name + " is ignored here: it is read only " + PlaceOf(kind);
     }
-    report_.Warn(PositionOf(element), "element-ignored", message);
+    Diagnostic& finding = report_.Warn(PositionOf(element), "element-ignored", message);
+    if (!near.empty()) finding.fix = Fix{Fix::Part::kName, std::string(near)};
 }
 
 // Text among the elements; comments and other markup pass silently.
