@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <fstream>
 #include <functional>
 #include <filesystem>
@@ -93,17 +92,15 @@ std::vector<std::string_view> NamesOf(const ElementRules& rules,
     return names;
 }
 
-// The attributes that the converter reads, per element.
-const std::vector<std::string_view> kBackgroundColorNames =
-    NamesOf(xmltoztpj::kBackgroundColorRules);
-const std::vector<std::string_view> kBackImageNames = NamesOf(xmltoztpj::kBackImageRules);
-const std::vector<std::string_view> kVideoSceneNames = NamesOf(xmltoztpj::kVideoSceneRules);
-const std::vector<std::string_view> kTemplateNames = NamesOf(xmltoztpj::kTemplateRules);
-const std::vector<std::string_view> kImageNames = NamesOf(xmltoztpj::kImageRules);
-const std::vector<std::string_view> kClipNames = NamesOf(xmltoztpj::kClipRules);
-const std::vector<std::string_view> kPlacementNames = NamesOf(xmltoztpj::kPlacementRules);
-const std::vector<std::string_view> kIllustrationClipNames =
-    NamesOf(xmltoztpj::kClipRules, &xmltoztpj::kPlacementRules);
+// The attributes that the converter reads for an element: rules, and more.
+// Each list is made on its first use: a list at namespace scope would be
+// allocated before the command's main runs, where running out of memory
+// cannot be handled.
+template <const ElementRules& rules, const ElementRules* more = nullptr>
+const std::vector<std::string_view>& NamesRead() {
+    static const std::vector<std::string_view> names = NamesOf(rules, more);
+    return names;
+}
 
 // The shortest text that reads back as value.
 std::string RealText(double value) {
@@ -340,7 +337,7 @@ void ScriptChecker::CheckRootChild(const TiXmlNode& node) {
 }
 
 void ScriptChecker::CheckBackgroundColor(const TiXmlElement& element) {
-    CheckAttributeNames(element, kBackgroundColorNames);
+    CheckAttributeNames(element, NamesRead<xmltoztpj::kBackgroundColorRules>());
     CheckUnreadChildren(element);
     for (const AttributeRule& component : xmltoztpj::kBackgroundColorRules)
         CheckColour(element, component);
@@ -348,7 +345,7 @@ void ScriptChecker::CheckBackgroundColor(const TiXmlElement& element) {
 }
 
 void ScriptChecker::CheckBackImage(const TiXmlElement& element) {
-    CheckAttributeNames(element, kBackImageNames);
+    CheckAttributeNames(element, NamesRead<xmltoztpj::kBackImageRules>());
     CheckUnreadChildren(element);
     if (const std::optional<UsablePath> image = CheckPath(element, kBackImagePath)) {
         CheckScriptFile(*image, kBackImagePath);
@@ -402,7 +399,7 @@ void ScriptChecker::CheckMainTrack(const TiXmlElement& track) {
 }
 
 bool ScriptChecker::CheckVideoScene(const TiXmlElement& scene) {
-    CheckAttributeNames(scene, kVideoSceneNames);
+    CheckAttributeNames(scene, NamesRead<xmltoztpj::kVideoSceneRules>());
     CheckUnreadChildren(scene);
     const std::optional<UsablePath> video = CheckPath(scene, kVideoScenePath);
     if (!video) return false;
@@ -414,7 +411,7 @@ bool ScriptChecker::CheckVideoScene(const TiXmlElement& scene) {
 
 void ScriptChecker::CheckPhotoScene(const TiXmlElement& scene) {
     CheckAttributeNames(scene, {});
-    std::deque<int32_t> capacities;
+    std::vector<int32_t> capacities;
     xmltoztpj::PhotoSceneLayout layout;
     std::map<int32_t, TemplateUse> templates;  // by clip position
     std::vector<int> defaultImageLines;
@@ -452,7 +449,7 @@ void ScriptChecker::CheckPhotoScene(const TiXmlElement& scene) {
 }
 
 std::optional<TemplateUse> ScriptChecker::CheckTemplate(const TiXmlElement& element) {
-    CheckAttributeNames(element, kTemplateNames);
+    CheckAttributeNames(element, NamesRead<xmltoztpj::kTemplateRules>());
     CheckUnreadChildren(element);
     const std::optional<UsablePath> swf = CheckPath(element, kTemplatePath);
     if (!swf) return std::nullopt;
@@ -518,7 +515,7 @@ void ScriptChecker::CheckTemplateCapacity(Position at, const char* settingsPath)
 }
 
 bool ScriptChecker::CheckImage(const TiXmlElement& element) {
-    CheckAttributeNames(element, kImageNames);
+    CheckAttributeNames(element, NamesRead<xmltoztpj::kImageRules>());
     CheckUnreadChildren(element);
     const std::optional<UsablePath> image = CheckPath(element, kImagePath);
     if (!image) return false;
@@ -570,7 +567,10 @@ void ScriptChecker::CheckClipTrack(const TiXmlElement& track, ElementKind kind) 
 }
 
 bool ScriptChecker::CheckClip(const TiXmlElement& clip, bool placed) {
-    CheckAttributeNames(clip, placed ? kIllustrationClipNames : kClipNames, !placed);
+    CheckAttributeNames(clip,
+                        placed ? NamesRead<xmltoztpj::kClipRules, &xmltoztpj::kPlacementRules>()
+                               : NamesRead<xmltoztpj::kClipRules>(),
+                        !placed);
     CheckUnreadChildren(clip);
     const std::optional<UsablePath> media = CheckPath(clip, kClipPath);
     if (!media) return false;
@@ -796,7 +796,7 @@ void ScriptChecker::CheckAttributeNames(const TiXmlElement& element,
         if (Contains(read, name)) continue;
         std::string message = "attribute " + Quoted(name) + " is not read";
         std::string_view near;
-        if (placementElsewhere && Contains(kPlacementNames, name)) {
+        if (placementElsewhere && Contains(NamesRead<xmltoztpj::kPlacementRules>(), name)) {
             message += ": only clips of " + PlacedTracks() + " are placed";
         } else if (near = NearName(name, read); !near.empty()) {
             message += " (did you mean " + Quoted(near) + "?)";

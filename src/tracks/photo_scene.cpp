@@ -19,7 +19,7 @@
 
 namespace xmltoztpj {
 
-std::deque<int32_t> TemplateSlotCounts;
+std::vector<int32_t> TemplateSlotCounts;
 
 namespace {
 

@@ -27,7 +27,7 @@ int32_t PhotoSceneLayout::AddTemplate() {
     return clipCount_++;
 }
 
-ImagePlace PhotoSceneLayout::PlaceImage(const std::deque<int32_t>& capacities) {
+ImagePlace PhotoSceneLayout::PlaceImage(const std::vector<int32_t>& capacities) {
     const ImagePlace place = NextPlace(capacities);
     // A default clip holds one image; a template that comes after it starts at slot 0.
     if (place.defaultClip) ++clipCount_;
@@ -35,7 +35,7 @@ ImagePlace PhotoSceneLayout::PlaceImage(const std::deque<int32_t>& capacities) {
     return place;
 }
 
-ImagePlace PhotoSceneLayout::NextPlace(const std::deque<int32_t>& capacities) {
+ImagePlace PhotoSceneLayout::NextPlace(const std::vector<int32_t>& capacities) {
     if (currentTemplate_ < TemplateCount()) {
         if (currentSlot_ < capacities[static_cast<std::size_t>(currentTemplate_)])
             return {templateClips_[static_cast<std::size_t>(currentTemplate_)], currentSlot_,

@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 #include "xmltoztpj/default_template.h"
@@ -55,10 +54,10 @@ public:
 
     // Where the next image goes. capacities holds one entry per template
     // added so far, in order.
-    ImagePlace PlaceImage(const std::deque<int32_t>& capacities);
+    ImagePlace PlaceImage(const std::vector<int32_t>& capacities);
 
 private:
-    ImagePlace NextPlace(const std::deque<int32_t>& capacities);
+    ImagePlace NextPlace(const std::vector<int32_t>& capacities);
     int32_t TemplateCount() const { return static_cast<int32_t>(templateClips_.size()); }
 
     int32_t clipCount_ = 0;               // clips so far: the next clip's position

@@ -2,7 +2,7 @@
 // sequences of templates (with their capacities) and images.
 #include <gtest/gtest.h>
 
-#include <deque>
+#include <vector>
 #include <sstream>
 #include <string>
 
@@ -14,7 +14,7 @@ namespace {
 // names each image's place: "<clip>.<slot>", or "D<clip>" for a default clip.
 std::string Layout(const std::string& steps) {
     xmltoztpj::PhotoSceneLayout layout;
-    std::deque<int32_t> capacities;
+    std::vector<int32_t> capacities;
     std::istringstream in(steps);
     std::string places;
     for (std::string step; in >> step;) {
@@ -54,7 +54,7 @@ TEST(PhotoSceneLayoutTest, PlacesImages) {
 
 TEST(PhotoSceneLayoutTest, TemplatesTakeTheNextClipPosition) {
     xmltoztpj::PhotoSceneLayout layout;
-    const std::deque<int32_t> capacities{0};
+    const std::vector<int32_t> capacities{0};
     EXPECT_EQ(layout.AddTemplate(), 0);
     EXPECT_TRUE(layout.PlaceImage(capacities).defaultClip);  // at 1
     EXPECT_EQ(layout.AddTemplate(), 2);

@@ -88,14 +88,15 @@ TEST_F(MemoryLimitTest, NoCommandEndsByASignal) {
     ASSERT_EQ(ConvertQuietly(script, project), 0);
     const std::string picture = scratch / "timeline.svg";
     // The media the script names do not exist: --check reports them as
-    // errors (2), ztpj check as missing (1).
+    // errors (2), ztpj check as missing (1). A check that runs out of memory
+    // says it could not finish (3), never a status of fewer problems.
     const struct {
         std::vector<std::string> command;
         int done;                   // the exit status of the whole job done
-        std::vector<int> statuses;  // every exit status it documents
+        std::vector<int> statuses;  // the exit statuses it may end with
     } commands[] = {
         {{XMLTOZTPJ_COMMAND, "--quiet", script, converted}, 0, {0, 1}},
-        {{XMLTOZTPJ_COMMAND, "--check", script}, 2, {0, 1, 2}},
+        {{XMLTOZTPJ_COMMAND, "--check", script}, 2, {2, 3}},
         {{ZTPJ_COMMAND, "show", project}, 0, {0, 1, 3}},
         {{ZTPJ_COMMAND, "check", project}, 1, {0, 1, 3}},
         {{ZTPJ_COMMAND, "draw", project, "-o", picture}, 0, {0, 1, 3}},

@@ -1,6 +1,9 @@
 #include "run_command.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <string_view>
 #include <poll.h>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -36,11 +39,29 @@ void ReadToEnd(int outPipe, int errPipe, CommandResult& result) {
 }  // namespace
 
 CommandResult RunCommand(const std::string& program, const std::vector<std::string>& arguments) {
+    return RunCommandWith({}, program, arguments);
+}
+
+CommandResult RunCommandWith(const std::vector<std::string>& environment,
+                             const std::string& program,
+                             const std::vector<std::string>& arguments) {
     std::vector<std::string> words{program};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
+    // Made before the fork, which leaves the child only to execute it.
+    std::vector<std::string> added = environment;
+    std::vector<char*> envp;
+    for (std::string& entry : added) envp.push_back(entry.data());
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string_view name(*entry, std::strcspn(*entry, "="));
+        const auto sameName = [&](const std::string& own) {
+            return own.compare(0, own.find('='), name) == 0;
+        };
+        if (std::none_of(added.begin(), added.end(), sameName)) envp.push_back(*entry);
+    }
+    envp.push_back(nullptr);
 
     int out[2];
     int err[2];
@@ -50,7 +71,7 @@ CommandResult RunCommand(const std::string& program, const std::vector<std::stri
     if (child == 0) {
         if (dup2(out[1], STDOUT_FILENO) < 0 || dup2(err[1], STDERR_FILENO) < 0) _exit(126);
         for (int end : {out[0], out[1], err[0], err[1]}) close(end);
-        execv(argv[0], argv.data());
+        execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
     close(out[1]);
@@ -58,8 +79,10 @@ CommandResult RunCommand(const std::string& program, const std::vector<std::stri
     CommandResult result;
     ReadToEnd(out[0], err[0], result);
     int status = 0;
-    if (waitpid(child, &status, 0) == child && WIFEXITED(status))
-        result.status = WEXITSTATUS(status);
+    if (waitpid(child, &status, 0) == child) {
+        if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+        if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+    }
     return result;
 }
 

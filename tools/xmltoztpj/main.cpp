@@ -30,6 +30,7 @@
 #include "allocator.h"
 #include "batch.h"
 #include "destination.h"
+#include "early_out_of_memory.h"
 #include "interrupted_saves.h"
 #include "printable/printable.h"
 #include "progress_bar.h"
@@ -42,10 +43,13 @@
 namespace {
 
 // The exit status. A check's own are script_check::kNothingToReport (0),
-// kWarningsOnly (1) and kErrors (2).
+// kWarningsOnly (1) and kErrors (2), and kCheckUnfinished.
 constexpr int kWritten = 0;
 constexpr int kConversionFailed = 1;  // with -o: not every script was converted
-constexpr int kUsageError = 64;       // the command line is wrong, as sysexits' EX_USAGE
+// A check that could not be finished (out of memory): it may have found
+// fewer problems than there are, so its status is none of those above.
+constexpr int kCheckUnfinished = 3;
+constexpr int kUsageError = 64;  // the command line is wrong, as sysexits' EX_USAGE
 
 namespace fs = std::filesystem;
 
@@ -322,6 +326,7 @@ constexpr char kExitStatus[] =
     "  0   written; with --check: nothing to report\n"
     "  1   not converted (with -o: not every script was); with --check: warnings only\n"
     "  2   with --check: errors\n"
+    "  3   with --check: the check could not be finished (out of memory)\n"
     "  64  the command line is wrong: nothing was done";
 
 // The help's usage lines: the command's three forms, one to a line, where
@@ -521,8 +526,28 @@ int ReportOutOfMemory(const Stage& stage) {
     else
         SayWithPath("out of memory: ", stage.script,
                     " was not converted, and no project was written", true);
-    return kConversionFailed;
+    return stage.check ? kCheckUnfinished : kConversionFailed;
 }
+
+// Whether the command line asks for a check, read without allocating, for
+// a failure before it has been parsed.
+bool AsksForCheck(int argc, char** argv) {
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
+        if (std::strcmp(argv[i], "--check") == 0) return true;
+    return false;
+}
+
+#ifdef __GLIBC__
+// Before main, where CLI11 constructs its validators: glibc hands the
+// command line to the program's initialisers, and this one runs first.
+__attribute__((constructor(101))) void EndOutOfMemoryBeforeMainWithAMessage(int argc, char** argv,
+                                                                            char**) {
+    EndOutOfMemoryWith(
+        "xmltoztpj: out of memory: the command could not be started; free some "
+        "memory or raise the memory limit, and try again",
+        AsksForCheck(argc, argv) ? kCheckUnfinished : kConversionFailed);
+}
+#endif
 
 }  // namespace
 
@@ -530,6 +555,7 @@ int ReportOutOfMemory(const Stage& stage) {
 int main(int argc, char** argv) {
     HoldClosedStandardStreams();
     Stage stage;
+    stage.check = AsksForCheck(argc, argv);  // until the command line is read
     try {
         return ConvertOrCheck(argc, argv, stage);
     } catch (const std::bad_alloc&) {
@@ -538,6 +564,6 @@ int main(int argc, char** argv) {
         std::fputs("xmltoztpj: ", stderr);
         WritePrintable(stderr, error.what());
         std::fputc('\n', stderr);
-        return kConversionFailed;
+        return stage.check ? kCheckUnfinished : kConversionFailed;
     }
 }

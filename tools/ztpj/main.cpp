@@ -13,6 +13,7 @@
 
 #include "command.h"
 #include "command_line.h"
+#include "early_out_of_memory.h"
 #include "printable/printable.h"
 #include "standard_streams.h"
 #include "ztdatamanager/project_file.h"
@@ -108,6 +109,15 @@ const char* CommandNamed(int argc, char** argv) {
         for (const Command& command : kCommands)
             if (std::strcmp(argv[i], command.name) == 0) return command.name;
     return "";
+}
+
+// Before main, where CLI11 constructs its validators; this initialiser runs
+// first.
+__attribute__((constructor(101))) void EndOutOfMemoryBeforeMainWithAMessage() {
+    EndOutOfMemoryWith(
+        "ztpj: out of memory: the command could not be started; free some memory "
+        "or raise the memory limit, and try again",
+        ztpj::kExitFailure);
 }
 
 }  // namespace

@@ -337,10 +337,15 @@ constexpr std::size_t kSceneClip = 1, kSceneTemplates = 2;
 // The index in kTrackClipMembers of the member that only track clips have.
 constexpr std::size_t kStartInTrack = 4;
 
-const std::string kPathWanted =
-    std::string("a path (a string, or an object with \"") + kBytesMember + "\")";
-const std::string kTimeWanted = std::string("a number, \"") + kInfinity + "\", \"" +
-                                kMinusInfinity + "\" or \"" + kNotANumber + "\"";
+// Made when a message needs them: a namespace-scope string would be
+// allocated while the library loads, where no failure can be handled.
+std::string PathWanted() {
+    return std::string("a path (a string, or an object with \"") + kBytesMember + "\")";
+}
+std::string TimeWanted() {
+    return std::string("a number, \"") + kInfinity + "\", \"" + kMinusInfinity + "\" or \"" +
+           kNotANumber + "\"";
+}
 
 constexpr char kNulInPath[] = "a path cannot hold a NUL byte";
 
@@ -605,10 +610,10 @@ private:
                 return IntegerWanted(std::numeric_limits<int32_t>::min(),
                                      std::numeric_limits<int32_t>::max());
             case Expect::kSlotIndex: return IntegerWanted(0, std::numeric_limits<int32_t>::max());
-            case Expect::kTime: return kTimeWanted;
+            case Expect::kTime: return TimeWanted();
             case Expect::kKind: return "\"video\" or \"photo\"";
             case Expect::kPath:
-            case Expect::kPathOrNull: return kPathWanted;
+            case Expect::kPathOrNull: return PathWanted();
             case Expect::kHexBytes: return "pairs of hexadecimal digits";
             case Expect::kRectOrNull: return "an object";
             case Expect::kScenes:
