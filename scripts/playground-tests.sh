@@ -3,8 +3,9 @@
 # headless through playwright-core (no browser download) against the page,
 # comparing its project with the native xmltoztpj's (from build/, which
 # scripts/test.sh builds first). Writes the measured round times to
-# build-wasm/playground-figures.txt and a picture of the page to
-# build-wasm/playground.png.
+# build-wasm/playground-figures.txt and pictures of the page, at 1400x900
+# and on a phone at 400x800, to build-wasm/playground.png and
+# build-wasm/playground-phone.png (docs/ holds copies).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,6 +19,6 @@ fi
 cd web
 PLAYGROUND_SITE=../build-wasm/site NATIVE_PROGRAMS=../build/bin \
 PLAYGROUND_FIGURES=../build-wasm/playground-figures.txt \
-PLAYGROUND_SCREENSHOT=../build-wasm/playground.png \
+PLAYGROUND_SCREENSHOTS=../build-wasm \
   node --test tests/
 cat ../build-wasm/playground-figures.txt

@@ -1,33 +1,31 @@
-// The check's findings as the page shows them. `xmltoztpj --check` writes one
-// "FILE:LINE:COLUMN: error|warning: message" line per finding, the form
-// editors read; the page takes them apart and recognises the findings about
-// files that are not there, since a browser has only the files it was given.
+// The check's findings as the page shows them, read from the structured
+// output of `xmltoztpj --check --format json` (one JSON object a finding):
+// a value holding a newline or anything that looks like a finding stays
+// inside its message. The page recognises the findings about files that
+// are not there, since a browser has only the files it was given.
 
-const kFindingLine = /^(.*?):(\d+):(\d+): (error|warning): (.*)$/;
-// "<what> not found: <path>", the path possibly quoted, possibly followed by
-// ": <what the conversion does then>".
-const kNotFound = /^(.*?) not found: "?(\/.+?)"?(?=: |$)/;
-
-// The findings of the check's output lines about file; other lines (a
-// summary, say) are not findings.
-export function parseFindings(lines, file) {
-  const findings = [];
-  for (const line of lines) {
-    const match = kFindingLine.exec(line);
-    if (!match || match[1] !== file) continue;
-    findings.push({
-      line: Number(match[2]),
-      column: Number(match[3]),
-      severity: match[4],
-      message: match[5],
-    });
-  }
-  return findings;
+// The findings of the check's standard output, in the check's order.
+export function readFindings(output) {
+  return output.split('\n').filter((line) => line.trim() !== '').map((line) => {
+    const { line: at, column, severity, code, message, path } = JSON.parse(line);
+    return { line: at, column, severity, code, message, ...(path === undefined ? {} : { path }) };
+  });
 }
 
+// "<what> not found: "<path>"", followed by "; <help>" or ": <what the
+// conversion does then>".
+const kNotFound = /^(.*?) not found: "(.*?)"(?:; |: |$)/s;
+
+// What a finding about a missing file names: the kind of file (settings,
+// template or media, each given to the page its own way) and its path in
+// the host's file system; null for the other findings.
 function notFound(finding) {
+  if (finding.code !== 'missing-file' && finding.code !== 'settings-missing') return null;
   const match = kNotFound.exec(finding.message);
-  return match && { what: match[1], path: match[2] };
+  if (!match) return null;
+  const what = match[1];
+  const kind = finding.code === 'settings-missing' ? 'settings' : what === 'template' ? 'template' : 'media';
+  return { what, kind, path: finding.path ?? match[2] };
 }
 
 // A template's settings file: the template's path with its last three
@@ -36,31 +34,38 @@ function settingsPathOf(templatePath) {
   return `${templatePath.slice(0, -3)}ini`;
 }
 
-// The files a finding says are missing, each with its path in the host's
-// file system and whether it is a template settings file (whose content
-// matters) or a media file or template (whose presence alone matters).
+// The files a finding says are missing, each {path, kind}.
 export function missingFiles(finding) {
   const missing = notFound(finding);
   if (!missing) return [];
-  if (missing.what === 'template settings file') return [{ path: missing.path, settings: true }];
-  const files = [{ path: missing.path, settings: false }];
+  const files = [{ path: missing.path, kind: missing.kind }];
   // A template that is not there hides its settings file's finding.
-  if (missing.what === 'template') files.push({ path: settingsPathOf(missing.path), settings: true });
+  if (missing.kind === 'template') files.push({ path: settingsPathOf(missing.path), kind: 'settings' });
   return files;
 }
 
-// Without the user's media, a file the script names cannot be looked up:
-// its finding says so instead of calling it missing. Settings files are
-// looked up either way: the page has the ones it was given.
-export function relabelUncheckedMedia(findings) {
+const kFolderOf = { media: 'media folder', template: 'templates folder' };
+
+// A file the page was given no folder for cannot be looked up: its finding
+// says so instead of calling it missing. given says which folders the user
+// gave ({media, template}); settings files are looked up either way, as the
+// page has the ones it was given.
+export function relabelUnchecked(findings, given) {
   return findings.map((finding) => {
     const missing = notFound(finding);
-    if (!missing || missing.what === 'template settings file') return finding;
+    if (!missing || missing.kind === 'settings' || given[missing.kind]) return finding;
     return {
       ...finding,
       severity: 'info',
       message: `${missing.what} not checked in the browser: ${missing.path} ` +
-        '(add the media folder to check it)',
+        `(add the ${kFolderOf[missing.kind]} to check it)`,
     };
   });
+}
+
+// How many findings of each severity: {error, warning, info}.
+export function tally(findings) {
+  const counts = { error: 0, warning: 0, info: 0 };
+  for (const finding of findings) ++counts[finding.severity];
+  return counts;
 }

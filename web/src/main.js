@@ -1,183 +1,189 @@
 // The playground page: an editor for the script, and what the commands make
 // of it (findings, project tree, timeline picture, trace), brought up to date
 // at each pause in typing by the worker, which runs the commands.
-import { EditorView, basicSetup } from 'codemirror';
-import { xml } from '@codemirror/lang-xml';
-import { lintGutter, setDiagnostics } from '@codemirror/lint';
+/* global ASSETS */
+import { Commands } from './commands.js';
+import { createEditor, replaceText } from './editor.js';
+import { generatedScript, kExamples } from './examples.js';
+import { showFindings, wireFindingsKeys } from './findings-view.js';
+import { chooseHost } from './host.js';
+import { roundSentence } from './sentence.js';
+import { fragmentOf, scriptOf } from './share.js';
+import { Timeline } from './timeline.js';
 
-const kPauseMilliseconds = 350;
+const kPauseMilliseconds = 300;
 const kShownTraceCharacters = 200_000;
+const kStoredScript = 'xmltoztpj-playground.script';
+// Chromium takes addresses up to 2 MB; a longer one is not offered.
+const kLongestAddress = 2_000_000;
 
 const $ = (id) => document.getElementById(id);
 
-// The worker, spoken to by request and answer.
-const worker = new Worker('worker.js');
-const waiting = new Map();
-let nextRequest = 1;
-worker.onmessage = ({ data }) => {
-  const { resolve, reject } = waiting.get(data.id);
-  waiting.delete(data.id);
-  if (data.error) reject(new Error(data.error));
-  else resolve(data);
-};
-function ask(kind, message = {}, transfer = []) {
-  const id = nextRequest++;
-  return new Promise((resolve, reject) => {
-    waiting.set(id, { resolve, reject });
-    worker.postMessage({ id, kind, ...message }, transfer);
-  });
-}
-
+let commands = null;
 let scriptName = 'script.xml';
 let projectBytes = null;
-let roundsDone = 0;
+let roundNumber = 0;
+let roundsShown = 0;
+let hostRefused = '';
+let sharedText = null;  // the script the address held when the page opened
+let note = '';          // said once, before the next round's sentence
 
 function showStatus(text, failed = false) {
   $('status').textContent = text;
   $('status').classList.toggle('failed', failed);
 }
 
-// --- The editor and the findings ---------------------------------------
-
-const editor = new EditorView({
-  parent: $('editor'),
-  extensions: [
-    basicSetup,
-    xml(),
-    lintGutter(),
-    EditorView.updateListener.of((update) => { if (update.docChanged) scheduleRound(); }),
-  ],
+const editor = createEditor($('editor'), () => {
+  keepScript();
+  scheduleRound();
 });
+const timeline = new Timeline($('picture'), $('zoom-level'));
 
-// A finding's place in the document: from its column to the end of the
-// name or value there.
-function rangeOf(finding) {
-  const doc = editor.state.doc;
-  const line = doc.line(Math.min(Math.max(finding.line, 1), doc.lines));
-  const from = line.from + Math.min(Math.max(finding.column - 1, 0), line.length);
-  const rest = line.text.slice(from - line.from);
-  const word = /^[^\s>/=]+/.exec(rest);
-  return { from, to: Math.min(line.to, from + (word ? word[0].length : 1)) };
-}
+// --- The text kept: in the browser's storage, and in a shared address ------
 
-function jumpTo(finding) {
-  const { from } = rangeOf(finding);
-  editor.dispatch({ selection: { anchor: from }, scrollIntoView: true });
-  editor.focus();
-}
-
-function showFindings(findings) {
-  editor.dispatch(setDiagnostics(editor.state, findings.map((finding) => ({
-    ...rangeOf(finding), severity: finding.severity, message: finding.message,
-  }))));
-  const list = $('findings');
-  list.replaceChildren();
-  for (const finding of findings) {
-    const item = document.createElement('li');
-    item.className = finding.severity;
-    item.dataset.line = finding.line;
-    const where = Object.assign(document.createElement('span'),
-      { className: 'where', textContent: `${finding.line}:${finding.column}` });
-    const severity = Object.assign(document.createElement('span'),
-      { className: 'severity', textContent: finding.severity });
-    const message = Object.assign(document.createElement('span'),
-      { className: 'message', textContent: finding.message });
-    item.append(where, severity, message);
-    item.addEventListener('click', () => jumpTo(finding));
-    list.append(item);
+function keepScript() {
+  try {
+    localStorage.setItem(kStoredScript, editor.state.doc.toString());
+  } catch {
+    // A full or closed storage keeps nothing; the page works on.
   }
-  if (findings.length === 0)
-    list.append(Object.assign(document.createElement('li'),
-      { className: 'none', textContent: 'Nothing to report: the conversion reads the script as it looks.' }));
-  const count = (severity) => findings.filter((finding) => finding.severity === severity).length;
-  $('findings-count').textContent =
-    `${count('error')} errors, ${count('warning')} warnings, ${count('info')} not checked here`;
+  // An address that holds a script stops holding it once the text changes.
+  if (location.hash.startsWith('#script=') && editor.state.doc.toString() !== sharedText)
+    history.replaceState(null, '', location.pathname + location.search);
 }
 
-// --- The project ----------------------------------------------------------
-
-function showPicture(svgText) {
-  const picture = $('picture');
-  picture.replaceChildren();
-  if (!svgText) return;
-  const svg = new DOMParser().parseFromString(svgText, 'image/svg+xml').documentElement;
-  if (svg.nodeName === 'svg') picture.append(document.importNode(svg, true));
+function storedScript() {
+  try {
+    return localStorage.getItem(kStoredScript);
+  } catch {
+    return null;
+  }
 }
 
-function showProject(result) {
-  projectBytes = result.project || null;
-  $('download').disabled = !projectBytes;
-  $('tree').textContent = result.tree || result.summary || 'No project was written.';
-  const trace = result.trace || '';
-  $('trace').textContent = trace.length > kShownTraceCharacters
-    ? `${trace.slice(0, kShownTraceCharacters)}\n… (${trace.length - kShownTraceCharacters} more characters)`
-    : trace;
-  showPicture(result.picture);
+async function share() {
+  const fragment = await fragmentOf(editor.state.doc.toString());
+  const address = `${location.origin}${location.pathname}${location.search}${fragment}`;
+  if (address.length > kLongestAddress) {
+    showStatus(`The script is too big to share in an address (${address.length.toLocaleString('en')} characters compressed); share the file instead.`, true);
+    return;
+  }
+  history.replaceState(null, '', fragment);
+  sharedText = editor.state.doc.toString();
+  let copied = false;
+  try {
+    await navigator.clipboard.writeText(address);
+    copied = true;
+  } catch {
+    // Without the clipboard's permission the address bar holds it.
+  }
+  showStatus(`The page's address now holds the script (${address.length.toLocaleString('en')} characters)` +
+    (copied ? ', copied to the clipboard.' : '; copy it from the address bar.'));
 }
 
-function download() {
-  if (!projectBytes) return;
-  const link = document.createElement('a');
-  link.href = URL.createObjectURL(new Blob([projectBytes], { type: 'application/json' }));
-  link.download = scriptName.replace(/\.[^.]*$/, '') + '.ztpj';
-  link.click();
-  setTimeout(() => URL.revokeObjectURL(link.href), 0);
-}
-
-// --- Rounds: one at a time, the latest text always the next one -------------
+// --- Rounds: the latest text always the one shown ----------------------------
 
 let pauseTimer = 0;
-let running = false;
-let textChanged = false;
 
 function scheduleRound() {
   clearTimeout(pauseTimer);
   pauseTimer = setTimeout(runRound, kPauseMilliseconds);
 }
 
+function part() {
+  return { scenes: $('part-scenes').value.trim(), time: $('part-time').value.trim() };
+}
+
+function showPicture(result) {
+  const reason = result.status === 0 ? result.pictureProblem : result.failure;
+  timeline.show(result.picture, reason || 'no project was written');
+}
+
+function showProject(result) {
+  projectBytes = result.project || null;
+  $('download').disabled = !projectBytes;
+  $('panel-tree').textContent = result.tree || `No project: ${result.failure}`;
+  const trace = result.trace || '';
+  $('panel-trace').textContent = trace.length > kShownTraceCharacters
+    ? `${trace.slice(0, kShownTraceCharacters)}\n… (${(trace.length - kShownTraceCharacters).toLocaleString('en')} more characters)`
+    : trace;
+  showPicture(result);
+}
+
+// The body's data say how far the page is: the rounds shown, the number of
+// the latest round asked for and of the one whose findings are shown, and
+// whether one is working.
 async function runRound() {
-  if (running) { textChanged = true; return; }
-  running = true;
-  textChanged = false;
+  const number = ++roundNumber;
+  let counts = null;
+  document.body.dataset.working = 'true';
+  document.body.dataset.round = String(number);
   try {
-    const result = await ask('round', { script: editor.state.doc.toString() });
-    showFindings(result.findings);
+    const result = await commands.round(editor.state.doc.toString(), part(), (checked) => {
+      if (number !== roundNumber) return;
+      counts = checked.counts;
+      showFindings(editor, checked.findings, counts);
+      document.body.dataset.checked = String(number);
+    });
+    if (!result || number !== roundNumber) return;
     showProject(result);
-    const summary = result.summary.replace(/^xmltoztpj: /, '');
-    showStatus(`${summary || 'The script was not converted.'} · checked, converted and drawn in ${Math.round(result.milliseconds)} ms`,
-      result.status !== 0);
+    const sentence = roundSentence({ counts, contents: result.contents, reason: result.failure || '',
+      milliseconds: result.milliseconds });
+    showStatus([hostRefused, note, sentence].filter(Boolean).join(' '));
+    note = '';
   } catch (error) {
     showStatus(`The playground failed: ${error.message}`, true);
   } finally {
-    running = false;
-    document.body.dataset.rounds = String(++roundsDone);
-    if (textChanged) runRound();
+    if (number === roundNumber) {
+      document.body.dataset.rounds = String(++roundsShown);
+      document.body.dataset.working = 'false';
+    }
   }
 }
 
-function setScript(text, name) {
+async function redraw() {
+  const result = await commands.draw(part());
+  if (result && (result.picture || result.pictureProblem)) showPicture({ status: 0, ...result });
+}
+
+// Replaces the script, saying how to get the text it replaced back.
+function setScript(text, name, what) {
+  const replaced = editor.state.doc.length > 0 && editor.state.doc.toString() !== text;
   scriptName = name;
-  editor.dispatch({ changes: { from: 0, to: editor.state.doc.length, insert: text } });
+  replaceText(editor, text);
+  note = replaced ? `Opened ${what}; Ctrl+Z brings back the text it replaced.` : '';
+  if (note) showStatus(note);
 }
 
-// --- Files from the user --------------------------------------------------
+// --- Files from the user ------------------------------------------------------
 
-async function addSettingsFiles(files) {
-  const settings = await Promise.all(files.map(async (file) =>
+const isScript = (file) => /\.xml$/i.test(file.name);
+const isSettings = (file) => /\.ini$/i.test(file.name);
+const isTemplate = (file) => /\.swf$/i.test(file.name);
+
+async function settingsOf(files) {
+  return Promise.all(files.filter(isSettings).map(async (file) =>
     ({ name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) })));
-  if (settings.length) await ask('addSettings', { files: settings });
 }
 
-// Files from a picker or a drop: a script is opened, settings files are
-// read whole, and of everything else only the name is kept, as media.
-async function addFiles(files) {
-  const script = files.find((file) => /\.xml$/i.test(file.name));
-  const settings = files.filter((file) => /\.ini$/i.test(file.name));
-  const media = files.filter((file) => file !== script && !settings.includes(file));
-  await addSettingsFiles(settings);
-  if (media.length) await ask('addMedia', { names: media.map((file) => file.name) });
-  if (script) setScript(await script.text(), script.name);
-  else scheduleRound();
+// A templates folder gives its settings files and its templates' names; a
+// media folder only its files' names, and decides alone whether media are
+// checked.
+async function giveFolder(kind, files) {
+  if (kind === 'media') await commands.give({ media: files.map((file) => file.name) });
+  else await commands.give({ settings: await settingsOf(files), template: files.filter(isTemplate).map((file) => file.name) });
+  scheduleRound();
+}
+
+// The files of a drop: a script is opened, a folder of templates or
+// settings files gives them, any other folder is media.
+async function addDropped(files) {
+  const script = files.find(isScript);
+  const rest = files.filter((file) => file !== script);
+  const templates = rest.filter((file) => isSettings(file) || isTemplate(file));
+  const media = rest.filter((file) => !templates.includes(file));
+  if (templates.length) await giveFolder('template', templates);
+  if (media.length) await giveFolder('media', media);
+  if (script) setScript(await script.text(), script.name, script.name);
 }
 
 // The files of a drop, folders walked.
@@ -200,23 +206,7 @@ async function droppedFiles(items) {
   return files;
 }
 
-function wireFiles() {
-  $('open-script').addEventListener('change', async ({ target }) => {
-    const [file] = target.files;
-    if (file) setScript(await file.text(), file.name);
-    target.value = '';
-  });
-  for (const id of ['add-templates', 'add-settings', 'add-media']) {
-    $(id).addEventListener('change', async ({ target }) => {
-      const files = [...target.files];
-      target.value = '';
-      if (id === 'add-media') await ask('addMedia', { names: files.map((file) => file.name) });
-      else await addFiles(files.filter((file) => !/\.xml$/i.test(file.name)));
-      scheduleRound();
-    });
-  }
-  $('load-demo').addEventListener('click', loadDemo);
-  $('download').addEventListener('click', download);
+function wireDrop() {
   let depth = 0;
   document.addEventListener('dragenter', (event) => { event.preventDefault(); depth++; $('drop-hint').hidden = false; });
   document.addEventListener('dragleave', () => { if (--depth <= 0) { depth = 0; $('drop-hint').hidden = true; } });
@@ -225,19 +215,27 @@ function wireFiles() {
     event.preventDefault();
     depth = 0;
     $('drop-hint').hidden = true;
-    await addFiles(await droppedFiles(event.dataTransfer.items));
+    await addDropped(await droppedFiles(event.dataTransfer.items));
   });
-  for (const tab of document.querySelectorAll('[role="tab"]')) {
-    tab.addEventListener('click', () => {
-      for (const other of document.querySelectorAll('[role="tab"]'))
-        other.setAttribute('aria-selected', String(other === tab));
-      for (const panel of document.querySelectorAll('.tab-panel'))
-        panel.hidden = panel.dataset.panel !== tab.dataset.tab;
-    });
-  }
 }
 
-// --- Start ----------------------------------------------------------------
+// --- Controls -----------------------------------------------------------------
+
+function closeMenus(except = null) {
+  for (const menu of document.querySelectorAll('details.menu')) if (menu !== except) menu.open = false;
+}
+
+function wireMenus() {
+  for (const menu of document.querySelectorAll('details.menu')) {
+    menu.addEventListener('toggle', () => { if (menu.open) closeMenus(menu); });
+    menu.addEventListener('keydown', (event) => {
+      if (event.key !== 'Escape' || !menu.open) return;
+      menu.open = false;
+      menu.querySelector('summary').focus();
+    });
+  }
+  document.addEventListener('click', (event) => { if (!event.target.closest('details.menu')) closeMenus(); });
+}
 
 async function fetchBytes(path) {
   const response = await fetch(path);
@@ -245,20 +243,139 @@ async function fetchBytes(path) {
   return new Uint8Array(await response.arrayBuffer());
 }
 
-async function loadDemo() {
-  setScript(new TextDecoder().decode(await fetchBytes('host/demo/demo.xml')), 'demo.xml');
+async function openExample(example) {
+  const text = example.path ? new TextDecoder().decode(await fetchBytes(example.path)) : generatedScript();
+  setScript(text, example.name, example.label.toLowerCase().replace(/^a /, 'the example '));
+}
+
+function wireExamples() {
+  const items = $('example-items');
+  for (const example of kExamples) {
+    const button = Object.assign(document.createElement('button'),
+      { type: 'button', textContent: example.label });
+    button.dataset.example = example.id;
+    button.addEventListener('click', () => {
+      closeMenus();
+      $('examples').querySelector('summary').focus();
+      openExample(example).catch((error) => showStatus(`The example could not be opened: ${error.message}`, true));
+    });
+    items.append(button);
+  }
+}
+
+function download() {
+  if (!projectBytes) return;
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(new Blob([projectBytes], { type: 'application/json' }));
+  link.download = scriptName.replace(/\.[^.]*$/, '') + '.ztpj';
+  link.click();
+  setTimeout(() => URL.revokeObjectURL(link.href), 0);
+}
+
+// The output's tabs: ARIA tabs, the arrow keys, Home and End moving among them.
+function wireTabs() {
+  const tabs = [...document.querySelectorAll('[role="tab"]')];
+  const select = (tab) => {
+    for (const other of tabs) {
+      const selected = other === tab;
+      other.setAttribute('aria-selected', String(selected));
+      other.tabIndex = selected ? 0 : -1;
+      $(other.getAttribute('aria-controls')).hidden = !selected;
+    }
+    tab.focus();
+  };
+  for (const tab of tabs) {
+    tab.addEventListener('click', () => select(tab));
+    tab.addEventListener('keydown', (event) => {
+      const at = tabs.indexOf(tab);
+      const to = { ArrowRight: at + 1, ArrowLeft: at - 1 + tabs.length, Home: 0, End: tabs.length - 1 }[event.key];
+      if (to === undefined) return;
+      event.preventDefault();
+      select(tabs[to % tabs.length]);
+    });
+  }
+}
+
+function wireControls() {
+  $('open-script').addEventListener('click', () => $('open-script-file').click());
+  $('open-script-file').addEventListener('change', async ({ target }) => {
+    const [file] = target.files;
+    target.value = '';
+    if (file) setScript(await file.text(), file.name, file.name);
+  });
+  for (const button of document.querySelectorAll('[data-input]')) {
+    button.addEventListener('click', () => {
+      closeMenus();
+      $(button.dataset.input).click();
+    });
+  }
+  const folders = { 'add-templates': 'template', 'add-settings': 'template', 'add-media': 'media' };
+  for (const [id, kind] of Object.entries(folders)) {
+    $(id).addEventListener('change', async ({ target }) => {
+      const files = [...target.files];
+      target.value = '';
+      await giveFolder(kind, files);
+    });
+  }
+  $('share').addEventListener('click', share);
+  $('download').addEventListener('click', download);
+  $('zoom-in').addEventListener('click', () => timeline.zoomBy(1.25));
+  $('zoom-out').addEventListener('click', () => timeline.zoomBy(1 / 1.25));
+  $('zoom-fit').addEventListener('click', () => timeline.setZoom(timeline.fitZoom()));
+  $('timeline-tools').addEventListener('submit', (event) => {
+    event.preventDefault();
+    redraw();
+  });
+  wireMenus();
+  wireExamples();
+  wireTabs();
+  wireFindingsKeys($('findings'));
+  wireDrop();
+}
+
+// --- Start --------------------------------------------------------------------
+
+async function compiled(path) {
+  return WebAssembly.compile(await fetchBytes(path));
+}
+
+// The script the page opens with: the one in its address, else the one
+// kept from the last visit, else the demo.
+async function firstScript() {
+  try {
+    const shared = await scriptOf(location.hash);
+    if (shared !== null) {
+      sharedText = shared;
+      return { text: shared, name: 'shared.xml' };
+    }
+  } catch {
+    showStatus('The script in the page\'s address is damaged; the page opens the last one kept instead.', true);
+  }
+  const stored = storedScript();
+  if (stored !== null) return { text: stored, name: 'script.xml' };
+  return { text: new TextDecoder().decode(await fetchBytes(kExamples[0].path)), name: kExamples[0].name };
 }
 
 async function start() {
-  wireFiles();
+  wireControls();
   try {
-    const paths = await (await fetch('host-files.json')).json();
-    const siteFiles = await Promise.all(paths.map(async (path) =>
-      ({ path, bytes: await fetchBytes(`host/${path}`) })));
-    const host = new URLSearchParams(location.search).get('host') || undefined;
-    await ask('start', { siteFiles, host });
-    showStatus('Ready.');
-    await loadDemo();
+    const chosen = chooseHost(new URLSearchParams(location.search).get('host'));
+    hostRefused = chosen.refused;
+    const [paths, xmltoztpj, ztpj] = await Promise.all([
+      fetch('host-files.json').then((response) => response.json()),
+      compiled(ASSETS.xmltoztpj.wasm), compiled(ASSETS.ztpj.wasm)]);
+    const siteFiles = await Promise.all(paths.map(async (path) => ({ path, bytes: await fetchBytes(`host/${path}`) })));
+    commands = new Commands({
+      workerUrl: ASSETS.worker,
+      programs: { xmltoztpj: { loader: ASSETS.xmltoztpj.loader, wasm: xmltoztpj }, ztpj: { loader: ASSETS.ztpj.loader, wasm: ztpj } },
+      siteFiles,
+      host: chosen.host,
+    });
+    await commands.ready();
+    const first = await firstScript();
+    scriptName = first.name;
+    if (hostRefused) showStatus(hostRefused, true);
+    replaceText(editor, first.text);
   } catch (error) {
     showStatus(`The playground could not start: ${error.message}`, true);
   }

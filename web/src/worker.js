@@ -1,53 +1,56 @@
 // The playground's worker: runs the xmltoztpj and ztpj commands, compiled to
-// WebAssembly, on a script, off the page's main thread. Each request is one
-// round: the script checked (xmltoztpj --check), converted (xmltoztpj, trace
-// on), and the project shown and drawn (ztpj show, ztpj draw), exactly as the
-// commands do it on a desktop, in an in-memory file system laid out as a host
-// directory: the program's directory with the default theme (Themes\) and the
-// demo's files, plus the template settings files and media names the user
-// gave the page.
+// WebAssembly, on a script, off the page's main thread. Each round is the
+// script checked (xmltoztpj --check --format json), converted (xmltoztpj,
+// trace on), and the project shown and drawn (ztpj show, ztpj draw), exactly
+// as the commands do it on a desktop, in an in-memory file system laid out
+// as a host directory: the program's directory with the default theme
+// (Themes/) and the examples' files, plus the template settings files,
+// templates and media names the user gave the page. The page ends a worker
+// whose round a newer text has made stale and starts another, handing it
+// the modules it compiled once.
 /* global importScripts, createXmltoztpj, createZtpj */
-import { missingFiles, parseFindings, relabelUncheckedMedia } from './findings.js';
-
-importScripts('xmltoztpj.js', 'ztpj.js');
+import { missingFiles, readFindings, relabelUnchecked, tally } from './findings.js';
 
 const kWorkDirectory = '/work';
 const kScriptPath = `${kWorkDirectory}/script.xml`;
 const kProjectPath = `${kWorkDirectory}/script.ztpj`;
+const kProjectDirectory = '/project';
 
 let converter;           // the xmltoztpj module
 let inspector;           // the ztpj module
-let output = [];         // what the running command printed, line by line
-let hostDirectory = '/playground';
-let hostFiles = [];      // [{path, bytes}] below the host directory: theme and demo
-const settingsFiles = new Map();  // file name -> bytes, dropped by the user
-const mediaNames = new Set();     // file names of a media folder dropped by the user
+let printed = { out: [], err: [] };  // what the running command printed, line by line
+let hostDirectory;
+let hostFiles = [];      // [{path, bytes}] below the host directory: theme and examples
+// What the user gave the page: settings files (name -> bytes), and the
+// names of the templates and media of the folders given.
+const given = { settings: new Map(), template: new Set(), media: new Set() };
 
-function capture(line) { output.push(line); }
-
-async function loadModules(siteFiles) {
-  // Each module makes the object it is given its own: one object each. The
-  // environment is read once, as a program's is, before main() first runs.
-  const options = () => ({
-    print: capture,
-    printErr: capture,
+// Instantiates an Emscripten module from its loader's factory and the
+// WebAssembly module the page compiled.
+function instantiate(factory, wasm) {
+  return factory({
+    print: (line) => printed.out.push(line),
+    printErr: (line) => printed.err.push(line),
+    // The environment is read once, as a program's is, before main() first runs.
     preRun: [(module) => { module.ENV.XMLTOZTPJ_HOST_EXECUTABLE = `${hostDirectory}/xmltoztpj`; }],
+    instantiateWasm(imports, receive) {
+      WebAssembly.instantiate(wasm, imports).then((instance) => receive(instance, wasm));
+      return {};
+    },
   });
-  [converter, inspector] = await Promise.all([createXmltoztpj(options()), createZtpj(options())]);
-  hostFiles = siteFiles;
 }
 
 // Runs one command's main() with args; its exit status and what it printed.
 function run(module, args) {
-  output = [];
+  printed = { out: [], err: [] };
   let status;
   try {
     status = module.callMain(args);
   } catch (error) {
     status = typeof error?.status === 'number' ? error.status : 70;
-    if (status === 70) output.push(`the command stopped: ${error}`);
+    if (status === 70) printed.err.push(`the command stopped: ${error}`);
   }
-  return { status, lines: output };
+  return { status, out: printed.out, err: printed.err };
 }
 
 function writeFile(fs, path, bytes) {
@@ -78,13 +81,16 @@ function layOutHost(script) {
   converter.FS.chdir(kWorkDirectory);
 }
 
-// The user's settings files and media put where the check found them
-// missing (matched by file name); whether any was put in place.
+const baseName = (path) => path.slice(path.lastIndexOf('/') + 1);
+
+// The user's files put where the check found them missing (matched by file
+// name); whether any was put in place.
 function placeGivenFiles(findings) {
   let placed = false;
   for (const file of findings.flatMap(missingFiles)) {
-    const name = file.path.slice(file.path.lastIndexOf('/') + 1);
-    const bytes = file.settings ? settingsFiles.get(name) : mediaNames.has(name) && new Uint8Array();
+    const name = baseName(file.path);
+    const bytes = file.kind === 'settings' ? given.settings.get(name)
+      : given[file.kind].has(name) && new Uint8Array();
     if (!bytes || converter.FS.analyzePath(file.path).exists) continue;
     writeHostFile(file.path, bytes);
     placed = true;
@@ -92,73 +98,98 @@ function placeGivenFiles(findings) {
   return placed;
 }
 
-// Without the user's media, the files the check could not find are not
-// known to be missing: ztpj draws them as present, as the findings say
-// they were not checked.
-function standInForUncheckedMedia(findings) {
-  for (const file of findings.flatMap(missingFiles))
-    if (!file.settings && !inspector.FS.analyzePath(file.path).exists)
-      writeFile(inspector.FS, file.path, new Uint8Array());
+// The files of a kind the user gave no folder for are not known to be
+// missing: ztpj draws them as there, as the findings say they were not
+// checked; nor is the settings file of a template not checked.
+function standInForUnchecked(findings, folders) {
+  for (const finding of findings) {
+    const files = missingFiles(finding);
+    if (files.length === 0 || files[0].kind === 'settings' || folders[files[0].kind]) continue;
+    for (const { path } of files)
+      if (!inspector.FS.analyzePath(path).exists) writeFile(inspector.FS, path, new Uint8Array());
+  }
+}
+
+function checkedFindings() {
+  return readFindings(run(converter, ['--check', '--format', 'json', 'script.xml']).out.join('\n'));
 }
 
 function check() {
-  let result = run(converter, ['--check', 'script.xml']);
-  let findings = parseFindings(result.lines, 'script.xml');
-  if (placeGivenFiles(findings)) {
-    result = run(converter, ['--check', 'script.xml']);
-    findings = parseFindings(result.lines, 'script.xml');
-  }
-  if (mediaNames.size > 0) return findings;
-  standInForUncheckedMedia(findings);
-  return relabelUncheckedMedia(findings);
+  let findings = checkedFindings();
+  if (placeGivenFiles(findings)) findings = checkedFindings();
+  const folders = { media: given.media.size > 0, template: given.template.size > 0 };
+  standInForUnchecked(findings, folders);
+  return relabelUnchecked(findings, folders);
 }
 
-function convertAndInspect() {
+const kSummary = 'xmltoztpj: wrote script.ztpj: ';
+const kFailure = 'xmltoztpj: script.xml: ';
+
+// The picture of the converted project, or why there is none: ztpj draw's
+// own message when the part asked for is not a part of it.
+function draw({ scenes, time }) {
+  const args = ['draw', 'script.ztpj'];
+  if (scenes) args.push('--scenes', scenes);
+  if (time) args.push('--time', time);
+  const drawn = run(inspector, args);
+  if (drawn.status === 0) return { picture: drawn.out.join('\n') };
+  return { pictureProblem: drawn.err.join(' ').replace(/^ztpj(?: draw)?: /, '') };
+}
+
+function convertAndInspect(part) {
   const conversion = run(converter, ['--trace', 'script.xml', 'script.ztpj']);
-  const summary = conversion.lines.filter((line) => line.startsWith('xmltoztpj: ')).join('\n');
-  const trace = conversion.lines.filter((line) => !line.startsWith('xmltoztpj: ')).join('\n');
-  if (conversion.status !== 0 || !converter.FS.analyzePath(kProjectPath).exists)
-    return { status: conversion.status, summary, trace };
+  const summary = conversion.err.find((line) => line.startsWith(kSummary));
+  const trace = conversion.out.join('\n');
+  if (conversion.status !== 0 || !summary || !converter.FS.analyzePath(kProjectPath).exists) {
+    const failure = conversion.err.find((line) => line.startsWith('xmltoztpj: ')) || 'the conversion failed';
+    return { status: conversion.status, trace, failure: failure.replace(kFailure, '').replace(/^xmltoztpj: /, '') };
+  }
   const project = converter.FS.readFile(kProjectPath);
-  writeFile(inspector.FS, '/project/script.ztpj', project);
-  inspector.FS.chdir('/project');
-  const tree = run(inspector, ['show', 'script.ztpj']).lines.join('\n');
-  const picture = run(inspector, ['draw', 'script.ztpj']).lines.join('\n');
-  return { status: 0, summary, trace, project, tree, picture };
-}
-
-function round({ script }) {
-  const started = performance.now();
-  layOutHost(script);
-  const findings = check();
-  const converted = convertAndInspect();
-  return { findings, ...converted, milliseconds: performance.now() - started };
+  writeFile(inspector.FS, `${kProjectDirectory}/script.ztpj`, project);
+  inspector.FS.chdir(kProjectDirectory);
+  const tree = run(inspector, ['show', 'script.ztpj']).out.join('\n');
+  return { status: 0, contents: summary.slice(kSummary.length), trace, project, tree, ...draw(part) };
 }
 
 const handlers = {
-  async start({ siteFiles, host }) {
-    if (host) hostDirectory = host;
-    await loadModules(siteFiles);
+  async start({ programs, siteFiles, host, files }) {
+    hostDirectory = host;
+    hostFiles = siteFiles;
+    importScripts(programs.xmltoztpj.loader, programs.ztpj.loader);
+    [converter, inspector] = await Promise.all([
+      instantiate(createXmltoztpj, programs.xmltoztpj.wasm), instantiate(createZtpj, programs.ztpj.wasm)]);
+    handlers.give(files);
     return { ready: true };
   },
-  round,
-  addSettings({ files }) {
-    for (const { name, bytes } of files) settingsFiles.set(name, bytes);
-    return { settings: [...settingsFiles.keys()] };
+  // One round: the findings are sent as soon as the check has made them,
+  // then the rest.
+  round({ script, part }, { id }) {
+    const started = performance.now();
+    layOutHost(script);
+    const findings = check();
+    self.postMessage({ id, partial: true, findings, counts: tally(findings),
+      milliseconds: performance.now() - started });
+    const converted = convertAndInspect(part);
+    return { ...converted, milliseconds: performance.now() - started };
   },
-  addMedia({ names }) {
-    for (const name of names) mediaNames.add(name);
-    return { media: mediaNames.size };
+  draw({ part }) {
+    return inspector.FS.analyzePath(`${kProjectDirectory}/script.ztpj`).exists ? draw(part) : {};
+  },
+  give({ settings = [], template = [], media = [] }) {
+    for (const { name, bytes } of settings) given.settings.set(name, bytes);
+    for (const name of template) given.template.add(name);
+    for (const name of media) given.media.add(name);
+    return { settings: given.settings.size, template: given.template.size, media: given.media.size };
   },
 };
 
 self.onmessage = async ({ data }) => {
   const { id, kind, ...request } = data;
   try {
-    const result = await handlers[kind](request);
+    const result = await handlers[kind](request, { id });
     const transfer = result.project ? [result.project.buffer] : [];
-    self.postMessage({ id, kind, ...result }, transfer);
+    self.postMessage({ id, ...result }, transfer);
   } catch (error) {
-    self.postMessage({ id, kind, error: String(error?.stack || error) });
+    self.postMessage({ id, error: String(error?.stack || error) });
   }
 };

@@ -1,110 +1,71 @@
-// The playground in a real browser (headless Chromium driven by
-// playwright-core): the findings of a script typed with mistakes at their
-// lines, the demo's scenes and lanes in the picture, and a downloaded
-// project byte for byte the one the native xmltoztpj writes.
-//   PLAYGROUND_SITE  the built site (node build.mjs --out)
+// The playground in a real browser: the findings of a script typed with
+// mistakes at their lines, the true counts of a big script, findings read as
+// data (a value cannot forge one), the picture agreeing with the list, the
+// files given to the page, the host directory refused when the page cannot
+// use it, and a downloaded project byte for byte the one the native
+// xmltoztpj writes.
 //   NATIVE_PROGRAMS  the native build's bin/ (xmltoztpj with Themes/ and demo/)
-//   PLAYGROUND_SCREENSHOT  where to save a picture of the page (optional)
-//   PLAYGROUND_FIGURES  where to write the measured round times (optional)
+//   PLAYGROUND_SCREENSHOTS  a directory for pictures of the page (optional)
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { chromium } from 'playwright-core';
-import { serveSite } from '../serve.mjs';
+import { findingsOf, openPage, openScript, rounds, roundsDone, startBrowser, typeScript } from './browser.mjs';
+import { generatedScript } from '../src/examples.js';
 
-const site = process.env.PLAYGROUND_SITE;
 const nativePrograms = process.env.NATIVE_PROGRAMS;
-assert.ok(site && nativePrograms, 'PLAYGROUND_SITE and NATIVE_PROGRAMS must be set');
+assert.ok(nativePrograms, 'NATIVE_PROGRAMS must be set');
+const screenshots = process.env.PLAYGROUND_SCREENSHOTS;
 
-let server;
-let origin;
-let browser;
+let session;
+before(async () => { session = await startBrowser(); });
+after(async () => { await session?.close(); });
 
-// Chromium from PATH (or CHROMIUM), without the background traffic that a
-// closed network refuses.
-function chromiumPath() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  return execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'])
-    .toString().trim();
+// The native check's counts of script, run in a copy of the program's
+// directory (where the script's relative paths resolve as in the page's).
+function nativeCounts(script) {
+  const host = mkdtempSync(join(tmpdir(), 'playground-check-'));
+  try {
+    for (const part of ['xmltoztpj', 'Themes', 'demo']) cpSync(join(nativePrograms, part), join(host, part), { recursive: true });
+    writeFileSync(join(host, 'script.xml'), script);
+    let output;
+    try {
+      output = execFileSync(join(host, 'xmltoztpj'), ['--check', '--format', 'json', 'script.xml'], { cwd: host, stdio: 'pipe', maxBuffer: 1 << 28 });
+    } catch (failed) {
+      output = failed.stdout;
+    }
+    const findings = output.toString().split('\n').filter(Boolean).map((line) => JSON.parse(line));
+    const count = (severity) => findings.filter((finding) => finding.severity === severity).length;
+    return { error: count('error'), warning: count('warning'), missing: findings.filter((finding) => finding.code === 'missing-file').length };
+  } finally {
+    rmSync(host, { recursive: true, force: true });
+  }
 }
 
-before(async () => {
-  server = await serveSite(site);
-  origin = `http://127.0.0.1:${server.address().port}`;
-  browser = await chromium.launch({
-    executablePath: chromiumPath(),
-    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync'],
-  });
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
-
-async function openPage(query = '') {
-  const page = await browser.newPage({ viewport: { width: 1400, height: 860 }, acceptDownloads: true });
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(error.message));
-  await page.goto(`${origin}/${query}`);
-  await roundsDone(page, 1);
-  assert.deepEqual(errors, []);
-  return page;
-}
-
-const rounds = (page) => page.evaluate(() => Number(document.body.dataset.rounds));
-function roundsDone(page, count) {
-  return page.waitForFunction((n) => Number(document.body.dataset.rounds) >= n, count, { timeout: 60_000 });
-}
-
-// Replaces the editor's text by typing it, and waits for the round after.
-async function typeScript(page, text) {
-  const before = await rounds(page);
-  await page.click('.cm-content');
-  await page.keyboard.press('Control+A');
-  await page.keyboard.press('Delete');
-  await page.keyboard.insertText(text);
-  await roundsDone(page, before + 1);
-  // Typing ends within the pause; a round that began early has its successor.
-  await page.waitForFunction(() => !document.querySelector('#status').textContent.startsWith('Loading'));
-}
-
-// Opens a script through the page's file picker, as a user does, and waits
-// for its round.
-async function openScript(page, name, text) {
-  const before = await rounds(page);
-  await page.setInputFiles('#open-script', { name, mimeType: 'text/xml', buffer: Buffer.from(text) });
-  await roundsDone(page, before + 1);
-}
-
-const findingsOf = (page) => page.$$eval('#findings li[data-line]', (items) =>
-  items.map((item) => ({
-    line: Number(item.dataset.line),
-    severity: item.querySelector('.severity').textContent,
-    message: item.querySelector('.message').textContent,
-  })));
+const pictureMissing = (page) => page.locator('#picture svg .missing').count();
 
 test('the demo opens with its findings, its project tree and its picture', async () => {
-  const page = await openPage();
+  const page = await openPage(session);
   assert.deepEqual((await findingsOf(page)).map((finding) => finding.line), [6, 7, 8, 12, 16]);
   assert.equal(await page.locator('.cm-gutter-lint .cm-lint-marker').count(), 5);
-  assert.match(await page.textContent('#tree'), /Main track: 3 scenes/);
+  assert.match(await page.textContent('#panel-tree'), /Main track: 3 scenes/);
   const scenes = await page.$$eval('#picture svg .main-track .scene', (groups) =>
     groups.map((group) => group.getAttribute('class')));
   assert.deepEqual(scenes, ['scene video', 'scene photo', 'scene video']);
   const lanes = await page.$$eval('#picture svg .lane', (groups) =>
     groups.map((group) => `${group.dataset.track}:${group.dataset.clips}`));
   assert.deepEqual(lanes, ['effect:2', 'illustration:2', 'music:2', 'text:1']);
-  if (process.env.PLAYGROUND_SCREENSHOT) await page.screenshot({ path: process.env.PLAYGROUND_SCREENSHOT });
-  await page.close();
+  // One sentence, its counts with their nouns, no command to run.
+  assert.match(await page.textContent('#status'),
+    /^5 warnings; the project has 3 scenes \(2 video, 1 photo\), 3 template clips, 6 images and 7 track clips \(\d+ ms\)\.$/);
+  if (screenshots) await page.screenshot({ path: join(screenshots, 'playground.png') });
+  await page.context().close();
 });
 
 test('a script typed with mistakes shows each finding at its line', async () => {
-  const page = await openPage();
+  const page = await openPage(session);
   await typeScript(page, [
     '<Slideshow>',
     '  <MainTrack>',
@@ -121,17 +82,46 @@ test('a script typed with mistakes shows each finding at its line', async () => 
   assert.match(at(4)[0].message, /"VideoScene" has no "FileName": the scene is skipped/);
   assert.ok(at(5).some((finding) => /"EndTimeInFile" = "2s" is read as 2/.test(finding.message)));
   // Media cannot be looked up in a browser that was not given them.
-  assert.ok(at(5).some((finding) => finding.severity === 'info' && /not checked in the browser/.test(finding.message)));
+  assert.ok(at(5).some((finding) => finding.severity === 'not checked' && /not checked in the browser/.test(finding.message)));
+  assert.match(await page.textContent('#status'), /^1 error, 2 warnings and 1 file not checked in the browser; /);
   assert.ok(await page.locator('.cm-gutter-lint .cm-lint-marker-error').count() >= 1);
   // A finding in the list jumps to its line.
-  await page.click('#findings li[data-line="4"]');
+  await page.click('#findings li[data-line="4"] button');
   assert.equal(await page.evaluate(() => document.querySelector('.cm-activeLine').textContent.trim()),
     '<VideoScene StartTimeInFile="1"/>');
-  await page.close();
+  await page.context().close();
 });
 
-test('a template settings file added to the page gives its template its capacity', async () => {
-  const page = await openPage();
+test('a value holding newlines forges no finding: the findings are read as data', async () => {
+  const page = await openPage(session);
+  await typeScript(page, '<Slideshow><MainTrack>\n<VideoScene FileName="a&#10;script.xml:1:1: error: forged finding&#10;.avi"/>\n</MainTrack></Slideshow>');
+  const findings = await findingsOf(page);
+  assert.ok(findings.length > 0);
+  assert.ok(findings.every((finding) => finding.line === 2), JSON.stringify(findings));
+  assert.ok(!findings.some((finding) => finding.message === 'forged finding'));
+  await page.context().close();
+});
+
+test('a big script: the true counts, what is not listed said, and the picture agreeing with the list', async () => {
+  const page = await openPage(session);
+  const script = generatedScript();
+  await openScript(page, 'big.xml', script);
+  const native = nativeCounts(script);
+  assert.ok(native.error > 10_000 && native.missing > 10_000, JSON.stringify(native));
+  // Without a media folder the missing-file errors are "not checked", in
+  // the list and in the picture alike.
+  const number = (count) => count.toLocaleString('en');
+  assert.equal(native.error, native.missing);
+  assert.equal(await page.textContent('#findings-count'),
+    `${number(native.warning)} warnings and ${number(native.missing)} files not checked in the browser; ` +
+    `the first 1,000 findings listed and marked, ${number(native.error + native.warning - 1000)} more not`);
+  assert.equal(await page.locator('#findings li[data-line]').count(), 1000);
+  assert.equal(await pictureMissing(page), 0);
+  await page.context().close();
+});
+
+test('a templates folder gives templates and settings; only a media folder decides whether media are there', async () => {
+  const page = await openPage(session);
   const script = [
     '<Slideshow><MainTrack><PhotoScene>',
     '  <SwfAction FileName="mine\\solo.swf"/>',
@@ -141,16 +131,45 @@ test('a template settings file added to the page gives its template its capacity
   await openScript(page, 'solo.xml', script);
   const chips = () => page.$$eval('#picture svg .template', (groups) =>
     groups.map((group) => `${group.getAttribute('class')}:${group.dataset.clips}:${group.dataset.images}`));
-  // Without its settings the template shows no image (and is marked for its
-  // missing settings file): each image goes to a default template clip.
-  assert.deepEqual(await chips(), ['template missing:1:0', 'template default:3:3']);
-  const before = await rounds(page);
-  await page.setInputFiles('#add-settings', {
-    name: 'solo.ini', mimeType: 'text/plain', buffer: Buffer.from('[SWFINOF]\r\nnNumImages=3\r\n'),
-  });
-  await roundsDone(page, before + 1);
+  const severities = async () => [...new Set((await findingsOf(page)).map((finding) => finding.severity))].sort();
+  // Without its settings the template shows no image: each image goes to a
+  // default template clip. Nothing is called missing.
+  assert.deepEqual(await chips(), ['template:1:0', 'template default:3:3']);
+  assert.equal(await pictureMissing(page), 0);
+  // A folder of files written by the test, given through an input.
+  const give = async (input, files) => {
+    const folder = mkdtempSync(join(tmpdir(), 'playground-folder-'));
+    try {
+      for (const [name, text] of Object.entries(files)) writeFileSync(join(folder, name), text);
+      const before = await rounds(page);
+      await page.setInputFiles(input, folder);
+      await roundsDone(page, before + 1);
+    } finally {
+      rmSync(folder, { recursive: true, force: true });
+    }
+  };
+  await give('#add-templates', { 'solo.ini': '[SWFINOF]\r\nnNumImages=3\r\n', 'solo.swf': 'FWS' });
   assert.deepEqual(await chips(), ['template:1:3']);
-  await page.close();
+  // The images are still not checked: the folder gave templates, not media.
+  assert.deepEqual(await severities(), ['not checked']);
+  assert.equal(await pictureMissing(page), 0);
+  // A media folder without c.png: that one is missing, in the list and the picture.
+  await give('#add-media', { 'a.png': '', 'b.png': '' });
+  const missing = (await findingsOf(page)).filter((finding) => finding.severity === 'error');
+  assert.deepEqual(missing.map((finding) => /c\.png/.test(finding.message)), [true]);
+  assert.ok(await pictureMissing(page) > 0);
+  await page.context().close();
+});
+
+test('a host directory the page cannot use is refused, and the page goes on with its own', async () => {
+  for (const host of ['/', 'relative', '/work', '/tmp', '/a/../b', '/home']) {
+    const page = await openPage(session, { query: `?host=${encodeURIComponent(host)}` });
+    const status = await page.textContent('#status');
+    assert.ok(status.startsWith(`The host directory "${host}" cannot be used: `), status);
+    assert.match(status, /The page uses \/playground; .* 5 warnings; the project has 3 scenes/);
+    assert.match(await page.textContent("#panel-tree"), /"Z:\\playground\\demo\\media\\intro\.avi"/);
+    await page.context().close();
+  }
 });
 
 test('the downloaded project is byte for byte the native command\'s', async () => {
@@ -158,54 +177,14 @@ test('the downloaded project is byte for byte the native command\'s', async () =
   try {
     for (const part of ['xmltoztpj', 'Themes', 'demo']) cpSync(join(nativePrograms, part), join(host, part), { recursive: true });
     execFileSync(join(host, 'xmltoztpj'), ['--quiet', 'demo/demo.xml', 'native.ztpj'], { cwd: host, stdio: 'pipe' });
-    const page = await openPage(`?host=${encodeURIComponent(host)}`);
+    const page = await openPage(session, { query: `?host=${encodeURIComponent(host)}` });
     const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
     assert.equal(download.suggestedFilename(), 'demo.ztpj');
     const downloaded = readFileSync(await download.path());
     assert.ok(downloaded.equals(readFileSync(join(host, 'native.ztpj'))),
       'the playground and the native xmltoztpj wrote different projects');
-    await page.close();
+    await page.context().close();
   } finally {
     rmSync(host, { recursive: true, force: true });
   }
-});
-
-// A script of scenes alternating between video and photo scenes.
-function scriptOf(scenes) {
-  const lines = ['<Slideshow>', '  <MainTrack>'];
-  for (let scene = 0; scene < scenes; ++scene) {
-    if (scene % 2 === 0) {
-      lines.push(`    <VideoScene FileName="demo\\media\\intro.avi" StartTimeInFile="${scene % 7}" EndTimeInFile="${scene % 7 + 3}"/>`);
-    } else {
-      lines.push('    <PhotoScene>', '      <SwfAction FileName="demo\\templates\\duo.swf"/>',
-        '      <image name="demo\\media\\beach.png"/>', '      <image name="demo\\media\\lake.png"/>',
-        '    </PhotoScene>');
-    }
-  }
-  lines.push('  </MainTrack>', '</Slideshow>');
-  return lines.join('\n');
-}
-
-test('figures: from the last keystroke to updated findings and picture', async () => {
-  const page = await openPage();
-  const figures = [];
-  for (const [name, scenes] of [['demo', 0], ['1,000 scenes', 1000], ['10,000 scenes', 10000]]) {
-    if (scenes) await openScript(page, `${scenes}.xml`, scriptOf(scenes));
-    // One keystroke at the end of the text, then the time to the round it starts.
-    await page.click('.cm-content');
-    await page.keyboard.press('Control+End');
-    const before = await rounds(page);
-    const started = Date.now();
-    await page.keyboard.type(' ');
-    await roundsDone(page, before + 1);
-    const worker = await page.textContent('#status');
-    figures.push(`${name}: ${Date.now() - started} ms from the keystroke to the page updated ` +
-      `(a pause of 350 ms, then ${/in (\d+) ms/.exec(worker)?.[1]} ms in the worker)`);
-  }
-  const sizes = ['xmltoztpj.wasm', 'ztpj.wasm', 'xmltoztpj.js', 'ztpj.js', 'main.js', 'worker.js', 'style.css', 'index.html']
-    .map((file) => `${file}: ${readFileSync(join(site, file)).length} bytes`);
-  const report = [...figures, ...sizes].join('\n');
-  console.log(report);
-  if (process.env.PLAYGROUND_FIGURES) writeFileSync(process.env.PLAYGROUND_FIGURES, `${report}\n`);
-  await page.close();
 });
