@@ -42,31 +42,19 @@ Tally& Tally::operator+=(const Tally& other) {
     return *this;
 }
 
-Tally Report::Count() const {
+Tally CountOf(const std::vector<Diagnostic>& diagnostics) {
     Tally tally;
-    for (const Diagnostic& diagnostic : diagnostics_)
+    for (const Diagnostic& diagnostic : diagnostics)
         ++(diagnostic.severity == Severity::kError ? tally.errors : tally.warnings);
     return tally;
 }
+
+Tally Report::Count() const { return CountOf(diagnostics_); }
 
 namespace {
 
 const char* SeverityName(Severity severity) {
     return severity == Severity::kError ? "error" : "warning";
-}
-
-void WriteJson(const std::string& file, const std::vector<Diagnostic>& diagnostics,
-               std::ostream& out) {
-    for (const Diagnostic& d : diagnostics) {
-        const nlohmann::ordered_json finding = {
-            {"file", file},          {"line", d.at.line},
-            {"column", d.at.column}, {"severity", SeverityName(d.severity)},
-            {"code", d.code},        {"message", d.message}};
-        // Replacement characters for bytes that are not UTF-8: a script's
-        // text reaches the messages as it stands.
-        out << finding.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
-            << "\n";
-    }
 }
 
 // The findings of each code beyond the first perCode, summed up after the
@@ -97,14 +85,57 @@ std::string FormatDiagnostic(const std::string& file, const Diagnostic& diagnost
     return line;
 }
 
+std::string FindingJson(const std::string& file, const Diagnostic& diagnostic) {
+    const nlohmann::ordered_json finding = {{"file", file},
+                                            {"line", diagnostic.at.line},
+                                            {"column", diagnostic.at.column},
+                                            {"severity", SeverityName(diagnostic.severity)},
+                                            {"code", diagnostic.code},
+                                            {"message", diagnostic.message}};
+    // A script's text reaches the messages as it stands.
+    return finding.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+FindingsWriter::FindingsWriter(const Listing& listing, std::ostream& out)
+    : listing_(listing), out_(out) {}
+
+Tally FindingsWriter::Write(const std::string& file, const std::vector<Diagnostic>& diagnostics) {
+    const Tally tally = CountOf(diagnostics);
+    ++scripts_;
+    total_ += tally;
+    switch (listing_.form) {
+        case Form::kJson:
+            for (const Diagnostic& d : diagnostics) findings_.push_back(FindingJson(file, d));
+            break;
+        case Form::kJsonLines:
+            for (const Diagnostic& d : diagnostics) out_ << FindingJson(file, d) << "\n";
+            break;
+        case Form::kText:
+            if (listing_.perCode == 0)
+                for (const Diagnostic& d : diagnostics) out_ << FormatDiagnostic(file, d) << "\n";
+            else
+                WriteCapped(file, diagnostics, listing_.perCode, out_);
+            break;
+    }
+    return tally;
+}
+
+void FindingsWriter::Finish() {
+    if (listing_.form != Form::kJson) return;
+    out_ << "{\n  \"findings\": [";
+    for (std::size_t i = 0; i < findings_.size(); ++i)
+        out_ << (i == 0 ? "\n    " : ",\n    ") << findings_[i];
+    out_ << (findings_.empty() ? "" : "\n  ") << "],\n";
+    const nlohmann::ordered_json summary = {
+        {"scripts", scripts_}, {"errors", total_.errors}, {"warnings", total_.warnings}};
+    out_ << "  \"summary\": " << summary.dump() << "\n}\n";
+}
+
 void WriteDiagnostics(const std::string& file, const std::vector<Diagnostic>& diagnostics,
                       const Listing& listing, std::ostream& out) {
-    if (listing.json)
-        WriteJson(file, diagnostics, out);
-    else if (listing.perCode == 0)
-        for (const Diagnostic& d : diagnostics) out << FormatDiagnostic(file, d) << "\n";
-    else
-        WriteCapped(file, diagnostics, listing.perCode, out);
+    FindingsWriter writer(listing, out);
+    writer.Write(file, diagnostics);
+    writer.Finish();
 }
 
 }  // namespace script_check

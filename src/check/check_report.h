@@ -56,6 +56,9 @@ struct Diagnostic {
     std::optional<Fix> fix = {};  // when the finding has one obvious fix
 };
 
+// How many of the findings are errors and how many warnings.
+Tally CountOf(const std::vector<Diagnostic>& diagnostics);
+
 class Report {
 public:
     // The finding, for its file and fix to be told.
@@ -78,18 +81,47 @@ std::string FormatDiagnostic(const std::string& file, const Diagnostic& diagnost
 // Findings of one code listed before the rest of that code is summed up.
 constexpr std::size_t kFindingsPerKind = 20;
 
+// The forms the findings are written in: lines for people, one JSON object
+// a finding for streams, or one JSON document of them all.
+enum class Form { kText, kJsonLines, kJson };
+
 // How findings are written out.
 struct Listing {
     // Findings of one code shown before the rest of that code is summed up
     // in one line; 0 shows them all. JSON always holds them all.
     std::size_t perCode = kFindingsPerKind;
-    bool json = false;
+    Form form = Form::kText;
 };
 
-// Writes report's findings for file to out: FormatDiagnostic lines, each
-// code capped at listing.perCode with one "... and N more like it" line; or
-// with listing.json one JSON object per line, {"file", "line", "column",
-// "severity", "code", "message"}.
+// A finding as a JSON object: {"file", "line", "column", "severity", "code",
+// "message"}, text that is not UTF-8 replaced (U+FFFD), on one line.
+std::string FindingJson(const std::string& file, const Diagnostic& diagnostic);
+
+// Writes the findings of the scripts checked one after another to out, in
+// the form listing gives. Text and JSON lines are written as each script's
+// findings come; the JSON document, {"findings": [...], "summary":
+// {"scripts", "errors", "warnings"}}, once Finish is called, so that a check
+// that does not finish writes no part of one.
+class FindingsWriter {
+public:
+    FindingsWriter(const Listing& listing, std::ostream& out);
+
+    // The findings of one script; returns how many of each kind they are.
+    Tally Write(const std::string& file, const std::vector<Diagnostic>& diagnostics);
+    void Finish();
+    // The findings of all the scripts written so far.
+    Tally Total() const { return total_; }
+
+private:
+    Listing listing_;
+    std::ostream& out_;
+    std::vector<std::string> findings_;  // the document's, as JSON text
+    std::size_t scripts_ = 0;
+    Tally total_;
+};
+
+// The findings of one script written out at once, as a FindingsWriter
+// given them alone writes them.
 void WriteDiagnostics(const std::string& file, const std::vector<Diagnostic>& diagnostics,
                       const Listing& listing, std::ostream& out);
 

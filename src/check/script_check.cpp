@@ -1031,21 +1031,16 @@ std::string ConverterDirectory(const std::string& nativeDirectory) {
 
 void TraceConversions(bool trace) { xmltoztpj::TraceRuns(trace); }
 
-Tally RunScriptCheck(const std::string& scriptPath, std::ostream& out, const Listing& listing) {
+Tally RunScriptCheck(const std::string& scriptPath, FindingsWriter& findings) {
     const std::string programDirectory = ProgramDirectory();
-    if (programDirectory.empty()) {
-        WriteDiagnostics(scriptPath,
-                         {{{},
-                           Severity::kError,
-                           "no-program-directory",
-                           "this program's directory cannot be found, or its path is too long: "
-                           "no script can be converted here"}},
-                         listing, out);
-        return {1, 0};
-    }
-    const Report report = CheckScript(scriptPath, programDirectory);
-    WriteDiagnostics(scriptPath, report.Diagnostics(), listing, out);
-    return report.Count();
+    if (programDirectory.empty())
+        return findings.Write(
+            scriptPath, {{{},
+                          Severity::kError,
+                          "no-program-directory",
+                          "this program's directory cannot be found, or its path is too long: "
+                          "no script can be converted here"}});
+    return findings.Write(scriptPath, CheckScript(scriptPath, programDirectory).Diagnostics());
 }
 
 }  // namespace script_check

@@ -5,7 +5,6 @@
 #ifndef XMLTOZTPJ_CHECK_SCRIPT_CHECK_H
 #define XMLTOZTPJ_CHECK_SCRIPT_CHECK_H
 
-#include <iosfwd>
 #include <string>
 
 #include "check/check_report.h"
@@ -45,9 +44,9 @@ Report CheckScriptText(const std::string& text, const std::string& scriptPath,
 void TraceConversions(bool trace);
 
 // Finds this program's directory the way the conversion does, checks the
-// script, writes its findings to out as listing says (WriteDiagnostics), and
-// returns how many findings of each kind there were.
-Tally RunScriptCheck(const std::string& scriptPath, std::ostream& out, const Listing& listing = {});
+// script, gives its findings to findings, and returns how many findings of
+// each kind there were.
+Tally RunScriptCheck(const std::string& scriptPath, FindingsWriter& findings);
 
 }  // namespace script_check
 

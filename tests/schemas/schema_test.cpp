@@ -2,7 +2,8 @@
 // accepts the scripts the converter converts as intended and flags the
 // names and values it skips or reads otherwise; the project's JSON Schema
 // accepts every project the data manager writes and refuses what its reader
-// refuses.
+// refuses; the schemas of the commands' JSON outputs accept what the
+// commands write.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -35,6 +36,13 @@ CommandResult ValidateScript(const std::string& path) {
 
 CommandResult ValidateProject(const std::string& path) {
     return RunCommand(JSONSCHEMA, {"--instance", path, kProjectSchema});
+}
+
+// Validates the JSON file at path against the schema of that name in
+// schemas/, whose references to the other schemas there resolve.
+CommandResult ValidateJson(const std::string& schema, const std::string& path) {
+    return RunCommand(JSONSCHEMA, {"--base-uri", "file://" + kSourceDir + "/schemas/", "--instance",
+                                   path, kSourceDir + "/schemas/" + schema});
 }
 
 // The lines of xmllint's report that name a validity error, by line number.
@@ -330,6 +338,60 @@ TEST_F(ProjectSchemaTest, RefusesWhatTheReaderRefuses) {
         const CommandResult result = ValidateProject(scratch.Write("edited.ztpj", text));
         EXPECT_EQ(result.status, test.read ? 0 : 1) << label << "\n" << result.out << result.err;
     }
+}
+
+// The commands' JSON outputs: what they write is valid, and each schema
+// refuses what the commands never write.
+class OutputSchemaTest : public ProjectSchemaTest {
+protected:
+    // Validates each text as a file of its own; returns the first failure's
+    // report, or "" when all are valid.
+    std::string Invalid(const std::string& schema, const std::vector<std::string>& texts) {
+        for (const std::string& text : texts) {
+            const CommandResult result = ValidateJson(schema, scratch.Write("out.json", text));
+            if (result.status != 0) return text + "\n" + result.out + result.err;
+        }
+        return "";
+    }
+};
+
+TEST_F(OutputSchemaTest, CheckReportsAndTheirFindingsAreValid) {
+    const std::string bin = fs::path(XMLTOZTPJ_COMMAND).parent_path().string();
+    const std::vector<std::string> scripts = {
+        bin + "/faulty/faulty.xml", bin + "/demo/demo.xml",
+        scratch.Write("odd\x01name\xE9.xml", "<Slideshow><VideoScene/>&</Slideshow>"),
+        scratch / "absent.xml"};
+    std::vector<std::string> check = {"--check", "--format", "json"};
+    check.insert(check.end(), scripts.begin(), scripts.end());
+    const CommandResult document = RunCommand(XMLTOZTPJ_COMMAND, check);
+    ASSERT_EQ(document.status, 2) << document.err;
+    EXPECT_EQ(Invalid("check-report.schema.json", {document.out}), "");
+    EXPECT_GE(json::parse(document.out)["findings"].size(), 8u);
+
+    check[2] = "jsonl";
+    const CommandResult lines = RunCommand(XMLTOZTPJ_COMMAND, check);
+    EXPECT_EQ(Invalid("check-finding.schema.json", Lines(lines.out)), "");
+
+    const json written = json::parse(document.out);
+    const struct {
+        std::string pointer;
+        json value;
+    } refused[] = {
+        {"/findings/0/severity", "fatal"},
+        {"/findings/0/line", 0},
+        {"/findings/0/code", "Missing File"},
+        {"/summary/errors", -1},
+        {"/summary/extra", 1},
+        {"/findings/0/extra", 1},
+    };
+    for (const auto& edit : refused) {
+        json edited = written;
+        edited[json::json_pointer(edit.pointer)] = edit.value;
+        EXPECT_NE(Invalid("check-report.schema.json", {edited.dump()}), "") << edit.pointer;
+    }
+    json lacking = written;
+    lacking.erase("summary");
+    EXPECT_NE(Invalid("check-report.schema.json", {lacking.dump()}), "");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // How the script check writes its findings: lines capped per kind of
-// finding with a count of the rest, all of them on request, or JSON.
+// finding with a count of the rest, all of them on request, JSON lines, or
+// one JSON document of the findings of every script checked.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -12,6 +13,7 @@
 namespace {
 
 using script_check::Diagnostic;
+using script_check::Form;
 using script_check::Listing;
 using script_check::Severity;
 
@@ -46,23 +48,54 @@ TEST(CheckReportTest, FindingsOfAKindBeyondTheCapAreSummedUpWhereTheShownOnesEnd
          "s.xml:1:5: warning: one\ns.xml:2:1: error: two\ns.xml:3:7: warning: three\n"
          "s.xml:4:2: warning: four\ns.xml:5:3: warning: five\n"},
     };
-    for (const auto& c : cases) EXPECT_EQ(Written({c.perCode, false}), c.expected) << c.perCode;
+    for (const auto& c : cases)
+        EXPECT_EQ(Written({c.perCode, Form::kText}), c.expected) << c.perCode;
 }
 
-TEST(CheckReportTest, JsonHoldsEveryFindingOneObjectALine) {
-    std::istringstream lines(Written({1, true}));
+nlohmann::json ExpectedFinding(const std::string& file, const Diagnostic& d) {
+    return {
+        {"file", file},          {"line", d.at.line},
+        {"column", d.at.column}, {"severity", d.severity == Severity::kError ? "error" : "warning"},
+        {"code", d.code},        {"message", d.message}};
+}
+
+TEST(CheckReportTest, JsonLinesHoldEveryFindingOneObjectALine) {
+    std::istringstream lines(Written({1, Form::kJsonLines}));
     std::vector<nlohmann::json> objects;
     for (std::string line; std::getline(lines, line);)
         objects.push_back(nlohmann::json::parse(line));
     ASSERT_EQ(objects.size(), kFindings.size());
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        const nlohmann::json expected = {{"file", "s.xml"},
-                                         {"line", kFindings[i].at.line},
-                                         {"column", kFindings[i].at.column},
-                                         {"severity", i == 1 ? "error" : "warning"},
-                                         {"code", kFindings[i].code},
-                                         {"message", kFindings[i].message}};
-        EXPECT_EQ(objects[i], expected);
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        EXPECT_EQ(objects[i], ExpectedFinding("s.xml", kFindings[i]));
+}
+
+// The document holds the findings of every script written, uncapped, in
+// order, and their counts; none at all is an empty list. Nothing of it is
+// written before Finish.
+TEST(CheckReportTest, JsonDocumentHoldsEveryScriptsFindingsAndTheirCounts) {
+    const std::vector<Diagnostic> second = {{{9, 9}, Severity::kError, "timecode", "six"}};
+    const struct {
+        std::vector<std::pair<std::string, std::vector<Diagnostic>>> scripts;
+        long errors, warnings;
+    } cases[] = {
+        {{{"s.xml", kFindings}, {"t.xml", {}}, {"u.xml", second}}, 2, 4},
+        {{{"t.xml", {}}}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        std::ostringstream out;
+        script_check::FindingsWriter writer({1, Form::kJson}, out);
+        nlohmann::json expected = {{"findings", nlohmann::json::array()}};
+        for (const auto& [file, findings] : c.scripts) {
+            writer.Write(file, findings);
+            for (const Diagnostic& d : findings)
+                expected["findings"].push_back(ExpectedFinding(file, d));
+        }
+        EXPECT_EQ(out.str(), "");
+        writer.Finish();
+        expected["summary"] = {
+            {"scripts", c.scripts.size()}, {"errors", c.errors}, {"warnings", c.warnings}};
+        EXPECT_EQ(nlohmann::json::parse(out.str()), expected) << out.str();
+        EXPECT_EQ(writer.Total().ExitCode(), c.errors > 0 ? 2 : 0);
     }
 }
 
@@ -70,8 +103,9 @@ TEST(CheckReportTest, JsonHoldsEveryFindingOneObjectALine) {
 // UTF-8 do not stop the JSON.
 TEST(CheckReportTest, JsonReplacesBytesThatAreNotUtf8) {
     std::ostringstream out;
-    script_check::WriteDiagnostics(
-        "s\xE9.xml", {{{1, 1}, Severity::kError, "missing-file", "R\xE9.png"}}, {20, true}, out);
+    script_check::WriteDiagnostics("s\xE9.xml",
+                                   {{{1, 1}, Severity::kError, "missing-file", "R\xE9.png"}},
+                                   {20, Form::kJsonLines}, out);
     const nlohmann::json finding = nlohmann::json::parse(out.str());
     EXPECT_EQ(finding["file"], "s\xEF\xBF\xBD.xml");
     EXPECT_EQ(finding["message"], "R\xEF\xBF\xBD.png");

@@ -93,8 +93,8 @@ TEST(ScriptCheckCommandTest, SettingsFilesThatAreNoRegularFiles) {
 }
 
 // A script with many findings of one kind: the first 20 of them and a
-// count of the rest; --all lists them all; --format json gives them all,
-// one object a line.
+// count of the rest; --all lists them all; --format jsonl gives them all,
+// one object a line, and --format json one document of them.
 TEST(ScriptCheckCommandTest, ManyFindingsOfAKind) {
     const ScratchDirectory scratch;
     const std::string bin = fs::canonical(XMLTOZTPJ_COMMAND).parent_path().string();
@@ -121,12 +121,17 @@ TEST(ScriptCheckCommandTest, ManyFindingsOfAKind) {
     for (int i = 20; i < 25; ++i) expected.push_back(missing(i));
     EXPECT_EQ(Lines(all.out), expected);
 
-    const CommandResult json =
+    // Every finding as JSON lines, and the same in one document with the counts.
+    const CommandResult jsonLines =
+        RunCommand(XMLTOZTPJ_COMMAND, {"--check", "--format", "jsonl", script});
+    const CommandResult document =
         RunCommand(XMLTOZTPJ_COMMAND, {"--check", "--format", "json", script});
-    const std::vector<std::string> lines = Lines(json.out);
-    ASSERT_EQ(lines.size(), 25u);
+    nlohmann::json findings = nlohmann::json::array();
+    for (const std::string& line : Lines(jsonLines.out))
+        findings.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(findings.size(), 25u);
     for (int i = 0; i < 25; ++i) {
-        const nlohmann::json finding = nlohmann::json::parse(lines[i]);
+        const nlohmann::json& finding = findings[i];
         EXPECT_EQ(finding["file"], script);
         EXPECT_EQ(finding["line"], i + 2);
         EXPECT_EQ(finding["column"], 13);
@@ -136,7 +141,11 @@ TEST(ScriptCheckCommandTest, ManyFindingsOfAKind) {
                       ":13: error: " + finding["message"].get<std::string>(),
                   missing(i));
     }
-    EXPECT_EQ(json.status, 2);
+    const nlohmann::json summary = {{"scripts", 1}, {"errors", 25}, {"warnings", 0}};
+    EXPECT_EQ(nlohmann::json::parse(document.out),
+              (nlohmann::json{{"findings", findings}, {"summary", summary}}));
+    EXPECT_EQ(jsonLines.status, 2);
+    EXPECT_EQ(document.status, 2);
     EXPECT_EQ(RunCommand(XMLTOZTPJ_COMMAND, {"--check", "--format", "xml", script}).status, 64);
 }
 

@@ -231,19 +231,18 @@ std::string Counted(long count, const std::string& what) {
 // Checks each script in turn; the exit status is the worst of them.
 int CheckScripts(const std::vector<std::string>& scripts, const script_check::Listing& listing,
                  int argc, char** argv, Stage& stage) {
-    script_check::Tally total;
-    int worst = script_check::kNothingToReport;
+    script_check::FindingsWriter findings(listing, std::cout);
     for (const std::string& script : scripts) {
         stage.script = ArgumentHolding(script, argc, argv);
-        const script_check::Tally tally = script_check::RunScriptCheck(script, std::cout, listing);
-        worst = std::max(worst, tally.ExitCode());
-        total += tally;
+        script_check::RunScriptCheck(script, findings);
     }
+    findings.Finish();
+    const script_check::Tally total = findings.Total();
     std::cout << std::flush;
     std::cerr << "xmltoztpj: checked " << Counted(static_cast<long>(scripts.size()), "script")
               << ": " << Counted(total.errors, "error") << ", "
               << Counted(total.warnings, "warning") << "\n";
-    return worst;
+    return total.ExitCode();
 }
 
 // A usage error: what is wrong, and where to look.
@@ -368,6 +367,13 @@ unsigned ParseThreadsFor(const CommandLine& line) {
     return line.parseThreadsGiven || !sharedMachine ? line.parseThreads : 1;
 }
 
+// The form --format names for the check's findings.
+script_check::Form FormOf(const CommandLine& line) {
+    if (line.format == "json") return script_check::Form::kJson;
+    if (line.format == "jsonl") return script_check::Form::kJsonLines;
+    return script_check::Form::kText;
+}
+
 // Why the options given cannot go together; "" when they can.
 std::string Conflict(const CommandLine& line) {
     if (line.files.empty()) return "SCRIPT is required";
@@ -447,9 +453,10 @@ int ConvertOrCheck(int argc, char** argv, Stage& stage) {
     app.add_flag("--all", line.all,
                  "with --check: list every finding, not only the first 20\nof a kind");
     app.add_option("--format", line.format,
-                   "with --check: text (the default), or json for one\n"
-                   "{file, line, column, severity, code, message} object a\nline")
-        ->check(CLI::IsMember({"text", "json"}));
+                   "with --check: text (the default); json for one JSON\n"
+                   "document of the findings and their counts; jsonl for\n"
+                   "one JSON object a finding, written as each script's come")
+        ->check(CLI::IsMember({"text", "json", "jsonl"}));
     app.add_flag(
         "--strict", line.strict,
         "exit status 1 when the project names files that are\nmissing (with -o: any project)");
@@ -473,8 +480,8 @@ int ConvertOrCheck(int argc, char** argv, Stage& stage) {
     stage.check = line.check;
     if (line.check)
         return CheckScripts(line.files,
-                            {line.all ? 0 : script_check::kFindingsPerKind, line.format == "json"},
-                            argc, argv, stage);
+                            {line.all ? 0 : script_check::kFindingsPerKind, FormOf(line)}, argc,
+                            argv, stage);
     if (line.directoryGiven) {
         stage.directory = ArgumentHolding(line.directory, argc, argv);
         Conversion conversion;
