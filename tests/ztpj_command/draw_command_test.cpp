@@ -76,10 +76,13 @@ TEST_F(DemoDrawing, ShowsOneLanePerTrack) {
                     {"illustration", 2, 1, "balloon.avi"},
                     {"music", 2, 1, "theme.wav"},
                     {"text", 1, 1, "caption.avi"}};
+    // With MLT the lengths of the files without an end are found, and
+    // nothing is drawn ragged.
+    const std::size_t openEnds = ZTPJ_WITH_MLT ? 0 : 1;
     for (std::size_t i = 0; i < lanes.size(); ++i) {
         EXPECT_EQ(AttributeOf(*lanes[i], "data-track"), expected[i].track);
         EXPECT_EQ(WithClass(*lanes[i], "clip").size(), expected[i].clips) << expected[i].track;
-        EXPECT_EQ(WithClass(*lanes[i], "clip open-end").size(), expected[i].openEnds)
+        EXPECT_EQ(WithClass(*lanes[i], "clip open-end").size(), openEnds * expected[i].openEnds)
             << expected[i].track;
         const std::vector<std::string> texts = authoring_test::Texts(*lanes[i]);
         EXPECT_NE(std::find(texts.begin(), texts.end(), expected[i].first), texts.end())

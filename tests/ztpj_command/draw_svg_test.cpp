@@ -221,7 +221,8 @@ TEST(DrawTimelineSvgTest, OpenEndsAreDrawnARoundTenthOfTheSpan) {
     Drawn drawn;
     ASSERT_NO_FATAL_FAILURE(Draw(Sample(), drawn));
     // The clips with an end reach from 0 to 6: drawn 1 long.
-    EXPECT_TRUE(HasText(*drawn.root, "no end in the file: drawn 1 long, edge ragged"));
+    EXPECT_TRUE(
+        HasText(*drawn.root, "no end in the file, length not found: drawn 1 long, edge ragged"));
 }
 
 TEST(DrawTimelineSvgTest, BackgroundColourOrImage) {

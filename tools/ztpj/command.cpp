@@ -84,6 +84,35 @@ void AppendQuoted(std::string& text, const std::string& path) {
     text += '"';
 }
 
+std::string DestinationProblem(const char* command, const std::string& path, bool force,
+                               const std::string& start, const char* what) {
+    if (std::string problem = ztdatamanager::SaveProblem(path); !problem.empty()) return problem;
+    if (force) return {};
+    const ztdatamanager::ReplacedFile replaced =
+        ztdatamanager::LookAtReplacedFile(path, start.size());
+    const std::string refusal = ": it is left as it is; give --force to replace it";
+    if (!replaced.error.empty())
+        return replaced.error + ", so it cannot be told whether it is " + what + refusal;
+    if (!replaced.exists || replaced.start.empty() || replaced.start == start) return {};
+    return Quoted(path) + " is not " + what + " that ztpj " + command + " writes" + refusal;
+}
+
+int WriteOutput(const char* command, const std::string& text, const std::string& output) {
+    if (output == "-") {
+        std::cout << text << std::flush;
+        return std::cout ? kExitOk : OutputFailed(command, std::cout);
+    }
+    const ztdatamanager::SaveResult saved = ztdatamanager::SaveFileContents(output, text);
+    if (saved.ok()) return kExitOk;
+    Tell(std::string("ztpj ") + command, saved.error);
+    return kExitFailure;
+}
+
+std::string FileName(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 std::string TimeText(double time) {
     char text[32];
     const auto result = std::to_chars(text, text + sizeof text, time);

@@ -80,6 +80,20 @@ std::string Quoted(const std::string& path);
 // Quoted(path) put at the end of text.
 void AppendQuoted(std::string& text, const std::string& path);
 
+// Why a command's output cannot go to path, told before the project is
+// read: a save there would fail, or the file there does not begin with
+// start (what the command writes, "a picture"; command is its name) and force is false. "" when
+// it may go ahead.
+std::string DestinationProblem(const char* command, const std::string& path, bool force,
+                               const std::string& start, const char* what);
+
+// Writes text to output ("-": standard output) the way projects are saved;
+// a failure is told on standard error after "ztpj COMMAND: ".
+int WriteOutput(const char* command, const std::string& text, const std::string& output);
+
+// The last part of a native path: "demo.ztpj" of "dir/demo.ztpj".
+std::string FileName(const std::string& path);
+
 // A time in the shortest form that reads back as the same value.
 std::string TimeText(double time);
 
@@ -89,6 +103,10 @@ std::string CountText(std::size_t count, const char* noun);
 Run DefineShow(CLI::App& command);
 Run DefineCheck(CLI::App& command);
 Run DefineDraw(CLI::App& command);
+Run DefineExport(CLI::App& command);
+#ifdef ZTPJ_PREVIEW
+Run DefineRender(CLI::App& command);
+#endif
 
 }  // namespace ztpj
 

@@ -16,6 +16,10 @@
 #include "interrupted_saves.h"
 #include "media_files.h"
 #include "printable/printable.h"
+#ifdef ZTPJ_PREVIEW
+#  include "mlt_engine.h"
+#  include "preview.h"
+#endif
 #include "ztdatamanager/project_file.h"
 
 namespace ztpj {
@@ -55,45 +59,14 @@ void ParseRange(const CLI::Option& option, const std::string& value,
     }
 }
 
-std::string FileName(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// Why the picture cannot go to output, told before the project is read:
-// a save there would fail, or the file there is not a picture of ours and
-// force is false. "" when it may go ahead.
-std::string OutputProblem(const DrawArguments& parsed) {
-    if (std::string problem = ztdatamanager::SaveProblem(parsed.output); !problem.empty())
-        return problem;
-    if (parsed.force) return {};
-    const std::string pictureStart = kTimelineSvgStart;
-    const ztdatamanager::ReplacedFile replaced =
-        ztdatamanager::LookAtReplacedFile(parsed.output, pictureStart.size());
-    const std::string refusal = ": it is left as it is; give --force to replace it";
-    if (!replaced.error.empty())
-        return replaced.error + ", so it cannot be told whether it is a picture" + refusal;
-    if (!replaced.exists || replaced.start.empty() || replaced.start == pictureStart) return {};
-    return Quoted(parsed.output) + " is not a picture that ztpj draw writes" + refusal;
-}
-
-int WriteSvg(const std::string& svg, const std::string& output) {
-    if (output == "-") {
-        std::cout << svg << std::flush;
-        return std::cout ? kExitOk : OutputFailed("draw", std::cout);
-    }
-    const ztdatamanager::SaveResult saved = ztdatamanager::SaveFileContents(output, svg);
-    if (saved.ok()) return kExitOk;
-    Tell("ztpj draw", saved.error);
-    return kExitFailure;
-}
-
 int Draw(DrawArguments& parsed) {
     if (parsed.projects.size() != 1) throw UsageError("expected one PROJECT argument");
     ParseRange(*parsed.scenesOption, parsed.scenes, ParseSceneRange, parsed.options.scenes);
     ParseRange(*parsed.timeOption, parsed.time, ParseTimeRange, parsed.options.time);
     if (parsed.output != "-") {
-        if (const std::string refused = OutputProblem(parsed); !refused.empty()) {
+        if (const std::string refused = DestinationProblem("draw", parsed.output, parsed.force,
+                                                           kTimelineSvgStart, "a picture");
+            !refused.empty()) {
             Tell("ztpj draw", refused);
             return kExitFailure;
         }
@@ -106,10 +79,16 @@ int Draw(DrawArguments& parsed) {
         if (added) known->second = !Absence(path).empty();
         return known->second;
     };
+#ifdef ZTPJ_PREVIEW
+    // The lengths of files without an end in the project, as the preview finds them.
+    MltEngine engine;
+    MediaCatalogue catalogue(&engine, kDefaultFps);
+    parsed.options.probe = [&catalogue](const std::string& path) { return catalogue.Length(path); };
+#endif
     return RunOnProjects("draw", parsed.projects,
                          [&](const ztdatamanager::Project& project, const std::string& path) {
-                             return WriteSvg(
-                                 DrawTimelineSvg(project, FileName(path), parsed.options),
+                             return WriteOutput(
+                                 "draw", DrawTimelineSvg(project, FileName(path), parsed.options),
                                  parsed.output);
                          });
 }

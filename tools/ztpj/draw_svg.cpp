@@ -16,6 +16,7 @@
 
 #include "media_files.h"
 #include "svg_writer.h"
+#include "timeline.h"
 #include "xmltoztpj/default_template.h"
 #include "ztdatamanager/track_kinds.h"
 
@@ -58,7 +59,10 @@ struct Lane {
     const char* name;  // its label
     Palette colours;
     const std::vector<TrackClip>& clips;
+    const TimedClip* timed;                    // of the first clip; the others follow it
     std::vector<const TrackClip*> drawn = {};  // in the track's order
+
+    const TimedClip& TimeOf(const TrackClip* clip) const { return timed[clip - clips.data()]; }
 };
 
 // The caller's word on which files are missing, and whether the picture
@@ -332,15 +336,34 @@ double CardHeight(const Scene& scene) {
     return kPhotoCardTop + rows * (kChipHeight + kChipGap) + 6;
 }
 
-void DrawVideoCard(SvgWriter& svg, FileCheck& files, const VideoScene& scene, std::size_t number,
-                   double x, double y) {
+// "0 – 4.5 s": where a scene plays in the slideshow.
+std::string PlayTime(const TimedScene& timed) {
+    return Number(timed.start) + " \xE2\x80\x93 " + Number(timed.end) + " s";
+}
+
+// The classes and number of a scene's group, with where it plays.
+Attributes SceneAttributes(const char* classes, bool missing, std::size_t number,
+                           const TimedScene& timed) {
+    return {{"class", Classes(classes, missing)},
+            {"data-index", std::to_string(number)},
+            {"data-start", Number(timed.start)},
+            {"data-end", Number(timed.end)}};
+}
+
+void DrawVideoCard(SvgWriter& svg, FileCheck& files, const VideoScene& scene,
+                   const TimedScene& timed, std::size_t number, double x, double y) {
     const bool missing = files.Missing(scene.clip.path);
-    svg.Open("g",
-             {{"class", Classes("scene video", missing)}, {"data-index", std::to_string(number)}});
+    const bool known = timed.pieces.front().lengthKnown;
+    svg.Open("g", SceneAttributes("scene video", missing, number, timed));
     svg.Title("Scene " + std::to_string(number) + ": video " + files.Named(scene.clip.path) + ", " +
-              FileSpan(scene.clip));
+              FileSpan(scene.clip) + ", plays " + PlayTime(timed) +
+              (known ? ""
+                     : " (the file's length is not known: drawn " + Number(kUnknownLengthSeconds) +
+                           " s long)"));
     Box(svg, x, y, kVideoCardWidth, kVideoCardHeight, 8, kVideoColours.fill, kVideoColours.stroke);
-    Label(svg, x + 12, y + 20, std::to_string(number) + "  VIDEO", 10.5, kVideoColours.ink, "700");
+    Label(svg, x + 12, y + 20,
+          std::to_string(number) + "  VIDEO \xC2\xB7 " + PlayTime(timed) + (known ? "" : "?"), 10.5,
+          kVideoColours.ink, "700");
     Label(svg, x + 12, y + 44, Fitted(BaseName(scene.clip.path), kVideoCardWidth - 24, 13), 13,
           kInk, "600");
     Label(svg, x + 12, y + 63, FileSpan(scene.clip), 11.5, kVideoColours.ink);
@@ -419,18 +442,19 @@ void DrawTemplateChip(SvgWriter& svg, FileCheck& files, const Chip& chip, double
     svg.Close();
 }
 
-void DrawPhotoCard(SvgWriter& svg, FileCheck& files, const PhotoScene& scene, std::size_t number,
-                   double x, double y) {
+void DrawPhotoCard(SvgWriter& svg, FileCheck& files, const PhotoScene& scene,
+                   const TimedScene& timed, std::size_t number, double x, double y) {
     std::size_t images = 0;
     for (const TemplateClip& clip : scene.templates) images += ImageCount(clip);
     const Scene asScene = scene;
-    svg.Open("g", {{"class", "scene photo"}, {"data-index", std::to_string(number)}});
+    svg.Open("g", SceneAttributes("scene photo", false, number, timed));
     svg.Title("Scene " + std::to_string(number) + ": photo, " +
               Counted(scene.templates.size(), "template clip", "template clips") + ", " +
-              Counted(images, "image", "images"));
+              Counted(images, "image", "images") + ", plays " + PlayTime(timed));
     Box(svg, x, y, kPhotoCardWidth, CardHeight(asScene), 8, kPhotoColours.fill,
         kPhotoColours.stroke);
-    Label(svg, x + 12, y + 20, std::to_string(number) + "  PHOTO", 10.5, kPhotoColours.ink, "700");
+    Label(svg, x + 12, y + 20, std::to_string(number) + "  PHOTO \xC2\xB7 " + PlayTime(timed), 10.5,
+          kPhotoColours.ink, "700");
     Label(svg, x + 12, y + 38,
           Counted(scene.templates.size(), "template clip", "template clips") + " \xC2\xB7 " +
               Counted(images, "image", "images"),
@@ -522,7 +546,7 @@ double DrawScenesLeftOut(SvgWriter& svg, std::size_t count, const SceneSpan& dra
 }
 
 double DrawMainTrack(SvgWriter& svg, FileCheck& files, const Project& project,
-                     const SceneSpan& drawn, double y) {
+                     const Timeline& timeline, const SceneSpan& drawn, double y) {
     const std::size_t count = project.scenes.size();
     y = SectionHeading(svg, y, "Main track", MainTrackCaption(count, drawn));
     svg.Open("g", {{"class", "main-track"},
@@ -542,9 +566,10 @@ double DrawMainTrack(SvgWriter& svg, FileCheck& files, const Project& project,
         }
         const std::size_t number = index + 1;
         if (const auto* video = std::get_if<VideoScene>(&scene))
-            DrawVideoCard(svg, files, *video, number, x, y);
+            DrawVideoCard(svg, files, *video, timeline.scenes[index], number, x, y);
         else
-            DrawPhotoCard(svg, files, std::get<PhotoScene>(scene), number, x, y);
+            DrawPhotoCard(svg, files, std::get<PhotoScene>(scene), timeline.scenes[index], number,
+                          x, y);
         rowHeight = std::max(rowHeight, CardHeight(scene));
         x += width + kCardGap;
     }
@@ -588,12 +613,20 @@ struct TimeAxis {
     int TickCount() const { return static_cast<int>(std::lround((end - firstTick) / step)); }
 };
 
-double StretchLength(const MediaClip& clip) {
-    const double start = clip.startInFile == ztdatamanager::kTimeNotGiven ? 0 : clip.startInFile;
-    return std::max(0.0, clip.endInFile - start);
+// Where a clip starts in the picture: where the timing model places it, or
+// for a clip it cannot place (its start is no finite number), at the end
+// of the axis that its start points to.
+double DrawnStart(const TimedClip& timed) {
+    return timed.placed ? timed.stretch.start : timed.clip->startInTrack;
 }
 
-bool HasOpenEnd(const MediaClip& clip) { return clip.endInFile == ztdatamanager::kTimeNotGiven; }
+// A clip whose length is not known (no end in the file, and no length
+// found for the file) is drawn openEndLength long, its edge ragged.
+bool HasOpenEnd(const TimedClip& timed) { return !timed.stretch.lengthKnown; }
+
+double DrawnLength(const TimedClip& timed, double openEndLength) {
+    return HasOpenEnd(timed) ? openEndLength : timed.stretch.end - timed.stretch.start;
+}
 
 // 1, 2 or 5 times a power of ten, giving five to ten ticks over span. It is
 // also the length drawn for clips without an end: a tenth to a fifth of the
@@ -625,15 +658,17 @@ TimeAxis AxisFor(const std::vector<Lane>& lanes) {
     Span span;
     for (const Lane& lane : lanes)
         for (const TrackClip* clip : lane.drawn) {
-            span.Add(clip->startInTrack);
-            if (!HasOpenEnd(clip->clip)) span.Add(clip->startInTrack + StretchLength(clip->clip));
+            const TimedClip& timed = lane.TimeOf(clip);
+            span.Add(DrawnStart(timed));
+            if (!HasOpenEnd(timed)) span.Add(DrawnStart(timed) + DrawnLength(timed, 0));
         }
     TimeAxis axis;
     const double known = span.last - span.first;
     axis.openEndLength = TickStep(std::isfinite(known) && known > 0 ? known : 10);
     for (const Lane& lane : lanes)
         for (const TrackClip* clip : lane.drawn)
-            if (HasOpenEnd(clip->clip)) span.Add(clip->startInTrack + axis.openEndLength);
+            if (HasOpenEnd(lane.TimeOf(clip)))
+                span.Add(DrawnStart(lane.TimeOf(clip)) + axis.openEndLength);
     const double whole = span.last - span.first;
     if (!std::isfinite(whole) || whole <= 0) return axis;
     axis.step = TickStep(whole);
@@ -657,16 +692,13 @@ TimeAxis AxisOver(const TimeRange& range) {
     return axis;
 }
 
-double DrawnLength(const TrackClip& clip, double openEndLength) {
-    return HasOpenEnd(clip.clip) ? openEndLength : StretchLength(clip.clip);
-}
-
 // Each lane's clips that reach into the range.
 void DrawClipsOver(std::vector<Lane>& lanes, const TimeAxis& axis) {
     for (Lane& lane : lanes)
         for (const TrackClip& clip : lane.clips) {
-            const double start = clip.startInTrack;
-            if (start <= axis.end && start + DrawnLength(clip, axis.openEndLength) >= axis.start)
+            const TimedClip& timed = lane.TimeOf(&clip);
+            const double start = DrawnStart(timed);
+            if (start <= axis.end && start + DrawnLength(timed, axis.openEndLength) >= axis.start)
                 lane.drawn.push_back(&clip);
         }
 }
@@ -708,9 +740,10 @@ TimeAxis ChooseClips(std::vector<Lane>& lanes, const std::optional<TimeRange>& r
 std::vector<PlacedClip> PlaceClips(const Lane& lane, const TimeAxis& axis, int& rows) {
     std::vector<PlacedClip> placed;
     for (const TrackClip* clip : lane.drawn) {
-        const bool openEnd = HasOpenEnd(clip->clip);
-        const double length = openEnd ? axis.openEndLength : StretchLength(clip->clip);
-        placed.push_back({clip, clip->startInTrack, clip->startInTrack + length, openEnd});
+        const TimedClip& timed = lane.TimeOf(clip);
+        const double start = DrawnStart(timed);
+        placed.push_back(
+            {clip, start, start + DrawnLength(timed, axis.openEndLength), HasOpenEnd(timed)});
     }
     std::vector<const PlacedClip*> order;
     for (const PlacedClip& clip : placed) order.push_back(&clip);
@@ -782,7 +815,9 @@ void DrawClip(SvgWriter& svg, FileCheck& files, const Lane& lane, const PlacedCl
     const double right = std::max(axis.X(placed.end), left + kThinnestClip);
     const double top = laneTop + kLanePadding + placed.row * kRowPitch;
     const bool missing = files.Missing(clip.clip.path);
-    svg.Open("g", {{"class", Classes(placed.openEnd ? "clip open-end" : "clip", missing)}});
+    svg.Open("g", {{"class", Classes(placed.openEnd ? "clip open-end" : "clip", missing)},
+                   {"data-start", Number(placed.start)},
+                   {"data-end", Number(placed.end)}});
     svg.Title(files.Named(clip.clip.path) + "\n" + ClipDetail(clip) + ", at " +
               Number(clip.startInTrack) + " in the track" +
               (placed.openEnd ? " (no end in the file)" : ""));
@@ -964,10 +999,15 @@ double DrawLegend(SvgWriter& svg, const FileCheck& files, const TimeAxis& axis, 
                   {{VideoGlyph, "video scene: a stretch of one file"},
                    {TemplateGlyph, "template clip, a dot per image"},
                    {DefaultTemplateGlyph, "default template clip: an image beyond the slots"}});
+    y = LegendRow(
+        svg, y, "TIMES",
+        {{ClipGlyph, "each image plays " + Number(kImageSeconds) +
+                         " s, a template clip without images " + Number(kEmptyTemplateSeconds) +
+                         " s; the template animations are not played"}});
     y = LegendRow(svg, y, "TRACKS",
                   {{ClipGlyph, "clip: as long as its stretch of the file"},
-                   {OpenEndGlyph, "no end in the file: drawn " + Number(axis.openEndLength) +
-                                      " long, edge ragged"}});
+                   {OpenEndGlyph, "no end in the file, length not found: drawn " +
+                                      Number(axis.openEndLength) + " long, edge ragged"}});
     svg.Close();
     return y - 8 + kMargin;
 }
@@ -976,16 +1016,20 @@ double DrawLegend(SvgWriter& svg, const FileCheck& files, const TimeAxis& axis, 
 
 std::string DrawTimelineSvg(const Project& project, const std::string& title,
                             const DrawOptions& options) {
+    const Timeline timeline = TimeProject(project, options.probe);
     // The tracks' colours, taken in turn.
     const Palette colours[] = {{"#7c3aed", "#ede9fe", "#5b21b6"},
                                {"#0d9488", "#ccfbf1", "#115e59"},
                                {"#16a34a", "#dcfce7", "#166534"},
                                {"#db2777", "#fce7f3", "#9d174d"}};
     std::vector<Lane> lanes;
+    std::size_t first = 0;  // the timed clip of each lane's first clip
     for (std::size_t row = 0; row < ztdatamanager::kTrackKindCount; ++row) {
         const ztdatamanager::TrackKindInfo& track = ztdatamanager::kTrackKinds[row];
-        lanes.push_back({track.projectName, track.title, colours[row % std::size(colours)],
-                         project.*track.clips});
+        const std::vector<TrackClip>& clips = project.*track.clips;
+        lanes.push_back({track.projectName, track.title, colours[row % std::size(colours)], clips,
+                         timeline.clips.data() + first});
+        first += clips.size();
     }
     const TimeAxis axis = ChooseClips(lanes, options.time);
     FileCheck files(options.isMissing);
@@ -993,7 +1037,8 @@ std::string DrawTimelineSvg(const Project& project, const std::string& title,
     // The height is known once everything is laid out.
     SvgWriter body;
     double y = DrawHeader(body, files, project, title);
-    y = DrawMainTrack(body, files, project, ScenesDrawn(project.scenes.size(), options.scenes), y);
+    y = DrawMainTrack(body, files, project, timeline,
+                      ScenesDrawn(project.scenes.size(), options.scenes), y);
     y = DrawTracks(body, files, lanes, axis, y);
     y = DrawLegend(body, files, axis, y);
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "timeline.h"
 #include "ztdatamanager/project.h"
 
 namespace ztpj {
@@ -39,6 +40,9 @@ struct DrawOptions {
     // Whether a path of the project names no file; without it nothing is
     // marked missing.
     std::function<bool(const std::string& path)> isMissing;
+    // The length of a file without an end in the project; without it such
+    // clips are drawn with a ragged edge, their length not known.
+    LengthProbe probe;
     std::optional<SceneRange> scenes;  // the scenes drawn
     std::optional<TimeRange> time;     // the tracks' time axis: the clips over it are drawn
 };

@@ -23,9 +23,11 @@ namespace {
 using ztpj::Command;
 
 const Command kCommands[] = {
-    {"show", ztpj::DefineShow},
-    {"check", ztpj::DefineCheck},
-    {"draw", ztpj::DefineDraw},
+    {"show", ztpj::DefineShow},     {"check", ztpj::DefineCheck},
+    {"draw", ztpj::DefineDraw},     {"export", ztpj::DefineExport},
+#ifdef ZTPJ_PREVIEW
+    {"render", ztpj::DefineRender},
+#endif
 };
 
 constexpr char kDescription[] = "Inspects .ztpj slideshow projects.";

@@ -139,8 +139,14 @@ void SvgWriter::Empty(std::string_view tag, const Attributes& attributes) {
 }
 
 void SvgWriter::Text(const Attributes& attributes, std::string_view text) {
-    StartTag("text", attributes);
-    text_ += ">" + XmlText(text) + "</text>\n";
+    Element("text", attributes, text);
+}
+
+void SvgWriter::Element(std::string_view tag, const Attributes& attributes, std::string_view text) {
+    StartTag(tag, attributes);
+    text_ += ">" + XmlText(text) + "</";
+    text_ += tag;
+    text_ += ">\n";
 }
 
 void SvgWriter::Title(std::string_view text) {

@@ -31,7 +31,7 @@ std::string Number(double value);
 
 using Attributes = std::vector<std::pair<std::string, std::string>>;
 
-// An SVG document under construction; every text and attribute value given
+// An SVG (or other XML) document under construction; every text and attribute value given
 // is passed through XmlText.
 class SvgWriter {
 public:
@@ -39,6 +39,8 @@ public:
     void Close();
     void Empty(std::string_view tag, const Attributes& attributes);
     void Text(const Attributes& attributes, std::string_view text);
+    // An element that holds nothing but text.
+    void Element(std::string_view tag, const Attributes& attributes, std::string_view text);
     void Title(std::string_view text);  // a tooltip for the enclosing element, of one or more lines
     // Adds the elements that another writer finished, inside the open one.
     void Insert(std::string_view finished);

@@ -1,0 +1,52 @@
+// MLT in the process, for what ztpj needs of it: the length of media
+// files, and a document rendered to a video file with FFmpeg. One engine
+// at a time; MLT starts when it is first needed (a command that needs no
+// file probed never starts it) and is closed when the engine goes.
+#ifndef ZTPJ_MLT_ENGINE_H
+#define ZTPJ_MLT_ENGINE_H
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "mlt_document.h"
+#include "timeline.h"
+
+namespace ztpj {
+
+struct ProbeResult {
+    MediaLength length;
+    std::string problem;  // set when MLT cannot decode the file
+};
+
+// How far a render is: done of total frames.
+using RenderProgress = std::function<void(int64_t done, int64_t total)>;
+
+class MltEngine {
+public:
+    MltEngine();
+    ~MltEngine();
+    MltEngine(const MltEngine&) = delete;
+    MltEngine& operator=(const MltEngine&) = delete;
+
+    // Starts MLT if it is not running: "" when it runs, otherwise why not.
+    const std::string& Start();
+
+    // The length of the file at native, counted in frames at fps; MLT
+    // started if need be (unknown when it cannot start).
+    ProbeResult Probe(const std::string& native, int fps);
+
+    // Renders the document to target (a native path) in container (an
+    // FFmpeg format name, "mp4"), H.264 and AAC where the container takes
+    // them. Returns "" when done, otherwise what went wrong.
+    std::string Render(const MltDocument& document, const Canvas& canvas, const std::string& target,
+                       const std::string& container, const RenderProgress& progress);
+
+private:
+    bool tried_ = false;
+    std::string problem_;
+};
+
+}  // namespace ztpj
+
+#endif

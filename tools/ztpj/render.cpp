@@ -1,0 +1,202 @@
+// ztpj render PROJECT -o FILE [--size WxH] [--fps N] [--strict] [--force]:
+// the project's MLT document (as ztpj export --format mlt writes it)
+// rendered in this process by MLT with FFmpeg, H.264 and AAC in MP4 unless
+// FILE's extension names another container. The video is written under a
+// temporary name beside FILE and takes FILE's place only once whole; an
+// existing FILE is replaced only when it is a video or a sound, unless
+// --force.
+#include <CLI/CLI.hpp>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <memory>
+
+#include "command.h"
+#include "interrupted_saves.h"
+#include "mlt_engine.h"
+#include "preview.h"
+#include "printable/printable.h"
+#include "progress_bar.h"
+#include "ztdatamanager/project_file.h"
+
+namespace ztpj {
+
+namespace {
+
+struct RenderArguments {
+    Arguments projects;
+    std::string output;
+    bool force = false;
+    CanvasArguments canvas;
+};
+
+// The extension of path's file name, lower case, without its dot; "".
+std::string Extension(const std::string& path) {
+    const std::string name = FileName(path);
+    const std::size_t dot = name.find_last_of('.');
+    if (dot == std::string::npos || dot == 0) return {};
+    std::string extension = name.substr(dot + 1);
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension;
+}
+
+// FFmpeg's name of the container an extension stands for, when it is not
+// the extension itself.
+std::string ContainerOf(const std::string& extension) {
+    static const std::pair<const char*, const char*> kNames[] = {
+        {"", "mp4"},        {"m4v", "mp4"}, {"mkv", "matroska"}, {"ts", "mpegts"},
+        {"m2ts", "mpegts"}, {"ogv", "ogg"}, {"mpg", "mpeg"},     {"qt", "mov"},
+    };
+    for (const auto& [from, to] : kNames)
+        if (extension == from) return to;
+    return extension;
+}
+
+// Where the video goes: FILE itself, or the file its symbolic links name.
+std::string Destination(const std::string& output) {
+    char resolved[PATH_MAX];
+    struct stat status;
+    if (lstat(output.c_str(), &status) == 0 && S_ISLNK(status.st_mode) &&
+        realpath(output.c_str(), resolved))
+        return resolved;
+    return output;
+}
+
+// Why the video cannot go to output: a save there would fail, or what is
+// there is neither empty nor a video or a sound (unless force).
+std::string OutputProblem(const RenderArguments& parsed, MltEngine& engine) {
+    if (std::string problem = ztdatamanager::SaveProblem(parsed.output); !problem.empty())
+        return problem;
+    struct stat status;
+    if (parsed.force || stat(parsed.output.c_str(), &status) != 0 || status.st_size == 0) return {};
+    if (engine.Probe(parsed.output, kDefaultFps).length.kind == MediaLength::kTimed) return {};
+    return Quoted(parsed.output) +
+           " is not a video or a sound: it is left as it is; give --force to replace it";
+}
+
+// A temporary file beside destination, with its extension, so that FFmpeg
+// knows the container by its name too; "" when none can be made.
+std::string TemporaryBeside(const std::string& destination, const std::string& extension) {
+    const std::size_t slash = destination.find_last_of('/');
+    const std::string directory =
+        slash == std::string::npos ? "" : destination.substr(0, slash + 1);
+    const std::string suffix = extension.empty() ? "" : "." + extension;
+    std::string name = directory + "." + FileName(destination) + ".render-XXXXXX" + suffix;
+    const int descriptor = mkstemps(name.data(), static_cast<int>(suffix.size()));
+    if (descriptor < 0) return {};
+    close(descriptor);
+    return name;
+}
+
+// Gives the finished video at temporary its place at destination, with
+// the old file's permission bits (a new file's as the umask gives them);
+// false (errno set) when it cannot.
+bool Replace(const std::string& temporary, const std::string& destination) {
+    struct stat status;
+    mode_t mode = 0;
+    if (stat(destination.c_str(), &status) == 0) {
+        mode = status.st_mode & 07777;
+    } else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    chmod(temporary.c_str(), mode);
+    return std::rename(temporary.c_str(), destination.c_str()) == 0;
+}
+
+int RenderProject(const ztdatamanager::Project& project, const std::string& path,
+                  const RenderArguments& parsed, const Canvas& canvas, MltEngine& engine) {
+    const std::optional<MltDocument> document =
+        PreviewDocument("render", project, FileName(path), canvas, parsed.canvas.strict, &engine);
+    if (!document) return kExitFailure;
+    const std::string destination = Destination(parsed.output);
+    const std::string extension = Extension(parsed.output);
+    const std::string temporary = TemporaryBeside(destination, extension);
+    if (temporary.empty()) {
+        Tell("ztpj render",
+             "cannot write beside " + Quoted(destination) + ": " + std::strerror(errno));
+        return kExitFailure;
+    }
+    RemoveOnSignals(temporary);
+    std::string problem;
+    {
+        ProgressBar bar(stderr, static_cast<std::size_t>(document->frames), "frames");
+        problem = engine.Render(*document, canvas, temporary, ContainerOf(extension),
+                                [&bar](int64_t done, int64_t) {
+                                    bar.Show(static_cast<std::size_t>(done < 0 ? 0 : done));
+                                });
+    }
+    struct stat status;
+    if (problem.empty() && (stat(temporary.c_str(), &status) != 0 || status.st_size == 0))
+        problem = "FFmpeg wrote nothing (does it know the container ." + extension + "?)";
+    if (problem.empty() && !Replace(temporary, destination))
+        problem = std::string("cannot put it in place: ") + std::strerror(errno);
+    if (!problem.empty()) {
+        std::remove(temporary.c_str());
+        RemoveOnSignalsNoMore();
+        Tell("ztpj render", Quoted(parsed.output) + " not written: " + problem);
+        return kExitFailure;
+    }
+    RemoveOnSignalsNoMore();
+    return kExitOk;
+}
+
+int Render(RenderArguments& parsed) {
+    if (parsed.projects.size() != 1) throw UsageError("expected one PROJECT argument");
+    if (parsed.output.empty()) throw UsageError("expected -o FILE, the video to write");
+    if (parsed.output == "-")
+        throw UsageError(
+            "a render needs a FILE, not standard output: MP4 and most containers seek back "
+            "in their file as they finish it");
+    const Canvas canvas = ParseCanvas(parsed.canvas);
+    MltEngine engine;
+    if (!engine.Start().empty()) {
+        Tell("ztpj render", engine.Start());
+        return kExitFailure;
+    }
+    if (const std::string refused = OutputProblem(parsed, engine); !refused.empty()) {
+        Tell("ztpj render", refused);
+        return kExitFailure;
+    }
+    RemoveTemporaryFilesOnSignals();
+    return RunOnProjects("render", parsed.projects,
+                         [&](const ztdatamanager::Project& project, const std::string& path) {
+                             return RenderProject(project, path, parsed, canvas, engine);
+                         });
+}
+
+}  // namespace
+
+Run DefineRender(CLI::App& command) {
+    command.description(
+        "Renders the project to a video file with MLT and FFmpeg.\n"
+        "It plays the document that ztpj export --format mlt writes: H.264 and AAC in\n"
+        "MP4, or the container that FILE's extension names (.mkv, .webm, .mov, .avi).\n"
+        "On a terminal a progress bar shows the frames done. FILE is written whole or\n"
+        "not at all: an interrupted render leaves the old FILE as it was.");
+    auto parsed = std::make_shared<RenderArguments>();
+    AddProjects(command, parsed->projects, "the .ztpj project to render", false);
+    AddValueOption(command, "-o,--output", parsed->output, "FILE", "a FILE",
+                   "the video to write, replacing FILE only if it is a video\n"
+                   "or a sound");
+    command.add_flag("--force", parsed->force, "replace FILE whatever it holds");
+    AddCanvasOptions(command, parsed->canvas);
+    command.footer(
+        "Exit status:\n"
+        "  0  rendered\n"
+        "  1  files are missing with --strict, a file cannot be decoded, the video\n"
+        "     could not be written, or memory ran out\n"
+        "  3  the project cannot be read\n"
+        "  64 wrong command line");
+    return [parsed] { return Render(*parsed); };
+}
+
+}  // namespace ztpj
