@@ -21,11 +21,11 @@ TEST(CommandAllocatorTest, StartsAgainForABigScriptWhereLargePagesAreGivenOnRequ
     };
     for (const auto& c : cases) {
         const auto tunables =
-            TunablesForLargePages({c.tunables, nullptr, kMadvise, kLargePagesFrom});
+            TunablesForLargePages({c.tunables, nullptr, kMadvise, kLargePagesFrom, false});
         ASSERT_TRUE(tunables) << (c.tunables ? c.tunables : "unset");
         EXPECT_EQ(*tunables, c.expected);
     }
-    EXPECT_TRUE(TunablesForLargePages({nullptr, "", kMadvise, kLargePagesFrom}));
+    EXPECT_TRUE(TunablesForLargePages({nullptr, "", kMadvise, kLargePagesFrom, false}));
 }
 
 TEST(CommandAllocatorTest, LeavesTheProgramAsItStartedOtherwise) {
@@ -33,14 +33,18 @@ TEST(CommandAllocatorTest, LeavesTheProgramAsItStartedOtherwise) {
         const char* why;
         allocator::Start start;
     } cases[] = {
-        {"a small script", {nullptr, nullptr, kMadvise, kLargePagesFrom - 1}},
-        {"every process gets them", {nullptr, nullptr, "[always] madvise never", 1u << 30}},
-        {"no process gets them", {nullptr, nullptr, "always madvise [never]", 1u << 30}},
-        {"the system has none", {nullptr, nullptr, "", 1u << 30}},
-        {"the user's own setting", {"glibc.malloc.hugetlb=0", nullptr, kMadvise, 1u << 30}},
-        {"started again already", {"glibc.malloc.hugetlb=1", nullptr, kMadvise, 1u << 30}},
+        {"a small script", {nullptr, nullptr, kMadvise, kLargePagesFrom - 1, false}},
+        {"every process gets them", {nullptr, nullptr, "[always] madvise never", 1u << 30, false}},
+        {"no process gets them", {nullptr, nullptr, "always madvise [never]", 1u << 30, false}},
+        {"the system has none", {nullptr, nullptr, "", 1u << 30, false}},
+        {"the user's own setting", {"glibc.malloc.hugetlb=0", nullptr, kMadvise, 1u << 30, false}},
+        {"started again already", {"glibc.malloc.hugetlb=1", nullptr, kMadvise, 1u << 30, false}},
         {"valgrind",
-         {nullptr, "/usr/libexec/valgrind/vgpreload_core-amd64-linux.so", kMadvise, 1u << 30}},
+         {nullptr, "/usr/libexec/valgrind/vgpreload_core-amd64-linux.so", kMadvise, 1u << 30,
+          false}},
+        // Large pages take more address space: a run that fits a limit
+        // without them may not fit it with them.
+        {"a limited address space or data size", {nullptr, nullptr, kMadvise, 1u << 30, true}},
     };
     for (const auto& c : cases) EXPECT_FALSE(TunablesForLargePages(c.start)) << c.why;
 }

@@ -7,6 +7,7 @@
 
 #ifdef __GLIBC__
 #  include <malloc.h>
+#  include <sys/resource.h>
 #  include <unistd.h>
 #endif
 
@@ -16,6 +17,17 @@ namespace {
 
 constexpr std::string_view kLargePagesTunable = "glibc.malloc.hugetlb";
 
+#if defined(__GLIBC__) && defined(__linux__) && !defined(XMLTOZTPJ_ADDRESS_SANITIZER)
+// Whether the process's address space or data size has a limit.
+bool MemoryLimited() {
+    for (const int resource : {RLIMIT_AS, RLIMIT_DATA}) {
+        rlimit limit;
+        if (getrlimit(resource, &limit) != 0 || limit.rlim_cur != RLIM_INFINITY) return true;
+    }
+    return false;
+}
+#endif
+
 }  // namespace
 
 std::optional<std::string> TunablesForLargePages(const Start& start) {
@@ -24,7 +36,7 @@ std::optional<std::string> TunablesForLargePages(const Start& start) {
     if (start.scriptBytes < kLargePagesFrom ||
         start.hugePages.find("[madvise]") == std::string_view::npos)
         return std::nullopt;
-    if (start.preload && *start.preload) return std::nullopt;
+    if ((start.preload && *start.preload) || start.memoryLimited) return std::nullopt;
     const std::string_view tunables = start.tunables ? start.tunables : "";
     if (tunables.find(kLargePagesTunable) != std::string_view::npos) return std::nullopt;
     std::string wanted(tunables);
@@ -47,7 +59,7 @@ void StartAgainWithLargePages(char** argv, const std::string& scriptPath) {
     std::getline(std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled"), mode);
     const char* const given = std::getenv("GLIBC_TUNABLES");
     const std::optional<std::string> tunables =
-        TunablesForLargePages({given, std::getenv("LD_PRELOAD"), mode, bytes});
+        TunablesForLargePages({given, std::getenv("LD_PRELOAD"), mode, bytes, MemoryLimited()});
     if (!tunables) return;
     const std::optional<std::string> previous =
         given ? std::optional<std::string>(given) : std::nullopt;

@@ -22,13 +22,16 @@ struct Start {
     const char* preload;         // LD_PRELOAD; null when unset
     std::string_view hugePages;  // the system's transparent huge page mode line
     std::uintmax_t scriptBytes;  // the size of the script to convert
+    bool memoryLimited;          // the address space or the data size is limited
 };
 
 // The GLIBC_TUNABLES to start again with, the given ones and the C library's
 // large pages; none when the program is better left as it started: a small
 // script, a system that gives large pages to every process or to none, a
-// setting of the user's own for them, or a library preloaded into the
-// process (a debugging tool such as valgrind, another allocator).
+// setting of the user's own for them, a library preloaded into the
+// process (a debugging tool such as valgrind, another allocator), or a limit
+// on the process's memory (RLIMIT_AS, RLIMIT_DATA): large pages take more
+// address space, and a run that would fit the limit without them may not.
 std::optional<std::string> TunablesForLargePages(const Start& start);
 
 // Starts this program again, as argv says, with the C library asking the
