@@ -15,10 +15,12 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "pseudo_terminal.h"
 #include "run_command.h"
 #include "scratch.h"
 
@@ -39,9 +41,9 @@ std::string ScriptWith(int red, int scenes, const std::string& clip) {
 }
 
 // Starts the command in a process group of its own, its standard error
-// into the file errors.
+// into the file errors, or onto the terminal side of a pseudo-terminal.
 pid_t StartInGroup(const std::vector<std::string>& arguments, const std::string& errors,
-                   const std::string& program = XMLTOZTPJ_COMMAND) {
+                   const std::string& program = XMLTOZTPJ_COMMAND, int terminal = -1) {
     std::vector<std::string> words = {program};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -53,8 +55,11 @@ pid_t StartInGroup(const std::vector<std::string>& arguments, const std::string&
     posix_spawnattr_setpgroup(&attributes, 0);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (terminal >= 0)
+        posix_spawn_file_actions_adddup2(&actions, terminal, STDERR_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = -1;
     if (posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&actions);
@@ -294,6 +299,91 @@ bool GroupEnds(pid_t group) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return true;
+}
+
+// Blocks of key=value lines as maps, in order.
+std::vector<std::map<std::string, std::string>> ProgressBlocks(const std::string& text) {
+    std::vector<std::map<std::string, std::string>> blocks(1);
+    for (const std::string& line : Lines(text)) {
+        const std::size_t equals = line.find('=');
+        blocks.back()[line.substr(0, equals)] = line.substr(equals + 1);
+        if (line.rfind("progress=", 0) == 0) blocks.emplace_back();
+    }
+    blocks.pop_back();
+    return blocks;
+}
+
+// --progress to standard output or a file: a block when the run starts and
+// one as each script ends, counting up, the last one progress=end with the
+// run's counts; standard error as without it.
+TEST_F(BatchCommandTest, TheProgressForProgramsCountsEachScript) {
+    const std::vector<std::string> scripts = WriteScripts("b");
+    const std::string file = scratch / "progress.txt";
+    for (const std::string& target : {std::string("-"), file}) {
+        fs::remove_all(out);
+        fs::create_directory(out);
+        std::vector<std::string> arguments = BatchArguments(scripts);
+        arguments.insert(arguments.begin(), {"--progress", target});
+        const CommandResult result = RunCommand(XMLTOZTPJ_COMMAND, arguments);
+        EXPECT_EQ(result.status, 1) << result.err;
+        EXPECT_EQ(Lines(result.err).back(),
+                  "xmltoztpj: converted 2 of 3 scripts into " + out + ": 1 not converted");
+        const auto blocks = ProgressBlocks(target == "-" ? result.out : ReadBytes(file));
+        ASSERT_EQ(blocks.size(), 5u) << target << ": " << result.out;
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            const auto& block = blocks[i];
+            EXPECT_EQ(block.at("done"), std::to_string(std::min<std::size_t>(i, 3))) << target;
+            EXPECT_EQ(block.at("total"), "3");
+            EXPECT_EQ(std::stoul(block.at("converted")) + std::stoul(block.at("failed")),
+                      std::stoul(block.at("done")));
+            EXPECT_GE(std::stod(block.at("elapsed")), 0.0);
+            EXPECT_EQ(block.at("progress"), i + 1 < blocks.size() ? "continue" : "end");
+        }
+        EXPECT_EQ(blocks.back().at("converted"), "2");
+        EXPECT_EQ(blocks.back().at("failed"), "1");
+        if (target != "-") {
+            EXPECT_EQ(result.out, "");
+        }
+    }
+    const CommandResult refused = RunCommand(
+        XMLTOZTPJ_COMMAND, {"--progress", scratch / "missing/progress.txt", "-o", out, scripts[0]});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(Lines(refused.err).front(),
+              "xmltoztpj: the progress report " + scratch / "missing/progress.txt" +
+                  " cannot be written: No such file or directory; give another --progress FILE");
+}
+
+// The terminal made narrower in the middle of a run: on SIGWINCH the bar is
+// drawn again at once, the same count at the new width.
+TEST_F(BatchCommandTest, TheBarIsRedrawnForANewWidth) {
+    const std::vector<std::string> scripts = WriteBigScripts(3);
+    const PseudoTerminal terminal(80);
+    ASSERT_NE(terminal.stream(), nullptr);
+    std::vector<std::string> arguments = {"-o", out, "-j", "1"};
+    arguments.insert(arguments.end(), scripts.begin(), scripts.end());
+    const pid_t command = StartInGroup(arguments, "", XMLTOZTPJ_COMMAND, terminal.terminal());
+    ASSERT_GT(command, 0);
+    const std::string wide = "\r[" + std::string(30, '.') + "] 0/3 scripts";
+    std::string drawn;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (drawn.find(wide) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        drawn += terminal.Drawn();
+    }
+    ASSERT_NE(drawn.find(wide), std::string::npos) << drawn;
+    terminal.Resize(30);
+    kill(command, SIGWINCH);
+    int status = 0;
+    ASSERT_EQ(waitpid(command, &status, 0), command);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const std::vector<std::string> after =
+        Pieces(drawn.substr(drawn.find(wide) + wide.size()) + terminal.Drawn());
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after.front(), "[...............] 0/3 scripts") << drawn;
+    for (const std::string& piece : after) {
+        if (piece.find("xmltoztpj: ") != std::string::npos) break;  // the summary
+        EXPECT_LT(piece.size(), 30u) << piece;
+    }
 }
 
 // Ctrl-C (SIGINT to the whole process group, as a terminal sends it), kill

@@ -57,6 +57,8 @@ TEST_F(CommandLineTest, WrongCommandLinesAreToldAndDoNothing) {
          kUsageError,
          "--trace cannot go with PROJECT -: standard output holds the project"},
         {{"--check"}, kUsageError, "SCRIPT is required"},
+        {{"--progress", "-", script, project}, kUsageError, "--progress goes with -o DIRECTORY"},
+        {{"--check", "--progress", "-", script}, kUsageError, "--progress goes with -o DIRECTORY"},
         {{"--check", "-o", out, script},
          kUsageError,
          "--check converts nothing: -o, -j and --trace are for conversions"},
@@ -103,7 +105,7 @@ TEST_F(CommandLineTest, HelpListsTheFormsAndTheExitStatuses) {
     EXPECT_EQ(result.status, 0);
     for (const char* line :
          {"Usage: xmltoztpj [--trace] [--force] SCRIPT PROJECT",
-          "  or:  xmltoztpj -o DIRECTORY [-j N] [-q] [--strict] [--force] SCRIPT...",
+          "  or:  xmltoztpj -o DIRECTORY [-j N] [-q] [--strict] [--progress FILE] [--force]",
           "  or:  xmltoztpj --check SCRIPT...",
           "Exit status:", "  0   written; with --check: nothing to report",
           "  2   with --check: errors", "  64  the command line is wrong: nothing was done"})

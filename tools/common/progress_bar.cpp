@@ -4,15 +4,32 @@
 
 #ifdef _WIN32
 #  include <io.h>
+#  include <windows.h>
 #else
+#  include <sys/ioctl.h>
 #  include <unistd.h>
 #endif
 
 namespace {
 
-constexpr std::size_t kBarWidth = 30;
+constexpr std::size_t kBarWidth = 30;     // the bar's width where there is room
+constexpr std::size_t kNarrowestBar = 5;  // narrower, the count alone is drawn
+constexpr std::size_t kAssumedColumns = 80;
 
 }  // namespace
+
+std::size_t TerminalColumns(std::FILE* stream) {
+#ifdef _WIN32
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    const auto console = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    if (GetConsoleScreenBufferInfo(console, &info) && info.srWindow.Right >= info.srWindow.Left)
+        return static_cast<std::size_t>(info.srWindow.Right - info.srWindow.Left + 1);
+#else
+    winsize size{};
+    if (ioctl(fileno(stream), TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+#endif
+    return kAssumedColumns;
+}
 
 ProgressBar::ProgressBar(std::FILE* stream, std::size_t total, std::string unit)
     : stream_(stream),
@@ -20,15 +37,22 @@ ProgressBar::ProgressBar(std::FILE* stream, std::size_t total, std::string unit)
       total_(total),
       unit_(std::move(unit)) {}
 
+std::string ProgressBar::Line(std::size_t done, std::size_t room) const {
+    const std::string count = std::to_string(done) + "/" + std::to_string(total_) + " " + unit_;
+    // "[", the bar, "] ", the count.
+    if (room < count.size() + 3 + kNarrowestBar) return count.substr(0, room);
+    const std::size_t width = std::min(kBarWidth, room - count.size() - 3);
+    const std::size_t filled = total_ == 0 ? width : done * width / total_;
+    return "[" + std::string(filled, '#') + std::string(width - filled, '.') + "] " + count;
+}
+
 void ProgressBar::Show(std::size_t done) {
     if (!onTerminal_) return;
-    done = std::min(done, total_);
-    const std::size_t filled = total_ == 0 ? kBarWidth : done * kBarWidth / total_;
-    const std::string line = "[" + std::string(filled, '#') + std::string(kBarWidth - filled, '.') +
-                             "] " + std::to_string(done) + "/" + std::to_string(total_) + " " +
-                             unit_;
-    // Blanks whatever a longer line drew before.
-    const std::string blanks(drawnWidth_ > line.size() ? drawnWidth_ - line.size() : 0, ' ');
+    const std::size_t room = TerminalColumns(stream_) - 1;
+    const std::string line = Line(std::min(done, total_), room);
+    // Blanks whatever a longer line drew before, as far as the line now reaches.
+    const std::size_t reach = std::min(drawnWidth_, room);
+    const std::string blanks(reach > line.size() ? reach - line.size() : 0, ' ');
     std::fprintf(stream_, "\r%s%s", line.c_str(), blanks.c_str());
     std::fflush(stream_);
     drawnWidth_ = line.size();
@@ -36,7 +60,8 @@ void ProgressBar::Show(std::size_t done) {
 
 void ProgressBar::Hide() {
     if (drawnWidth_ == 0) return;
-    std::fprintf(stream_, "\r%s\r", std::string(drawnWidth_, ' ').c_str());
+    const std::size_t reach = std::min(drawnWidth_, TerminalColumns(stream_) - 1);
+    std::fprintf(stream_, "\r%s\r", std::string(reach, ' ').c_str());
     std::fflush(stream_);
     drawnWidth_ = 0;
 }

@@ -68,12 +68,33 @@ void Tally::Add(const Outcome& outcome) {
     if (outcome.status != 0) allClean = false;
 }
 
-void RunDisplay::Say(const std::string& text, const Tally& tally) {
+void RunDisplay::Show(const Tally& tally) {
+    shown_ = tally.done;
+    bar_.Show(shown_);
+    Report(tally, false);
+}
+
+void RunDisplay::Say(const std::string& text) {
     if (text.empty()) return;
     bar_.Hide();
     std::fputs(text.c_str(), stderr);
     std::fflush(stderr);
-    Show(tally);
+    bar_.Show(shown_);
+}
+
+void RunDisplay::End(const Tally& tally) {
+    bar_.Hide();
+    Report(tally, true);
+}
+
+void RunDisplay::Report(const Tally& tally, bool last) {
+    if (!report_) return;
+    if (report_->Write(tally.done, tally.total,
+                       {{"converted", tally.converted}, {"failed", tally.Failed()}}, last))
+        return;
+    const std::string why = report_->error();
+    report_ = nullptr;
+    Say("xmltoztpj: the progress report stopped (" + why + "); the conversions go on\n");
 }
 
 namespace {
@@ -100,15 +121,14 @@ Tally RunOneAfterAnother(const std::vector<Job>& jobs, const Convert& convert,
                          RunDisplay& display) {
     Tally tally;
     tally.total = jobs.size();
+    display.Show(tally);
     for (const Job& job : jobs) {
-        display.Show(tally);
-        display.Hide();
         const Outcome outcome = convert(job);
         tally.Add(outcome);
-        display.Say(outcome.said, tally);
+        display.Say(outcome.said);
+        display.Show(tally);
     }
-    display.Show(tally);
-    display.Hide();
+    display.End(tally);
     return tally;
 }
 
@@ -116,62 +136,71 @@ Tally RunOneAfterAnother(const std::vector<Job>& jobs, const Convert& convert,
 
 namespace {
 
-constexpr int kStoppingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// The signals that stop the run (SIGINT, SIGTERM, SIGHUP), and the
+// terminal's new size.
+constexpr int kCaughtSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH};
 
-// The signal that stops the run, and the pipe whose reading end poll()
-// watches, so that a signal wakes the loop wherever it arrives.
+// The signal that stops the run, whether the terminal has changed size, and
+// the pipe whose reading end poll() watches, so that a signal wakes the loop
+// wherever it arrives.
 volatile std::sig_atomic_t stoppedBy = 0;
+volatile std::sig_atomic_t resized = 0;
 int wakeUp[2] = {-1, -1};
 
-extern "C" void NoteStop(int signal) {
-    stoppedBy = signal;
+extern "C" void NoteSignal(int signal) {
+    if (signal == SIGWINCH)
+        resized = 1;
+    else
+        stoppedBy = signal;
     const int saved = errno;
     const char byte = 0;
     [[maybe_unused]] const ssize_t written = write(wakeUp[1], &byte, 1);
     errno = saved;
 }
 
-// The stopping signals' handling before the run, which each worker takes back.
-struct sigaction handlingBefore[std::size(kStoppingSignals)];
+// The caught signals' handling before the run, which each worker takes back.
+struct sigaction handlingBefore[std::size(kCaughtSignals)];
 
 void HandleAsBefore() {
-    for (std::size_t i = 0; i < std::size(kStoppingSignals); ++i)
-        sigaction(kStoppingSignals[i], &handlingBefore[i], nullptr);
+    for (std::size_t i = 0; i < std::size(kCaughtSignals); ++i)
+        sigaction(kCaughtSignals[i], &handlingBefore[i], nullptr);
 }
 
-// Catches the stopping signals for as long as it lives; a signal that the
-// process was started to ignore (nohup ignores SIGHUP) stays ignored.
-class StopOnSignals {
+// Catches the signals for as long as it lives; a signal that the process
+// was started to ignore (nohup ignores SIGHUP) stays ignored.
+class CatchSignals {
 public:
-    StopOnSignals() {
+    CatchSignals() {
         if (pipe2(wakeUp, O_CLOEXEC | O_NONBLOCK) != 0) wakeUp[0] = wakeUp[1] = -1;
-        for (std::size_t i = 0; i < std::size(kStoppingSignals); ++i) {
-            sigaction(kStoppingSignals[i], nullptr, &handlingBefore[i]);
+        for (std::size_t i = 0; i < std::size(kCaughtSignals); ++i) {
+            sigaction(kCaughtSignals[i], nullptr, &handlingBefore[i]);
             if (handlingBefore[i].sa_handler == SIG_IGN) continue;
             struct sigaction action {};
-            action.sa_handler = NoteStop;
+            action.sa_handler = NoteSignal;
+            // A new size needs no system call of ours to stop for it.
+            action.sa_flags = kCaughtSignals[i] == SIGWINCH ? SA_RESTART : 0;
             sigemptyset(&action.sa_mask);
-            sigaction(kStoppingSignals[i], &action, nullptr);
+            sigaction(kCaughtSignals[i], &action, nullptr);
         }
     }
-    ~StopOnSignals() {
+    ~CatchSignals() {
         HandleAsBefore();
         for (int& end : wakeUp) {
             if (end >= 0) close(end);
             end = -1;
         }
     }
-    StopOnSignals(const StopOnSignals&) = delete;
-    StopOnSignals& operator=(const StopOnSignals&) = delete;
+    CatchSignals(const CatchSignals&) = delete;
+    CatchSignals& operator=(const CatchSignals&) = delete;
 };
 
-// Holds the stopping signals back for as long as it lives.
+// Holds the caught signals back for as long as it lives.
 class SignalsHeld {
 public:
     SignalsHeld() {
         sigset_t held;
         sigemptyset(&held);
-        for (const int signal : kStoppingSignals) sigaddset(&held, signal);
+        for (const int signal : kCaughtSignals) sigaddset(&held, signal);
         sigprocmask(SIG_BLOCK, &held, &before_);
     }
     ~SignalsHeld() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
@@ -270,7 +299,7 @@ bool Start(const std::vector<Job>& jobs, const Convert& convert, const std::vect
     std::fflush(nullptr);
     pid_t pid = -1;
     {
-        // A stop must not reach the new worker before it handles signals as a conversion does.
+        // No signal may reach the new worker before it handles them as a conversion does.
         const SignalsHeld held;
         pid = fork();
         if (pid == 0) {
@@ -410,6 +439,7 @@ std::string WorkersNote(unsigned wanted, std::size_t running, const std::string&
 Tally RunInWorkers(const std::vector<Job>& jobs, const Convert& convert, unsigned workers,
                    RunDisplay& display) {
     stoppedBy = 0;
+    resized = 0;
     Tally tally;
     tally.total = jobs.size();
     std::size_t next = 0;
@@ -419,10 +449,10 @@ Tally RunInWorkers(const std::vector<Job>& jobs, const Convert& convert, unsigne
     // Writing to a reader that has gone (a worker, a progress pipe) is an error, not our end.
     std::signal(SIGPIPE, SIG_IGN);
     {
-        const StopOnSignals stopOnSignals;
+        const CatchSignals catchSignals;
         display.Show(tally);
         if (workers < wanted && workers < jobs.size())
-            display.Say(WorkersNote(wanted, workers, "the open-file limit allows no more"), tally);
+            display.Say(WorkersNote(wanted, workers, "the open-file limit allows no more"));
         bool passedOn = false;
         for (;;) {
             if (stoppedBy != 0 && !passedOn) {
@@ -448,10 +478,10 @@ Tally RunInWorkers(const std::vector<Job>& jobs, const Convert& convert, unsigne
                         failed.said = "xmltoztpj: " + Printable(jobs[next++].script) +
                                       ": a worker could not be started: " + why + "\n";
                         tally.Add(failed);
-                        display.Say(failed.said, tally);
+                        display.Say(failed.said);
                         continue;
                     }
-                    display.Say(WorkersNote(wanted, running.size(), why), tally);
+                    display.Say(WorkersNote(wanted, running.size(), why));
                     workers = static_cast<unsigned>(running.size());
                     break;
                 }
@@ -468,19 +498,23 @@ Tally RunInWorkers(const std::vector<Job>& jobs, const Convert& convert, unsigne
             watched.push_back({wakeUp[0], POLLIN, 0});
             if (poll(watched.data(), watched.size(), -1) < 0) continue;  // a signal: see above
             if (watched.back().revents != 0) DrainWakeUps();
+            if (resized != 0) {
+                resized = 0;
+                display.Redraw();
+            }
             for (std::size_t i = running.size(); i-- > 0;) {
                 if (watched[i].revents == 0) continue;
                 std::vector<Outcome> finished;
                 const bool alive = ReadFrom(running[i], finished);
                 for (const Outcome& outcome : finished) {
                     tally.Add(outcome);
-                    display.Say(outcome.said, tally);
+                    display.Say(outcome.said);
                     display.Show(tally);
                 }
                 if (!alive) running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
             }
         }
-        display.Hide();
+        display.End(tally);
     }
     tally.stoppedBy = stoppedBy;
     return tally;

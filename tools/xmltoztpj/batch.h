@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "progress_bar.h"
+#include "progress_report.h"
 
 // Workers are processes where the system can start them; elsewhere (Windows,
 // the browser) the scripts are converted one after another.
@@ -57,16 +58,26 @@ struct Tally {
     std::size_t Failed() const { return done - converted; }
 };
 
-// What the run shows while it goes: the bar, blanked for each message.
+// What the run shows while it goes: the bar, blanked for each message, and
+// the progress report for programs, if any.
 class RunDisplay {
 public:
-    explicit RunDisplay(ProgressBar& bar) : bar_(bar) {}
-    void Show(const Tally& tally) { bar_.Show(tally.done); }
-    void Say(const std::string& text, const Tally& tally);
-    void Hide() { bar_.Hide(); }
+    RunDisplay(ProgressBar& bar, ProgressReport* report) : bar_(bar), report_(report) {}
+    // The bar and a report block for the tally as it is now.
+    void Show(const Tally& tally);
+    // The bar drawn again, for the terminal's width now.
+    void Redraw() { bar_.Show(shown_); }
+    // A message on standard error, above the bar.
+    void Say(const std::string& text);
+    // The bar blanked, and the report's last block.
+    void End(const Tally& tally);
 
 private:
+    void Report(const Tally& tally, bool last);
+
     ProgressBar& bar_;
+    ProgressReport* report_;
+    std::size_t shown_ = 0;
 };
 
 // Converts the jobs one after another in this process.
@@ -82,7 +93,7 @@ Tally RunOneAfterAnother(const std::vector<Job>& jobs, const Convert& convert, R
 // SIGINT, SIGTERM or SIGHUP stops the run: the signal goes to the workers
 // (each removes its own temporary files), and the tally counts the projects
 // in the directory once they have ended; EndByStopSignal then ends this
-// process by that signal.
+// process by that signal. SIGWINCH redraws the bar.
 Tally RunInWorkers(const std::vector<Job>& jobs, const Convert& convert, unsigned workers,
                    RunDisplay& display);
 

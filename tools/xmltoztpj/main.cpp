@@ -34,6 +34,7 @@
 #include "interrupted_saves.h"
 #include "printable/printable.h"
 #include "progress_bar.h"
+#include "progress_report.h"
 #include "project_summary.h"
 #include "check/script_check.h"
 #include "standard_streams.h"
@@ -288,8 +289,9 @@ batch::Outcome ConvertForRun(const batch::Job& job, const Conversion& conversion
 }
 
 // Converts every script into directory, workers at a time.
+// progress: where the progress report goes, "" for nowhere.
 int ConvertScripts(const std::vector<std::string>& scripts, const std::string& directory,
-                   unsigned workers, const Conversion& conversion) {
+                   unsigned workers, const std::string& progress, const Conversion& conversion) {
     std::string problem;
     const std::vector<batch::Job> jobs = batch::PlanJobs(scripts, directory, problem);
     if (!problem.empty()) return UsageError(problem);
@@ -297,8 +299,18 @@ int ConvertScripts(const std::vector<std::string>& scripts, const std::string& d
         Say(why);
         return kConversionFailed;
     }
+    std::unique_ptr<ProgressReport> report;
+    if (!progress.empty()) {
+        std::string why;
+        report = ProgressReport::Open(progress, why);
+        if (!report) {
+            Say("the progress report " + progress + " cannot be written: " + why +
+                "; give another --progress FILE");
+            return kConversionFailed;
+        }
+    }
     ProgressBar bar(stderr, jobs.size(), "scripts");
-    batch::RunDisplay display(bar);
+    batch::RunDisplay display(bar, report.get());
     const auto convert = [&conversion](const batch::Job& job) {
         return ConvertForRun(job, conversion);
     };
@@ -334,7 +346,8 @@ class UsageForms : public CLI::Formatter {
 public:
     std::string make_usage(const CLI::App*, std::string) const override {
         return "\nUsage: xmltoztpj [--trace] [--force] SCRIPT PROJECT\n"
-               "  or:  xmltoztpj -o DIRECTORY [-j N] [-q] [--strict] [--force] SCRIPT...\n"
+               "  or:  xmltoztpj -o DIRECTORY [-j N] [-q] [--strict] [--progress FILE] [--force]\n"
+               "                 SCRIPT...\n"
                "  or:  xmltoztpj --check SCRIPT...\n";
     }
 };
@@ -344,6 +357,7 @@ constexpr unsigned kMostWorkers = 1024;
 struct CommandLine {
     std::vector<std::string> files;
     std::string directory;
+    std::string progress;
     unsigned workers = 1;
     unsigned parseThreads = 0;
     bool trace = false;
@@ -378,6 +392,7 @@ script_check::Form FormOf(const CommandLine& line) {
 std::string Conflict(const CommandLine& line) {
     if (line.files.empty()) return "SCRIPT is required";
     if (line.trace && line.quiet) return "--trace and --quiet contradict each other";
+    if (!line.progress.empty() && !line.directoryGiven) return "--progress goes with -o DIRECTORY";
     if (line.check) {
         if (line.directoryGiven || line.workersGiven || line.trace)
             return "--check converts nothing: -o, -j and --trace are for conversions";
@@ -427,6 +442,12 @@ int ConvertOrCheck(int argc, char** argv, Stage& stage) {
                        "the script's name without its extension; a progress bar\n"
                        "on a terminal, and a summary line");
     directory->type_name("DIRECTORY");
+    app.add_option("--progress", line.progress,
+                   "with -o: the run's progress for programs, to FILE or - for\n"
+                   "standard output: a block of done=, total=, elapsed=,\n"
+                   "converted= and failed= lines for each script that ends,\n"
+                   "each block ending progress=continue, the last progress=end")
+        ->type_name("FILE");
     CLI::Option* workers = app.add_option("-j,--jobs", line.workers,
 #ifdef XMLTOZTPJ_BATCH_WORKERS
                                           "with -o: convert N scripts at a time (default 1), in\n"
@@ -489,7 +510,7 @@ int ConvertOrCheck(int argc, char** argv, Stage& stage) {
         conversion.missing = line.strict ? MissingFiles::kFailing : MissingFiles::kCounted;
         conversion.quiet = line.quiet;
         conversion.lookupThreads = ParseThreadsFor(line);
-        return ConvertScripts(line.files, line.directory, line.workers, conversion);
+        return ConvertScripts(line.files, line.directory, line.workers, line.progress, conversion);
     }
     stage.script = ArgumentHolding(line.files[0], argc, argv);
     stage.project = ArgumentHolding(line.files[1], argc, argv);
