@@ -87,6 +87,14 @@ struct SavedProject {
 // list costs a save time and memory that a host may have no use for.
 ZTDATAMANAGER_API void KeepSavedFiles(bool keep);
 
+// For a command that sends the project on rather than leaving it at a path
+// (to standard output): while fd is not -1, the calling thread's
+// SS_SaveProject calls write their project's file to the file open for
+// writing at fd, from where it stands, and leave their path alone; a write
+// that fails fails the save, and what was written stays. -1, the default,
+// has them save at their paths again.
+ZTDATAMANAGER_API void SaveProjectsToDescriptor(int fd);
+
 // The account of the last SS_SaveProject on the calling thread, or null
 // when that one failed or none was made; it stays until the thread's next
 // SS_SaveProject. SaveProjectFile keeps none.

@@ -1031,16 +1031,37 @@ std::string ConverterDirectory(const std::string& nativeDirectory) {
 
 void TraceConversions(bool trace) { xmltoztpj::TraceRuns(trace); }
 
-Tally RunScriptCheck(const std::string& scriptPath, FindingsWriter& findings) {
+namespace {
+
+// Finds this program's directory the way the conversion does, has check
+// check the script below it, and gives the findings to findings for the
+// script named name.
+Tally RunCheck(const std::string& name, FindingsWriter& findings,
+               const std::function<Report(const std::string& programDirectory)>& check) {
     const std::string programDirectory = ProgramDirectory();
     if (programDirectory.empty())
         return findings.Write(
-            scriptPath, {{{},
-                          Severity::kError,
-                          "no-program-directory",
-                          "this program's directory cannot be found, or its path is too long: "
-                          "no script can be converted here"}});
-    return findings.Write(scriptPath, CheckScript(scriptPath, programDirectory).Diagnostics());
+            name, {{{},
+                    Severity::kError,
+                    "no-program-directory",
+                    "this program's directory cannot be found, or its path is too long: "
+                    "no script can be converted here"}});
+    return findings.Write(name, check(programDirectory).Diagnostics());
+}
+
+}  // namespace
+
+Tally RunScriptCheck(const std::string& scriptPath, FindingsWriter& findings) {
+    return RunCheck(scriptPath, findings, [&](const std::string& programDirectory) {
+        return CheckScript(scriptPath, programDirectory);
+    });
+}
+
+Tally RunScriptTextCheck(const std::string& text, const std::string& name,
+                         FindingsWriter& findings) {
+    return RunCheck(name, findings, [&](const std::string& programDirectory) {
+        return CheckScriptText(text, name, programDirectory);
+    });
 }
 
 }  // namespace script_check

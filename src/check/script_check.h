@@ -48,6 +48,12 @@ void TraceConversions(bool trace);
 // each kind there were.
 Tally RunScriptCheck(const std::string& scriptPath, FindingsWriter& findings);
 
+// RunScriptCheck for a script that is no file (one read from standard
+// input): text is its text, and the findings name it name, taken as a file
+// of that name in the current directory.
+Tally RunScriptTextCheck(const std::string& text, const std::string& name,
+                         FindingsWriter& findings);
+
 }  // namespace script_check
 
 #endif

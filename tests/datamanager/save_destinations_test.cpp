@@ -369,4 +369,33 @@ TEST_F(SaveDestinationTest, TheLastFailureIsForgottenByASaveThatWorks) {
     EXPECT_EQ("", ztdatamanager::LastSaveFailure());
 }
 
+// Saves sent to a descriptor: the bytes of a save to a file, from where the
+// descriptor stands, its path left alone; a write that fails fails the save
+// with the cause; -1 sends saves to their paths again.
+TEST_F(SaveDestinationTest, SavesSentToADescriptor) {
+    const std::string staged = In("staged");
+    const int fd = open(staged.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(4, write(fd, "head", 4));
+    const int full = open("/dev/full", O_WRONLY);
+    ASSERT_GE(full, 0);
+    const std::string untouched = In("untouched.ztpj");
+
+    ztdatamanager::SaveProjectsToDescriptor(fd);
+    EXPECT_TRUE(Save(untouched));
+    ztdatamanager::SaveProjectsToDescriptor(full);
+    EXPECT_FALSE(Save(untouched));
+    const std::string failure = ztdatamanager::LastSaveFailure();
+    ztdatamanager::SaveProjectsToDescriptor(-1);
+
+    EXPECT_EQ("head" + text_, ReadBytes(staged));
+    EXPECT_EQ("cannot write the project: No space left on device", failure);
+    EXPECT_FALSE(fs::exists(untouched));
+    EXPECT_EQ(nullptr, ztdatamanager::LastSavedProject());
+    EXPECT_TRUE(Save(untouched));
+    EXPECT_EQ(text_, ReadBytes(untouched));
+    close(fd);
+    close(full);
+}
+
 }  // namespace

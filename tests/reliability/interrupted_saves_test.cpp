@@ -188,4 +188,56 @@ TEST_F(InterruptedSaveTest, TheOldProjectSurvivesAndNothingIsLeftBehind) {
     }
 }
 
+// True once the command holds a file in directory open: the file it keeps
+// the project or the script in on their way from standard input or to
+// standard output.
+bool HoldsAFileIn(pid_t command, const std::string& directory) {
+    std::error_code ignored;
+    for (const auto& entry :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(command) + "/fd", ignored)) {
+        const std::string target = std::filesystem::read_symlink(entry.path(), ignored).string();
+        if (target.rfind(directory + "/", 0) == 0) return true;
+    }
+    return false;
+}
+
+// PROJECT - and SCRIPT -, killed with SIGKILL at moments from when the
+// command holds its file in the temporary directory: that file has no name,
+// and nothing is left there.
+TEST_F(InterruptedSaveTest, StandardInputAndOutputLeaveNoFileWhenKilled) {
+    const std::string temporary = scratch / "tmp";
+    std::filesystem::create_directory(temporary);
+    const std::string setTemporary = "TMPDIR=" + temporary;
+    const std::vector<std::vector<std::string>> commands = {
+        {"/usr/bin/env", setTemporary, XMLTOZTPJ_COMMAND, script_, "-"},
+        {"/usr/bin/env", setTemporary, "/bin/sh", "-c", "exec \"$0\" - \"$2\" < \"$1\"",
+         XMLTOZTPJ_COMMAND, script_, project_},
+        {"/usr/bin/env", setTemporary, "/bin/sh", "-c", "exec \"$0\" - - < \"$1\"",
+         XMLTOZTPJ_COMMAND, script_},
+    };
+    using std::chrono::milliseconds;
+    for (const std::vector<std::string>& command : commands) {
+        int killed = 0;
+        for (const Clock::duration delay :
+             {Clock::duration::zero(), Clock::duration(milliseconds(3)),
+              Clock::duration(milliseconds(30)), Clock::duration(milliseconds(100))}) {
+            const pid_t child = Start(command);
+            int status = 0;
+            bool ended = false;
+            while (!(ended = waitpid(child, &status, WNOHANG) == child) &&
+                   !HoldsAFileIn(child, temporary))
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            if (!ended) {
+                std::this_thread::sleep_for(delay);
+                kill(child, SIGKILL);
+                waitpid(child, &status, 0);
+            }
+            killed += WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+            EXPECT_EQ(std::vector<std::string>{}, EntryNames(temporary))
+                << command.back() << " killed after " << delay.count() << " ns";
+        }
+        EXPECT_GT(killed, 0) << command.back() << ": no run was caught before it ended";
+    }
+}
+
 }  // namespace

@@ -325,6 +325,88 @@ TEST_F(ConvertCommandTest, ControlCharactersAreShownEscaped) {
     }
 }
 
+// SCRIPT - reads the script from standard input: the project is the one
+// the same script as a file gives, the findings and messages name it
+// <stdin>, a closed standard input is said, and - is one script.
+TEST_F(ConvertCommandTest, ScriptDashIsReadFromStandardInput) {
+    const std::string script = scratch.Write(
+        "script.xml",
+        "<Slideshow><MainTrack><VidoeScene/><VideoScene FileName=\"Z:\\gone.avi\"/></MainTrack>"
+        "</Slideshow>");
+    const std::string reference = scratch / "reference.ztpj";
+    ASSERT_EQ(0, RunCommand(XMLTOZTPJ_COMMAND, {"-q", script, reference}).status);
+    const std::string project = scratch / "p.ztpj";
+    const std::string summary =
+        ": 1 scene (1 video, 0 photo), 0 template clips, 0 images, 0 track clips\n";
+    const std::string bad = scratch.Write("bad.xml", "<a><b></a>");
+    // Each runs as sh -c 'exec xmltoztpj ARGUMENTS < INPUT', INPUT "-" for a closed one.
+    const struct {
+        std::string input;
+        std::vector<std::string> arguments;
+        int status;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {script, {"-q", "-", project}, 0, "", "xmltoztpj: wrote " + project + summary},
+        {script,
+         {"-q", "-", "-"},
+         0,
+         ReadBytes(reference),
+         "xmltoztpj: wrote standard output" + summary},
+        {script,
+         {"--check", "-"},
+         kCheckErrors,
+         "<stdin>:1:23: warning: \"VidoeScene\" is not an element of the script: it is ignored "
+         "(did you mean \"VideoScene\"?)\n<stdin>:1:48: error: video not found: \"/gone.avi\"\n",
+         "xmltoztpj: checked 1 script: 1 error, 1 warning\n"},
+        {bad,
+         {"-q", "-", project},
+         kConversionFailed,
+         "",
+         "xmltoztpj: <stdin>: line 1, column 7: the script is not well-formed XML: Error reading "
+         "end tag. An element is not closed, or its end tag does not match its name. Nothing is "
+         "converted.\n"},
+        {"-",
+         {"-q", "-", project},
+         kConversionFailed,
+         "",
+         "xmltoztpj: cannot read the script from standard input: Bad file descriptor\n"},
+        {"-",
+         {"--check", "-"},
+         kCheckErrors,
+         "<stdin>:1:1: error: cannot read the script from standard input: Bad file descriptor\n",
+         "xmltoztpj: checked 1 script: 1 error, 0 warnings\n"},
+        {script,
+         {"-o", scratch.path(), "-"},
+         kUsageError,
+         "",
+         "xmltoztpj: - (standard input) is one script: give - PROJECT, or --check -\n"
+         "Try 'xmltoztpj --help' for more information.\n"},
+        {script,
+         {"--check", "-", "-"},
+         kUsageError,
+         "",
+         "xmltoztpj: standard input (-) can be read once: give - once\n"
+         "Try 'xmltoztpj --help' for more information.\n"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(project);
+        std::vector<std::string> words = {
+            "-c",
+            c.input == "-" ? "exec \"$0\" \"$@\" <&-" : "exec \"$0\" \"$@\" < \"" + c.input + "\"",
+            XMLTOZTPJ_COMMAND};
+        words.insert(words.end(), c.arguments.begin(), c.arguments.end());
+        const CommandResult result = RunCommand("/bin/sh", words);
+        const std::string what = c.input + " into " + c.arguments.back();
+        EXPECT_EQ(c.status, result.status) << what;
+        EXPECT_TRUE(c.out == result.out) << what << ": " << result.out;
+        EXPECT_EQ(c.err, result.err) << what;
+        if (c.arguments.back() == project && c.status == 0) {
+            EXPECT_TRUE(ReadBytes(project) == ReadBytes(reference)) << what;
+        }
+    }
+}
+
 // Runs the command with a small file system mounted at directory, in a
 // mount namespace of its own; status 99 when that cannot be arranged.
 CommandResult RunWithMount(const std::string& directory, const std::string& options,

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <random>
+#include <string>
 #include <system_error>
 
 #ifdef _WIN32
@@ -29,16 +30,47 @@ std::string LastCause() { return std::generic_category().message(errno); }
 
 #ifdef _WIN32
 int CreateNew(const std::string& path) {
-    return _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    return _open(path.c_str(), _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
 }
 int ProcessId() { return _getpid(); }
+long ReadSome(int fd, char* data, std::size_t size) {
+    return _read(fd, data, static_cast<unsigned>(size));
+}
+long WriteSome(int fd, const char* data, std::size_t size) {
+    return _write(fd, data, static_cast<unsigned>(size));
+}
+bool Rewind(int fd) { return _lseek(fd, 0, SEEK_SET) == 0; }
 void Close(int fd) { _close(fd); }
+void BinaryMode(int fd) { _setmode(fd, _O_BINARY); }
 #else
 int CreateNew(const std::string& path) {
-    return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    return open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
 }
 int ProcessId() { return getpid(); }
+long ReadSome(int fd, char* data, std::size_t size) { return read(fd, data, size); }
+long WriteSome(int fd, const char* data, std::size_t size) { return write(fd, data, size); }
+bool Rewind(int fd) { return lseek(fd, 0, SEEK_SET) == 0; }
 void Close(int fd) { close(fd); }
+void BinaryMode(int) {}
+#endif
+
+#ifdef __linux__
+// A file without a name in directory, where its file system has them.
+int OpenUnnamed(const std::string& directory) {
+#  ifdef O_TMPFILE
+    return open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+#  else
+    (void)directory;
+    return -1;
+#  endif
+}
+// The name through which a file without a name opens anew.
+std::string ReopeningPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+constexpr bool kUnnamedFilesReopen = true;
+#else
+int OpenUnnamed(const std::string&) { return -1; }
+std::string ReopeningPath(int) { return {}; }
+constexpr bool kUnnamedFilesReopen = false;
 #endif
 
 // A name of the command's own in the temporary directory.
@@ -49,6 +81,28 @@ std::string StagingName(const std::filesystem::path& directory) {
     return (directory /
             ("xmltoztpj-" + std::to_string(ProcessId()) + "-" + std::to_string(random()) + ".ztpj"))
         .string();
+}
+
+// Copies from one descriptor to the other until the end; false with errno
+// set, and which the side that failed, when a read or write fails.
+bool Copy(int from, int to, bool& readFailed) {
+    char buffer[1 << 16];
+    for (;;) {
+        const long got = ReadSome(from, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        readFailed = got < 0;
+        if (got < 0) return false;
+        if (got == 0) return true;
+        for (long put = 0; put < got;) {
+            const long written = WriteSome(to, buffer + put, static_cast<std::size_t>(got - put));
+            if (written < 0 && errno == EINTR) continue;
+            if (written <= 0) {
+                if (written == 0) errno = EIO;
+                return false;
+            }
+            put += written;
+        }
+    }
 }
 
 }  // namespace
@@ -69,51 +123,76 @@ std::string ProjectPathProblem(const std::string& projectPath, bool force) {
     return Quoted(projectPath) + " is not a project file" + refusal;
 }
 
-StagedProject::StagedProject() {
+StagedFile::StagedFile() {
     std::error_code failure;
     const std::filesystem::path directory = std::filesystem::temp_directory_path(failure);
     if (failure) {
         error_ = "no temporary directory: " + failure.message();
         return;
     }
-    constexpr int kAttempts = 100;
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        const std::string name = StagingName(directory);
-        const int fd = CreateNew(name);
-        if (fd >= 0) {
-            Close(fd);
-            path_ = name;
-            RemoveOnSignals(path_);
-            return;
-        }
-        if (errno != EEXIST) break;
+    fd_ = OpenUnnamed(directory.string());
+    if (fd_ >= 0) {
+        path_ = ReopeningPath(fd_);
+        return;
     }
-    error_ = "cannot create a file in " + Quoted(directory.string()) + ": " + LastCause();
+    constexpr int kAttempts = 100;
+    for (int attempt = 0; attempt < kAttempts && fd_ < 0; ++attempt) {
+        const std::string name = StagingName(directory);
+        fd_ = CreateNew(name);
+        if (fd_ < 0 && errno != EEXIST) break;
+        if (fd_ < 0) continue;
+        if (kUnnamedFilesReopen && std::remove(name.c_str()) == 0) {
+            path_ = ReopeningPath(fd_);
+        } else {
+            path_ = name;
+            named_ = true;
+            RemoveOnSignals(path_);
+        }
+    }
+    if (fd_ < 0)
+        error_ = "cannot create a file in " + Quoted(directory.string()) + ": " + LastCause();
 }
 
-StagedProject::~StagedProject() {
-    if (path_.empty()) return;
+StagedFile::~StagedFile() {
+    if (fd_ >= 0) Close(fd_);
+    if (!named_) return;
     RemoveOnSignalsNoMore();
     std::remove(path_.c_str());
 }
 
-bool StagedProject::CopyToStandardOutput() {
-    std::FILE* file = std::fopen(path_.c_str(), "rb");
-    if (!file) {
-        error_ = "cannot read the project back from " + Quoted(path_) + ": " + LastCause();
-        return false;
-    }
-#ifdef _WIN32
-    _setmode(_fileno(stdout), _O_BINARY);
-#endif
+bool ReadStandardInput(std::string& text, std::string& error) {
+    BinaryMode(0);
     char buffer[1 << 16];
-    bool copied = true;
-    for (std::size_t size; copied && (size = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
-        copied = std::fwrite(buffer, 1, size, stdout) == size;
-    copied = copied && !std::ferror(file) && std::fflush(stdout) == 0;
-    if (!copied) error_ = "cannot write the project to standard output: " + LastCause();
-    std::fclose(file);
-    return copied;
+    for (;;) {
+        const long got = ReadSome(0, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got == 0) return true;
+        if (got < 0) {
+            error = "cannot read the script from standard input: " + LastCause();
+            return false;
+        }
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+bool StagedFile::CopyFromStandardInput() {
+    BinaryMode(0);
+    bool readFailed = false;
+    if (Copy(0, fd_, readFailed)) return true;
+    error_ = std::string(readFailed ? "cannot read the script from standard input: "
+                                    : "cannot keep the script read from standard input: ") +
+             LastCause();
+    return false;
+}
+
+bool StagedFile::CopyToStandardOutput() {
+    BinaryMode(1);
+    bool readFailed = true;
+    if (Rewind(fd_) && Copy(fd_, 1, readFailed)) return true;
+    error_ = std::string(readFailed ? "cannot read the project back: "
+                                    : "cannot write the project to standard output: ") +
+             LastCause();
+    return false;
 }
 
 }  // namespace destination

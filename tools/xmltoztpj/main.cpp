@@ -110,16 +110,23 @@ struct Stage {
     std::size_t missingFiles = 0;  // of the files the written project names, when counted
 };
 
+// The script a conversion reads: the file the converter opens, and the
+// name messages give it (the argument, or <stdin>).
+struct ScriptFile {
+    std::string path;
+    std::string shown;
+};
+
 // Says why a conversion failed: the script's problem, or the save's.
-void ReportFailure(const std::string& scriptPath, const std::string& projectPath) {
-    const std::string problem = script_check::LoadProblem(scriptPath);
+void ReportFailure(const ScriptFile& script, const std::string& shownProject) {
+    const std::string problem = script_check::LoadProblem(script.path);
     const std::string saveFailure = ztdatamanager::LastSaveFailure();
     if (!problem.empty())
-        Say(scriptPath + ": " + problem);
+        Say(script.shown + ": " + problem);
     else if (!saveFailure.empty())
         Say(saveFailure);
     else
-        Say(projectPath + " could not be written");
+        Say(shownProject + " could not be written");
 }
 
 // The command's line about the project the conversion wrote, shown as
@@ -130,19 +137,22 @@ std::string WrittenLine(const std::string& shownAs) {
 
 // Converts into a file of the command's own, then copies the project to
 // standard output; the trace stays off it.
-int ConvertToStandardOutput(std::string& scriptPath, Stage& stage) {
-    destination::StagedProject staged;
-    std::string stagedPath = staged.path();
-    if (stagedPath.empty()) {
+int ConvertToStandardOutput(ScriptFile& script, Stage& stage) {
+    destination::StagedFile staged;
+    if (staged.fd() < 0) {
         Say(staged.error());
         return kConversionFailed;
     }
-    if (ConvertQuietly(scriptPath, stagedPath) != 0) {
-        ReportFailure(scriptPath, stagedPath);
+    std::string project = destination::kStandardOutput;
+    ztdatamanager::SaveProjectsToDescriptor(staged.fd());
+    const int result = ConvertQuietly(script.path, project);
+    ztdatamanager::SaveProjectsToDescriptor(-1);
+    if (result != 0) {
+        ReportFailure(script, "standard output");
         return kConversionFailed;
     }
     if (!staged.CopyToStandardOutput()) {
-        std::cerr << "xmltoztpj: " << staged.error() << "\n";
+        Say(staged.error());
         return kConversionFailed;
     }
     stage.written = true;
@@ -174,31 +184,24 @@ struct Conversion {
     unsigned lookupThreads = 0;
 };
 
-// Converts the script into the project file at projectPath, or to standard
-// output for "-", with what the command says about it on standard error.
-int ConvertScript(std::string scriptPath, std::string projectPath, const Conversion& conversion,
-                  Stage& stage) {
+// Converts the script at script.path into the project file at projectPath,
+// or to standard output for "-", with what the command says about it on
+// standard error.
+int ConvertScriptFile(ScriptFile& script, std::string projectPath, const Conversion& conversion,
+                      Stage& stage) {
     const bool force = conversion.force;
     const bool trace = conversion.trace;
     const MissingFiles missing = conversion.missing;
-    if (const std::string reason = script_check::UnreadableReason(scriptPath); !reason.empty()) {
-        Say(scriptPath + ": " + reason);
+    if (const std::string reason = script_check::UnreadableReason(script.path); !reason.empty()) {
+        Say(script.shown + ": " + reason);
         return kConversionFailed;
     }
-    if (NamesTheScript(scriptPath, projectPath)) {
+    if (NamesTheScript(script.path, projectPath)) {
         Say("the project " + projectPath +
             " would overwrite the script; choose another project path");
         return kUsageError;
     }
-#ifdef SIGPIPE
-    // A standard output that closes early (xmltoztpj ... | head) loses the
-    // rest of the trace, never the project; with PROJECT -, a failed write
-    // of the project is said and its staged file removed.
-    std::signal(SIGPIPE, SIG_IGN);
-#endif
-    RemoveTemporaryFilesOnSignals();
-    if (projectPath == destination::kStandardOutput)
-        return ConvertToStandardOutput(scriptPath, stage);
+    if (projectPath == destination::kStandardOutput) return ConvertToStandardOutput(script, stage);
     if (const std::string problem = destination::ProjectPathProblem(projectPath, force);
         !problem.empty()) {
         Say(problem);
@@ -206,12 +209,12 @@ int ConvertScript(std::string scriptPath, std::string projectPath, const Convers
     }
     const bool countMissing = missing != MissingFiles::kUncounted;
     ztdatamanager::KeepSavedFiles(countMissing);
-    const int result = trace ? ConvertXmlToZtpj(scriptPath.data(), projectPath.data())
-                             : ConvertQuietly(scriptPath, projectPath);
+    const int result = trace ? ConvertXmlToZtpj(script.path.data(), projectPath.data())
+                             : ConvertQuietly(script.path, projectPath);
     std::fflush(stdout);
     if (trace) std::cout << "\n" << std::flush;  // the trace does not end its last line
     if (result != 0) {
-        ReportFailure(scriptPath, projectPath);
+        ReportFailure(script, projectPath);
         return kConversionFailed;
     }
     stage.written = true;
@@ -221,12 +224,49 @@ int ConvertScript(std::string scriptPath, std::string projectPath, const Convers
         MissingFileCount(ztdatamanager::LastSavedProject()->files, conversion.lookupThreads);
     if (stage.missingFiles == 0) return kWritten;
     const bool failing = missing == MissingFiles::kFailing;
-    if (failing || !conversion.quiet) ReportMissingFiles(stage.missingFiles, scriptPath);
+    if (failing || !conversion.quiet)
+        ReportMissingFiles(stage.missingFiles, script.shown == destination::kStandardInputName
+                                                   ? destination::kStandardInput
+                                                   : script.shown);
     return failing ? kConversionFailed : kWritten;
+}
+
+// ConvertScriptFile for the script scriptPath names: a file, or standard
+// input for "-", which is kept in a file of the command's own first.
+int ConvertScript(const std::string& scriptPath, const std::string& projectPath,
+                  const Conversion& conversion, Stage& stage) {
+#ifdef SIGPIPE
+    // A standard output that closes early (xmltoztpj ... | head) loses the
+    // rest of the trace, never the project; with PROJECT -, a failed write
+    // of the project is said.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
+    RemoveTemporaryFilesOnSignals();
+    ScriptFile script{scriptPath, scriptPath};
+    if (scriptPath != destination::kStandardInput)
+        return ConvertScriptFile(script, projectPath, conversion, stage);
+    destination::StagedFile input;
+    if (input.fd() < 0 || !input.CopyFromStandardInput()) {
+        Say(input.error());
+        return kConversionFailed;
+    }
+    script = {input.path(), destination::kStandardInputName};
+    return ConvertScriptFile(script, projectPath, conversion, stage);
 }
 
 std::string Counted(long count, const std::string& what) {
     return std::to_string(count) + " " + what + (count == 1 ? "" : "s");
+}
+
+// Checks the script on standard input, named <stdin> in its findings.
+void CheckStandardInput(script_check::FindingsWriter& findings) {
+    std::string text;
+    std::string error;
+    if (destination::ReadStandardInput(text, error))
+        script_check::RunScriptTextCheck(text, destination::kStandardInputName, findings);
+    else
+        findings.Write(destination::kStandardInputName,
+                       {{{}, script_check::Severity::kError, "not-loaded", std::move(error)}});
 }
 
 // Checks each script in turn; the exit status is the worst of them.
@@ -235,7 +275,10 @@ int CheckScripts(const std::vector<std::string>& scripts, const script_check::Li
     script_check::FindingsWriter findings(listing, std::cout);
     for (const std::string& script : scripts) {
         stage.script = ArgumentHolding(script, argc, argv);
-        script_check::RunScriptCheck(script, findings);
+        if (script == destination::kStandardInput)
+            CheckStandardInput(findings);
+        else
+            script_check::RunScriptCheck(script, findings);
     }
     findings.Finish();
     const script_check::Tally total = findings.Total();
@@ -391,6 +434,14 @@ script_check::Form FormOf(const CommandLine& line) {
 // Why the options given cannot go together; "" when they can.
 std::string Conflict(const CommandLine& line) {
     if (line.files.empty()) return "SCRIPT is required";
+    // The scripts: all the files but a conversion's PROJECT.
+    const bool allScripts = line.check || line.directoryGiven;
+    const auto inputs =
+        std::count(line.files.begin(), allScripts ? line.files.end() : line.files.begin() + 1,
+                   std::string(destination::kStandardInput));
+    if (line.directoryGiven && inputs > 0)
+        return "- (standard input) is one script: give - PROJECT, or --check -";
+    if (inputs > 1) return "standard input (-) can be read once: give - once";
     if (line.trace && line.quiet) return "--trace and --quiet contradict each other";
     if (!line.progress.empty() && !line.directoryGiven) return "--progress goes with -o DIRECTORY";
     if (line.check) {
@@ -423,8 +474,9 @@ int ConvertOrCheck(int argc, char** argv, Stage& stage) {
     app.formatter(std::make_shared<UsageForms>());
     CommandLine line;
     app.add_option("SCRIPT", line.files,
-                   "the slideshow scripts; for one conversion, SCRIPT PROJECT:\n"
-                   "the .ztpj project file to write, - for standard output")
+                   "the slideshow scripts, - for standard input; for one\n"
+                   "conversion, SCRIPT PROJECT: the .ztpj project file to\n"
+                   "write, - for standard output")
         ->type_name("");
     app.add_flag("--trace", line.trace,
                  "print the converter's attribute trace on standard output\n"
@@ -494,7 +546,7 @@ int ConvertOrCheck(int argc, char** argv, Stage& stage) {
     line.parseThreadsGiven = parseThreads->count() > 0;
     if (const std::string conflict = Conflict(line); !conflict.empty()) return UsageError(conflict);
 
-    if (!line.check && !line.directoryGiven)
+    if (!line.check && !line.directoryGiven && line.files[0] != destination::kStandardInput)
         allocator::StartAgainWithLargePages(argv, line.files[0]);
     UseParseThreads(ParseThreadsFor(line));
     script_check::TraceConversions(line.trace);

@@ -170,6 +170,17 @@ SaveResult SaveProjectParts(const ProjectParts& parts, const std::string& path) 
     }
 }
 
+SaveResult WriteProjectParts(const ProjectParts& parts, int fd) {
+    try {
+        std::string error;
+        const auto print = [&parts](const ContentSink& sink) { return PrintProject(parts, sink); };
+        if (WriteContentsTo(fd, print, error)) return {};
+        return {"cannot write the project: " + error};
+    } catch (const std::bad_alloc&) {
+        return {"out of memory"};
+    }
+}
+
 SaveResult SaveProjectFile(const Project& project, const std::string& path) {
     try {
         return SaveProjectParts(PartsOf(project), path);

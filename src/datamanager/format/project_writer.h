@@ -77,6 +77,10 @@ struct ProjectParts {
 // Writes the project file at a native path, as SaveProjectFile does.
 SaveResult SaveProjectParts(const ProjectParts& parts, const std::string& path);
 
+// Writes the project file to the file open for writing at fd, from where it
+// stands; what was written stays when a write fails.
+SaveResult WriteProjectParts(const ProjectParts& parts, int fd);
+
 }  // namespace ztdatamanager
 
 #endif

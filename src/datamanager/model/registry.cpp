@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "datamanager/format/project_writer.h"
+#include "datamanager/storage/save_account.h"
 #include "datamanager/storage/save_failure.h"
 
 namespace ztdatamanager {
@@ -104,7 +105,9 @@ bool Registry::SaveProject(ProjectHandle project, const char* path) const {
             "the project is incomplete: an operation that built it failed part way, for want of "
             "memory");
     if (!path) return NoteSaveFailure("no file name given");
-    const SaveResult saved = SaveProjectParts(PartsOf(*state), path);
+    const int fd = SaveDescriptor();
+    const SaveResult saved =
+        fd >= 0 ? WriteProjectParts(PartsOf(*state), fd) : SaveProjectParts(PartsOf(*state), path);
     return saved.ok() || NoteSaveFailure(saved.error);
 }
 

@@ -325,6 +325,24 @@ bool MoveOver(const std::string& from, const std::string& to, std::string& cause
 
 #endif
 
+// Writes all of piece to fd from where it stands; false with errno set when
+// a write fails.
+bool WriteAll(int fd, std::string_view piece) {
+    const char* data = piece.data();
+    std::size_t left = piece.size();
+    while (left > 0) {
+        const long written = WriteSome(fd, data, left);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            if (written == 0) errno = EIO;
+            return false;
+        }
+        data += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
 // File names are at most 255 bytes on the common file systems: a temporary
 // name keeps as much of the destination's name as fits beside its tag.
 constexpr std::size_t kNameLimit = 255;
@@ -377,18 +395,7 @@ public:
 
     // Appends all of piece to the file.
     bool Write(std::string_view piece) {
-        const char* data = piece.data();
-        std::size_t left = piece.size();
-        while (left > 0) {
-            const long written = WriteSome(fd_, data, left);
-            if (written < 0 && errno == EINTR) continue;
-            if (written <= 0) {
-                if (written == 0) errno = EIO;
-                return Failed("cannot write the new file");
-            }
-            data += written;
-            left -= static_cast<std::size_t>(written);
-        }
+        if (!WriteAll(fd_, piece)) return Failed("cannot write the new file");
         StartWritingBack(fd_, size_, piece.size());
         size_ += piece.size();
         return true;
@@ -496,6 +503,19 @@ bool ReplaceFileContents(const std::string& path,
         return false;
     }
     return true;
+}
+
+bool WriteContentsTo(int fd, const std::function<bool(const ContentSink&)>& produce,
+                     std::string& error) {
+    int cause = 0;
+    const bool written = produce([fd, &cause](std::string_view piece) {
+        if (WriteAll(fd, piece)) return true;
+        cause = errno;
+        return false;
+    });
+    if (written) return true;
+    error = cause == 0 ? "the contents could not be made" : std::generic_category().message(cause);
+    return false;
 }
 
 std::string ReplaceProblem(const std::string& path) {

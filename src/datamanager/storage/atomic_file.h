@@ -27,6 +27,13 @@ bool ReplaceFileContents(const std::string& path,
                          const std::function<bool(const ContentSink&)>& produce,
                          std::string& error);
 
+// Writes the contents that produce hands to its sink to the file open for
+// writing at fd, from where it stands. On failure returns false with the
+// cause in error (the system's message of a write that failed); what was
+// written stays.
+bool WriteContentsTo(int fd, const std::function<bool(const ContentSink&)>& produce,
+                     std::string& error);
+
 // Why ReplaceFileContents(path) would fail, as far as can be told without
 // writing: what is there (its links followed) is not a regular file, or its
 // directory is missing or cannot be written. "" when nothing is known to

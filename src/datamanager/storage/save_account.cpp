@@ -12,6 +12,7 @@ namespace {
 thread_local SaveAccount* accountInProgress = nullptr;
 thread_local bool keepSavedFiles = false;
 thread_local std::optional<SavedProject> lastSaved;
+thread_local int saveDescriptor = -1;
 
 }  // namespace
 
@@ -76,6 +77,10 @@ void SaveAccount::GrowFileSlots() {
 }
 
 void KeepSavedFiles(bool keep) { keepSavedFiles = keep; }
+
+void SaveProjectsToDescriptor(int fd) { saveDescriptor = fd; }
+
+int SaveDescriptor() noexcept { return saveDescriptor; }
 
 const SavedProject* LastSavedProject() { return lastSaved ? &*lastSaved : nullptr; }
 

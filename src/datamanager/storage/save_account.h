@@ -49,6 +49,10 @@ private:
     std::vector<FileSlot> fileSlots_;
 };
 
+// The descriptor that SaveProjectsToDescriptor gave the calling thread's
+// saves, or -1 when they go to their paths.
+int SaveDescriptor() noexcept;
+
 // The writer's notes of what it writes, counted when an account is being
 // taken on the calling thread and ignored otherwise.
 void CountVideoScene() noexcept;
