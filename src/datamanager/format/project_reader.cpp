@@ -19,14 +19,20 @@
 #include <cctype>
 #include <charconv>
 #include <cstring>
+#include <iterator>
 #include <limits>
+#include <map>
 #include <new>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <type_traits>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "datamanager/format/json_printer.h"
+#include "datamanager/format/project_keys.h"
 #include "datamanager/format/rapidjson_reader.h"
 #include "datamanager/format/string_escapes.h"
 #include "datamanager/format/value_spelling.h"
@@ -249,47 +255,167 @@ enum class Shape {
     kTracks
 };
 
+using Slots = std::map<int32_t, std::vector<std::string>>;
+
+// A scene as it is read: its members are kept until its kind is known.
+struct SceneDraft {
+    enum class Kind { kUnknown, kVideo, kPhoto } kind = Kind::kUnknown;
+    MediaClip clip;
+    std::vector<TemplateClip> templates;
+};
+
+// A slot as it is read, until it goes into its template clip's slots.
+struct SlotDraft {
+    int32_t index = 0;
+    std::string indexText;  // as written, for messages
+    std::vector<std::string> images;
+};
+
+// Where the value of a member goes in the object that holds it: a function
+// that gives the place, or nothing for a value that the handler reads
+// itself (the format's name and version, a scene's kind, a slot's index,
+// the scenes, the tracks object).
+template <typename Holder>
+using Into =
+    std::variant<std::monostate, uint8_t& (*)(Holder&), int32_t& (*)(Holder&), double& (*)(Holder&),
+                 std::string& (*)(Holder&), std::optional<Rect>& (*)(Holder&),
+                 Background& (*)(Holder&), MediaClip& (*)(Holder&),
+                 std::vector<TemplateClip>& (*)(Holder&), Slots& (*)(Holder&),
+                 std::vector<std::string>& (*)(Holder&), std::vector<TrackClip>& (*)(Holder&)>;
+
+// A member of an object: its name, what its value must be and where it goes.
+template <typename Holder>
+struct Field {
+    using HolderType = Holder;
+    std::string_view key;
+    Expect value;
+    Into<Holder> into;
+};
+
+template <typename>
+struct MemberPointer;
+template <typename Holder, typename Value>
+struct MemberPointer<Value Holder::*> {
+    using HolderType = Holder;
+};
+
+// The place of a member (of a member) of the holder.
+template <auto member>
+auto& At(typename MemberPointer<decltype(member)>::HolderType& holder) {
+    return holder.*member;
+}
+template <auto outer, auto inner>
+auto& At(typename MemberPointer<decltype(outer)>::HolderType& holder) {
+    return (holder.*outer).*inner;
+}
+
+template <std::size_t kind>
+std::vector<TrackClip>& TrackAt(Project& project) {
+    return project.*kTrackKinds[kind].clips;
+}
+
+// The members of each object, in the order of project_keys.h.
+constexpr Field<Project> kRootFields[] = {
+    {keys::kFormat, Expect::kFormat, {}},
+    {keys::kVersion, Expect::kVersion, {}},
+    {keys::kBackground, Expect::kBackground, At<&Project::background>},
+    {keys::kScenes, Expect::kScenes, {}},
+    {keys::kTracks, Expect::kTracks, {}},
+};
+constexpr Field<Background> kBackgroundFields[] = {
+    {keys::kRed, Expect::kColour, At<&Background::red>},
+    {keys::kGreen, Expect::kColour, At<&Background::green>},
+    {keys::kBlue, Expect::kColour, At<&Background::blue>},
+    {keys::kImage, Expect::kPathOrNull, At<&Background::imagePath>},
+};
+// The path that the object of "bytes" spells goes where the object stands.
+constexpr Field<std::monostate> kBytesFields[] = {{keys::kBytes, Expect::kHexBytes, {}}};
+constexpr Field<SceneDraft> kSceneFields[] = {
+    {keys::kKind, Expect::kKind, {}},
+    {keys::kClip, Expect::kClip, At<&SceneDraft::clip>},
+    {keys::kTemplates, Expect::kTemplates, At<&SceneDraft::templates>},
+};
+constexpr Field<MediaClip> kClipFields[] = {
+    {keys::kPath, Expect::kPath, At<&MediaClip::path>},
+    {keys::kStartInFile, Expect::kTime, At<&MediaClip::startInFile>},
+    {keys::kEndInFile, Expect::kTime, At<&MediaClip::endInFile>},
+    {keys::kRect, Expect::kRectOrNull, At<&MediaClip::rect>},
+};
+constexpr Field<Rect> kRectFields[] = {
+    {keys::kLeft, Expect::kInt32, At<&Rect::left>},
+    {keys::kTop, Expect::kInt32, At<&Rect::top>},
+    {keys::kRight, Expect::kInt32, At<&Rect::right>},
+    {keys::kBottom, Expect::kInt32, At<&Rect::bottom>},
+};
+constexpr Field<TemplateClip> kTemplateFields[] = {
+    {keys::kTemplate, Expect::kPath, At<&TemplateClip::templatePath>},
+    {keys::kSettings, Expect::kPath, At<&TemplateClip::settingsPath>},
+    {keys::kSlots, Expect::kSlots, At<&TemplateClip::slots>},
+};
+constexpr Field<SlotDraft> kSlotFields[] = {
+    {keys::kSlot, Expect::kSlotIndex, {}},
+    {keys::kImages, Expect::kImages, At<&SlotDraft::images>},
+};
+constexpr Field<TrackClip> kTrackClipFields[] = {
+    {keys::kPath, Expect::kPath, At<&TrackClip::clip, &MediaClip::path>},
+    {keys::kStartInFile, Expect::kTime, At<&TrackClip::clip, &MediaClip::startInFile>},
+    {keys::kEndInFile, Expect::kTime, At<&TrackClip::clip, &MediaClip::endInFile>},
+    {keys::kRect, Expect::kRectOrNull, At<&TrackClip::clip, &MediaClip::rect>},
+    {keys::kStartInTrack, Expect::kTime, At<&TrackClip::startInTrack>},
+};
+template <std::size_t... kinds>
+constexpr std::array<Field<Project>, sizeof...(kinds)> TracksFields(std::index_sequence<kinds...>) {
+    return {{{kTrackKinds[kinds].projectName, Expect::kTrack, TrackAt<kinds>}...}};
+}
+constexpr auto kTracksFields = TracksFields(std::make_index_sequence<kTrackKindCount>());
+
+// The place in Into of what a value must be, when the value has a place.
+constexpr std::size_t PlaceOf(Expect value) {
+    switch (value) {
+        case Expect::kColour: return 1;
+        case Expect::kInt32: return 2;
+        case Expect::kTime: return 3;
+        case Expect::kPath:
+        case Expect::kPathOrNull: return 4;
+        case Expect::kRectOrNull: return 5;
+        case Expect::kBackground: return 6;
+        case Expect::kClip: return 7;
+        case Expect::kTemplates: return 8;
+        case Expect::kSlots: return 9;
+        case Expect::kImages: return 10;
+        case Expect::kTrack: return 11;
+        default: return 0;
+    }
+}
+
+// Whether each member's place holds what its value must be, and the
+// members come in the order of their names in keys.
+template <typename Fields, std::size_t N>
+constexpr bool Agree(const Fields& fields, const std::string_view (&names)[N]) {
+    if (std::size(fields) != N) return false;
+    for (std::size_t member = 0; member < N; ++member)
+        if (fields[member].key != names[member] ||
+            fields[member].into.index() != PlaceOf(fields[member].value))
+            return false;
+    return true;
+}
+static_assert(Agree(kRootFields, keys::kRoot));
+static_assert(Agree(kBackgroundFields, keys::kBackgroundMembers));
+static_assert(Agree(kBytesFields, keys::kBytesMembers));
+static_assert(Agree(kSceneFields, keys::kScene));
+static_assert(Agree(kClipFields, keys::kMediaClip));
+static_assert(Agree(kRectFields, keys::kRectMembers));
+static_assert(Agree(kTemplateFields, keys::kTemplateClip));
+static_assert(Agree(kSlotFields, keys::kSlotMembers));
+static_assert(Agree(kTrackClipFields, keys::kTrackClip));
+static_assert(kTrackKindCount <= 32, "a bit per member of an object");
+
 struct Member {
     std::string_view name;
     Expect value;
 };
 
-// The members of each object, in the order in which they are reported missing.
-constexpr Member kRootMembers[] = {{"format", Expect::kFormat},
-                                   {"version", Expect::kVersion},
-                                   {"background", Expect::kBackground},
-                                   {"scenes", Expect::kScenes},
-                                   {"tracks", Expect::kTracks}};
-constexpr Member kBackgroundMembers[] = {{"red", Expect::kColour},
-                                         {"green", Expect::kColour},
-                                         {"blue", Expect::kColour},
-                                         {"image", Expect::kPathOrNull}};
-constexpr Member kBytesMembers[] = {{kBytesMember, Expect::kHexBytes}};
-constexpr Member kSceneMembers[] = {
-    {"kind", Expect::kKind}, {"clip", Expect::kClip}, {"templates", Expect::kTemplates}};
-constexpr Member kClipMembers[] = {{"path", Expect::kPath},
-                                   {"startInFile", Expect::kTime},
-                                   {"endInFile", Expect::kTime},
-                                   {"rect", Expect::kRectOrNull}};
-constexpr Member kRectMembers[] = {{"left", Expect::kInt32},
-                                   {"top", Expect::kInt32},
-                                   {"right", Expect::kInt32},
-                                   {"bottom", Expect::kInt32}};
-constexpr Member kTemplateMembers[] = {
-    {"template", Expect::kPath}, {"settings", Expect::kPath}, {"slots", Expect::kSlots}};
-constexpr Member kSlotMembers[] = {{"slot", Expect::kSlotIndex}, {"images", Expect::kImages}};
-constexpr Member kTrackClipMembers[] = {{"path", Expect::kPath},
-                                        {"startInFile", Expect::kTime},
-                                        {"endInFile", Expect::kTime},
-                                        {"rect", Expect::kRectOrNull},
-                                        {"startInTrack", Expect::kTime}};
-constexpr std::array<Member, kTrackKindCount> kTracksMembers = [] {
-    std::array<Member, kTrackKindCount> members{};
-    for (std::size_t kind = 0; kind < kTrackKindCount; ++kind)
-        members[kind] = {kTrackKinds[kind].projectName, Expect::kTrack};
-    return members;
-}();
-
+// The names and values of the members of one shape of object.
 struct MemberList {
     const Member* members;
     std::size_t count;
@@ -307,10 +433,32 @@ struct MemberList {
     }
 };
 
-template <std::size_t N>
-constexpr MemberList ListOf(const Member (&members)[N]) {
-    return {members, N};
+template <typename Holder, std::size_t N>
+constexpr std::array<Member, N> MembersFrom(const Field<Holder>* fields) {
+    std::array<Member, N> members{};
+    for (std::size_t member = 0; member < N; ++member)
+        members[member] = {fields[member].key, fields[member].value};
+    return members;
 }
+template <typename Holder, std::size_t N>
+constexpr std::array<Member, N> MembersFrom(const Field<Holder> (&fields)[N]) {
+    return MembersFrom<Holder, N>(fields + 0);
+}
+template <typename Holder, std::size_t N>
+constexpr std::array<Member, N> MembersFrom(const std::array<Field<Holder>, N>& fields) {
+    return MembersFrom<Holder, N>(fields.data());
+}
+constexpr auto kRootMembers = MembersFrom(kRootFields);
+constexpr auto kBackgroundMembers = MembersFrom(kBackgroundFields);
+constexpr auto kBytesMembers = MembersFrom(kBytesFields);
+constexpr auto kSceneMembers = MembersFrom(kSceneFields);
+constexpr auto kClipMembers = MembersFrom(kClipFields);
+constexpr auto kRectMembers = MembersFrom(kRectFields);
+constexpr auto kTemplateMembers = MembersFrom(kTemplateFields);
+constexpr auto kSlotMembers = MembersFrom(kSlotFields);
+constexpr auto kTrackClipMembers = MembersFrom(kTrackClipFields);
+constexpr auto kTracksMembers = MembersFrom(kTracksFields);
+
 template <std::size_t N>
 constexpr MemberList ListOf(const std::array<Member, N>& members) {
     return {members.data(), N};
@@ -332,19 +480,28 @@ MemberList MembersOf(Shape shape) {
     return {nullptr, 0};
 }
 
-// The index in MembersOf(shape) of a scene's members that depend on its kind.
-constexpr std::size_t kSceneClip = 1, kSceneTemplates = 2;
-// The index in kTrackClipMembers of the member that only track clips have.
-constexpr std::size_t kStartInTrack = 4;
+// The place of a name among the members of an object.
+template <std::size_t N>
+constexpr std::size_t IndexOfKey(const std::string_view (&names)[N], std::string_view name) {
+    std::size_t member = 0;
+    while (member < N && names[member] != name) ++member;
+    return member;
+}
+// A scene's members that depend on its kind.
+constexpr std::size_t kSceneClip = IndexOfKey(keys::kScene, keys::kClip);
+constexpr std::size_t kSceneTemplates = IndexOfKey(keys::kScene, keys::kTemplates);
 
 // Made when a message needs them: a namespace-scope string would be
 // allocated while the library loads, where no failure can be handled.
 std::string PathWanted() {
-    return std::string("a path (a string, or an object with \"") + kBytesMember + "\")";
+    return "a path (a string, or an object with \"" + std::string(keys::kBytes) + "\")";
 }
 std::string TimeWanted() {
     return std::string("a number, \"") + kInfinity + "\", \"" + kMinusInfinity + "\" or \"" +
            kNotANumber + "\"";
+}
+std::string KindWanted() {
+    return "\"" + std::string(keys::kVideoKind) + "\" or \"" + std::string(keys::kPhotoKind) + "\"";
 }
 
 constexpr char kNulInPath[] = "a path cannot hold a NUL byte";
@@ -353,9 +510,36 @@ std::string IntegerWanted(int64_t low, int64_t high) {
     return "an integer from " + std::to_string(low) + " to " + std::to_string(high);
 }
 
+std::string Wanted(Expect expect) {
+    switch (expect) {
+        case Expect::kVersion: return IntegerWanted(1, std::numeric_limits<int32_t>::max());
+        case Expect::kColour: return IntegerWanted(0, 255);
+        case Expect::kInt32:
+            return IntegerWanted(std::numeric_limits<int32_t>::min(),
+                                 std::numeric_limits<int32_t>::max());
+        case Expect::kSlotIndex: return IntegerWanted(0, std::numeric_limits<int32_t>::max());
+        case Expect::kTime: return TimeWanted();
+        case Expect::kKind: return KindWanted();
+        case Expect::kPath:
+        case Expect::kPathOrNull: return PathWanted();
+        case Expect::kHexBytes: return "pairs of hexadecimal digits";
+        case Expect::kRectOrNull: return "an object";
+        case Expect::kScenes:
+        case Expect::kTemplates:
+        case Expect::kSlots:
+        case Expect::kImages:
+        case Expect::kTrack: return "an array";
+        default: return "an object";
+    }
+}
+
 // ---- The reader: RapidJSON's events into the project ---------------------
 
-enum class SceneKind { kUnknown, kVideo, kPhoto };
+// What an object or array being read is read into.
+using Target =
+    std::variant<std::monostate, Project*, Background*, SceneDraft*, MediaClip*, TrackClip*, Rect*,
+                 TemplateClip*, SlotDraft*, std::vector<Scene>*, std::vector<TemplateClip>*, Slots*,
+                 std::vector<std::string>*, std::vector<TrackClip>*>;
 
 // An object or array being read, and where it stands in its parent.
 struct Frame {
@@ -367,215 +551,73 @@ struct Frame {
     uint32_t seen = 0;       // of an object: a bit for each member read
     std::size_t member = 0;  // of an object: the member whose value comes next
     std::size_t count = 0;   // of an array: the items so far
-    void* target = nullptr;  // what the values are read into
+    Target target = {};      // what the values are read into
     MemberList members{};    // of an object: MembersOf(shape)
 };
 
-class ProjectHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, ProjectHandler> {
+// The place of the member that comes now in the object of a frame whose
+// members are fields.
+template <typename Value, typename Holder>
+Value& PlaceIn(const Field<Holder>* fields, const Frame& frame) {
+    return std::get<Value& (*)(Holder&)>(fields[frame.member].into)(
+        *std::get<Holder*>(frame.target));
+}
+
+// The place of the member that comes now in the object that frame reads.
+template <typename Value>
+Value& PlaceOfMember(const Frame& frame) {
+    switch (frame.shape) {
+        case Shape::kRoot: return PlaceIn<Value>(std::data(kRootFields), frame);
+        case Shape::kBackground: return PlaceIn<Value>(std::data(kBackgroundFields), frame);
+        case Shape::kScene: return PlaceIn<Value>(std::data(kSceneFields), frame);
+        case Shape::kClip: return PlaceIn<Value>(std::data(kClipFields), frame);
+        case Shape::kRect: return PlaceIn<Value>(std::data(kRectFields), frame);
+        case Shape::kTemplate: return PlaceIn<Value>(std::data(kTemplateFields), frame);
+        case Shape::kSlot: return PlaceIn<Value>(std::data(kSlotFields), frame);
+        case Shape::kTrackClip: return PlaceIn<Value>(std::data(kTrackClipFields), frame);
+        case Shape::kTracks: return PlaceIn<Value>(std::data(kTracksFields), frame);
+        case Shape::kBytes: break;
+    }
+    throw std::logic_error("a member without a place of its own");
+}
+
+// The items of an array frame.
+template <typename Items>
+Items& ItemsOf(const Frame& frame) {
+    return *std::get<Items*>(frame.target);
+}
+
+// The objects and arrays being read, innermost last, and the places in the
+// text that messages name.
+class FrameStack {
 public:
-    explicit ProjectHandler(Project& project) : project_(project) {}
+    bool empty() const { return frames_.empty(); }
+    std::size_t size() const { return frames_.size(); }
+    Frame& back() { return frames_.back(); }
+    const Frame& back() const { return frames_.back(); }
+    Frame& operator[](std::size_t depth) { return frames_[depth]; }
+    const Frame& operator[](std::size_t depth) const { return frames_[depth]; }
 
-    // Whether the root's "format" member was read (and was right).
-    bool formatRead() const { return formatRead_; }
-
-    bool Null() {
-        const Expect expect = Next();
-        if (expect == Expect::kPathOrNull || expect == Expect::kRectOrNull) return true;
-        Unexpected(expect, "null");
+    void Open(Shape shape, Target target) {
+        Frame frame{false, shape, Expect::kScene, {}, 0};
+        frame.target = target;
+        frame.members = MembersOf(shape);
+        Push(frame);
     }
-    bool Bool(bool value) { Unexpected(Next(), value ? "true" : "false"); }
-    bool RawNumber(const char* text, rapidjson::SizeType length, bool) {
-        const std::string_view number(text, length);
-        const Expect expect = Next();
-        switch (expect) {
-            case Expect::kVersion: return ReadVersion(number);
-            case Expect::kColour:
-                *static_cast<uint8_t*>(Target()) =
-                    static_cast<uint8_t>(ReadInteger(expect, number, 0, 255));
-                return true;
-            case Expect::kInt32:
-                *static_cast<int32_t*>(Target()) = static_cast<int32_t>(
-                    ReadInteger(expect, number, std::numeric_limits<int32_t>::min(),
-                                std::numeric_limits<int32_t>::max()));
-                return true;
-            case Expect::kSlotIndex:
-                slotIndex_ = static_cast<int32_t>(
-                    ReadInteger(expect, number, 0, std::numeric_limits<int32_t>::max()));
-                slotIndexText_ = number;
-                return true;
-            case Expect::kTime: *static_cast<double*>(Target()) = ReadTime(number); return true;
-            default: Unexpected(expect, Shown(std::string(number)));
-        }
+    void OpenArray(Expect items, Target target) {
+        Frame frame{true, Shape::kRoot, items, {}, 0};
+        frame.target = target;
+        Push(frame);
     }
-    bool String(const char* text, rapidjson::SizeType length, bool) {
-        const std::string_view value(text, length);
-        const Expect expect = Next();
-        switch (expect) {
-            case Expect::kFormat:
-                if (value != kFormatName) NotAProject(FormatMismatch(ShownString(value)));
-                formatRead_ = true;
-                return true;
-            case Expect::kTime:
-                *static_cast<double*>(Target()) = ReadSpecialTime(expect, value);
-                return true;
-            case Expect::kKind: ReadKind(expect, value); return true;
-            case Expect::kPath:
-            case Expect::kPathOrNull:
-                RequireUtf8(value);
-                if (value.find('\0') != std::string_view::npos) Fail(Where(), kNulInPath);
-                StorePath(std::string(value));
-                return true;
-            case Expect::kHexBytes: ReadHexPath(expect, value); return true;
-            default: Unexpected(expect, ShownString(value));
-        }
-    }
-    bool StartObject() {
-        if (frames_.empty()) return Open(Shape::kRoot, &project_);
-        const Expect expect = Next();
-        switch (expect) {
-            case Expect::kBackground: return Open(Shape::kBackground, &project_.background);
-            case Expect::kTracks: return Open(Shape::kTracks, &project_);
-            case Expect::kPath:
-            case Expect::kPathOrNull: return Open(Shape::kBytes, nullptr);
-            case Expect::kRectOrNull: {
-                auto& rect = *static_cast<std::optional<Rect>*>(Target());
-                rect.emplace();
-                return Open(Shape::kRect, &*rect);
-            }
-            case Expect::kScene: {
-                sceneKind_ = SceneKind::kUnknown;
-                sceneClip_ = MediaClip{};
-                sceneTemplates_.clear();
-                return Open(Shape::kScene, nullptr);
-            }
-            case Expect::kClip: return Open(Shape::kClip, &sceneClip_);
-            case Expect::kTemplate: return Open(Shape::kTemplate, &sceneTemplates_.emplace_back());
-            case Expect::kSlot: slotImages_.clear(); return Open(Shape::kSlot, Target());
-            case Expect::kTrackClip: {
-                auto& track = *static_cast<std::vector<TrackClip>*>(Target());
-                return Open(Shape::kTrackClip, &track.emplace_back());
-            }
-            default: Unexpected(expect, "an object");
-        }
-    }
-    bool Key(const char* text, rapidjson::SizeType length, bool) {
-        Frame& frame = frames_.back();
-        const std::string_view name(text, length);
-        const std::size_t member = frame.members.IndexOf(name);
-        if (member == frame.members.count || !AllowedInScene(frame, member))
-            Fail(Where(frames_.size()), "unknown member " + QuotedText(name));
-        if (frame.seen & (1u << member))
-            Fail(Where(frames_.size()), "member " + QuotedText(name) + " is given twice");
-        frame.seen |= 1u << member;
-        frame.member = member;
-        return true;
-    }
-    bool EndObject(rapidjson::SizeType) {
-        Frame& frame = frames_.back();
-        CheckComplete(frame);
-        Finish(frame);
-        frames_.pop_back();
-        return true;
-    }
-    bool StartArray() {
-        if (frames_.empty()) NotAProject("an array instead of an object");
-        const Expect expect = Next();
-        switch (expect) {
-            case Expect::kScenes: return OpenArray(Expect::kScene, &project_.scenes);
-            case Expect::kTemplates: return OpenArray(Expect::kTemplate, nullptr);
-            case Expect::kSlots: return OpenArray(Expect::kSlot, Target());
-            case Expect::kImages: return OpenArray(Expect::kPath, nullptr);
-            case Expect::kTrack:
-                return OpenArray(Expect::kTrackClip, TrackOf(frames_.back().member));
-            default: Unexpected(expect, "an array");
-        }
-    }
-    bool EndArray(rapidjson::SizeType) {
-        frames_.pop_back();
-        return true;
-    }
-
-private:
-    // The parser leaves the check of the text's encoding to the reader: a
-    // path is checked once, by the check the writer makes too (any other
-    // string that is not UTF-8 is refused for its value). A refused text
-    // is parsed again with the parser's own check, which places the fault
-    // (see Refuse).
-    static void RequireUtf8(std::string_view text) {
-        if (!IsUtf8(text))
-            Fail("", std::string("not a ") + kFormatName +
-                         " project: it is not JSON (a string is not UTF-8)");
-    }
+    void Close() { frames_.pop_back(); }
 
     // What the value that comes now must be; in an array, it is counted.
     Expect Next() {
-        if (frames_.empty()) return Expect::kScene;  // the root, which Root() checks
+        if (frames_.empty()) return Expect::kScene;  // the root, which StartObject checks
         Frame& frame = frames_.back();
         if (!frame.isArray) return frame.members.members[frame.member].value;
         ++frame.count;
         return frame.items;
-    }
-
-    // Where the value that comes now is read into.
-    void* Target() {
-        Frame& frame = frames_.back();
-        if (frame.isArray) return frame.target;
-        switch (frame.shape) {
-            case Shape::kBackground: {
-                auto& background = *static_cast<Background*>(frame.target);
-                uint8_t* colours[] = {&background.red, &background.green, &background.blue};
-                return colours[frame.member];
-            }
-            case Shape::kClip:
-            case Shape::kTrackClip: {
-                if (frame.member == kStartInTrack)
-                    return &static_cast<TrackClip*>(frame.target)->startInTrack;
-                MediaClip& clip = ClipOf(frame);
-                void* fields[] = {&clip.path, &clip.startInFile, &clip.endInFile, &clip.rect};
-                return fields[frame.member];
-            }
-            case Shape::kRect: {
-                auto& rect = *static_cast<Rect*>(frame.target);
-                int32_t* sides[] = {&rect.left, &rect.top, &rect.right, &rect.bottom};
-                return sides[frame.member];
-            }
-            case Shape::kTemplate: return &static_cast<TemplateClip*>(frame.target)->slots;
-            default: return nullptr;
-        }
-    }
-
-    static MediaClip& ClipOf(const Frame& frame) {
-        if (frame.shape == Shape::kTrackClip) return static_cast<TrackClip*>(frame.target)->clip;
-        return *static_cast<MediaClip*>(frame.target);
-    }
-
-    std::vector<TrackClip>* TrackOf(std::size_t member) {
-        return &(project_.*kTrackKinds[member].clips);
-    }
-
-    bool Open(Shape shape, void* target) {
-        Frame frame{false, shape, Expect::kScene, {}, 0};
-        frame.target = target;
-        frame.members = MembersOf(shape);
-        Place(frame);
-        frames_.push_back(frame);
-        return true;
-    }
-    bool OpenArray(Expect items, void* target) {
-        Frame frame{true, Shape::kRoot, items, {}, 0};
-        frame.target = target;
-        Place(frame);
-        frames_.push_back(frame);
-        return true;
-    }
-    // Records where a new frame stands in the one it is in.
-    void Place(Frame& frame) const {
-        if (frames_.empty()) return;
-        const Frame& parent = frames_.back();
-        if (parent.isArray)
-            frame.index = parent.count - 1;
-        else
-            frame.key = parent.members.members[parent.member].name;
     }
 
     // The place of the frames up to depth, as messages name it:
@@ -602,33 +644,201 @@ private:
                std::string(frame.members.members[frame.member].name);
     }
 
-    std::string Wanted(Expect expect) const {
-        switch (expect) {
-            case Expect::kVersion: return IntegerWanted(1, std::numeric_limits<int32_t>::max());
-            case Expect::kColour: return IntegerWanted(0, 255);
-            case Expect::kInt32:
-                return IntegerWanted(std::numeric_limits<int32_t>::min(),
-                                     std::numeric_limits<int32_t>::max());
-            case Expect::kSlotIndex: return IntegerWanted(0, std::numeric_limits<int32_t>::max());
-            case Expect::kTime: return TimeWanted();
-            case Expect::kKind: return "\"video\" or \"photo\"";
-            case Expect::kPath:
-            case Expect::kPathOrNull: return PathWanted();
-            case Expect::kHexBytes: return "pairs of hexadecimal digits";
-            case Expect::kRectOrNull: return "an object";
-            case Expect::kScenes:
-            case Expect::kTemplates:
-            case Expect::kSlots:
-            case Expect::kImages:
-            case Expect::kTrack: return "an array";
-            default: return "an object";
+private:
+    // Records where a new frame stands in the one it is in, and enters it.
+    void Push(Frame& frame) {
+        if (!frames_.empty()) {
+            const Frame& parent = frames_.back();
+            if (parent.isArray)
+                frame.index = parent.count - 1;
+            else
+                frame.key = parent.members.members[parent.member].name;
         }
+        frames_.push_back(frame);
+    }
+
+    std::vector<Frame> frames_;
+};
+
+std::string NoFormatMember() { return "no \"" + std::string(keys::kFormat) + "\" member"; }
+
+// Whether a scene of the kind read so far may hold this member.
+bool SceneAllows(SceneDraft::Kind kind, std::size_t member) {
+    if (member == kSceneClip) return kind != SceneDraft::Kind::kPhoto;
+    if (member == kSceneTemplates) return kind != SceneDraft::Kind::kVideo;
+    return true;
+}
+// Whether a scene of the kind read must have this member.
+bool SceneNeeds(SceneDraft::Kind kind, std::size_t member) {
+    if (member == kSceneClip) return kind == SceneDraft::Kind::kVideo;
+    if (member == kSceneTemplates) return kind == SceneDraft::Kind::kPhoto;
+    return true;
+}
+
+class ProjectHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, ProjectHandler> {
+public:
+    explicit ProjectHandler(Project& project) : project_(project) {}
+
+    // Whether the root's format member was read (and was right).
+    bool formatRead() const { return formatRead_; }
+
+    bool Null() {
+        const Expect expect = frames_.Next();
+        if (expect == Expect::kPathOrNull || expect == Expect::kRectOrNull) return true;
+        Unexpected(expect, "null");
+    }
+    bool Bool(bool value) { Unexpected(frames_.Next(), value ? "true" : "false"); }
+    bool RawNumber(const char* text, rapidjson::SizeType length, bool) {
+        const std::string_view number(text, length);
+        const Expect expect = frames_.Next();
+        switch (expect) {
+            case Expect::kVersion: return ReadVersion(number);
+            case Expect::kColour:
+                PlaceOfMember<uint8_t>(frames_.back()) =
+                    static_cast<uint8_t>(ReadInteger(expect, number, 0, 255));
+                return true;
+            case Expect::kInt32:
+                PlaceOfMember<int32_t>(frames_.back()) = static_cast<int32_t>(
+                    ReadInteger(expect, number, std::numeric_limits<int32_t>::min(),
+                                std::numeric_limits<int32_t>::max()));
+                return true;
+            case Expect::kSlotIndex:
+                slot_.index = static_cast<int32_t>(
+                    ReadInteger(expect, number, 0, std::numeric_limits<int32_t>::max()));
+                slot_.indexText = number;
+                return true;
+            case Expect::kTime:
+                PlaceOfMember<double>(frames_.back()) = ReadTime(number);
+                return true;
+            default: Unexpected(expect, Shown(std::string(number)));
+        }
+    }
+    bool String(const char* text, rapidjson::SizeType length, bool) {
+        const std::string_view value(text, length);
+        const Expect expect = frames_.Next();
+        switch (expect) {
+            case Expect::kFormat:
+                if (value != kFormatName) NotAProject(FormatMismatch(ShownString(value)));
+                formatRead_ = true;
+                return true;
+            case Expect::kTime:
+                PlaceOfMember<double>(frames_.back()) = ReadSpecialTime(expect, value);
+                return true;
+            case Expect::kKind: ReadKind(expect, value); return true;
+            case Expect::kPath:
+            case Expect::kPathOrNull:
+                RequireUtf8(value);
+                if (value.find('\0') != std::string_view::npos) Fail(frames_.Where(), kNulInPath);
+                StorePath(std::string(value));
+                return true;
+            case Expect::kHexBytes: ReadHexPath(expect, value); return true;
+            default: Unexpected(expect, ShownString(value));
+        }
+    }
+    bool StartObject() {
+        if (frames_.empty()) {
+            frames_.Open(Shape::kRoot, &project_);
+            return true;
+        }
+        const Expect expect = frames_.Next();
+        Frame& holder = frames_.back();
+        switch (expect) {
+            case Expect::kBackground:
+                frames_.Open(Shape::kBackground, &PlaceOfMember<Background>(holder));
+                return true;
+            case Expect::kTracks: frames_.Open(Shape::kTracks, &project_); return true;
+            case Expect::kPath:
+            case Expect::kPathOrNull: frames_.Open(Shape::kBytes, {}); return true;
+            case Expect::kRectOrNull: {
+                std::optional<Rect>& rect = PlaceOfMember<std::optional<Rect>>(holder);
+                frames_.Open(Shape::kRect, &rect.emplace());
+                return true;
+            }
+            case Expect::kScene:
+                scene_ = SceneDraft{};
+                frames_.Open(Shape::kScene, &scene_);
+                return true;
+            case Expect::kClip:
+                frames_.Open(Shape::kClip, &PlaceOfMember<MediaClip>(holder));
+                return true;
+            case Expect::kTemplate:
+                frames_.Open(Shape::kTemplate,
+                             &ItemsOf<std::vector<TemplateClip>>(holder).emplace_back());
+                return true;
+            case Expect::kSlot:
+                slot_ = SlotDraft{};
+                frames_.Open(Shape::kSlot, &slot_);
+                return true;
+            case Expect::kTrackClip:
+                frames_.Open(Shape::kTrackClip,
+                             &ItemsOf<std::vector<TrackClip>>(holder).emplace_back());
+                return true;
+            default: Unexpected(expect, "an object");
+        }
+    }
+    bool Key(const char* text, rapidjson::SizeType length, bool) {
+        Frame& frame = frames_.back();
+        const std::string_view name(text, length);
+        const std::size_t member = frame.members.IndexOf(name);
+        if (member == frame.members.count ||
+            (frame.shape == Shape::kScene && !SceneAllows(scene_.kind, member)))
+            Fail(frames_.Where(frames_.size()), "unknown member " + QuotedText(name));
+        if (frame.seen & (1u << member))
+            Fail(frames_.Where(frames_.size()), "member " + QuotedText(name) + " is given twice");
+        frame.seen |= 1u << member;
+        frame.member = member;
+        return true;
+    }
+    bool EndObject(rapidjson::SizeType) {
+        CheckComplete(frames_.back());
+        Finish(frames_.back());
+        frames_.Close();
+        return true;
+    }
+    bool StartArray() {
+        if (frames_.empty()) NotAProject("an array instead of an object");
+        const Expect expect = frames_.Next();
+        Frame& holder = frames_.back();
+        switch (expect) {
+            case Expect::kScenes: frames_.OpenArray(Expect::kScene, &project_.scenes); return true;
+            case Expect::kTemplates:
+                frames_.OpenArray(Expect::kTemplate,
+                                  &PlaceOfMember<std::vector<TemplateClip>>(holder));
+                return true;
+            case Expect::kSlots:
+                frames_.OpenArray(Expect::kSlot, &PlaceOfMember<Slots>(holder));
+                return true;
+            case Expect::kImages:
+                frames_.OpenArray(Expect::kPath, &PlaceOfMember<std::vector<std::string>>(holder));
+                return true;
+            case Expect::kTrack:
+                frames_.OpenArray(Expect::kTrackClip,
+                                  &PlaceOfMember<std::vector<TrackClip>>(holder));
+                return true;
+            default: Unexpected(expect, "an array");
+        }
+    }
+    bool EndArray(rapidjson::SizeType) {
+        frames_.Close();
+        return true;
+    }
+
+private:
+    // The parser leaves the check of the text's encoding to the reader: a
+    // path is checked once, by the check the writer makes too (any other
+    // string that is not UTF-8 is refused for its value). A refused text
+    // is parsed again with the parser's own check, which places the fault
+    // (see Refuse).
+    static void RequireUtf8(std::string_view text) {
+        if (!IsUtf8(text))
+            Fail("", std::string("not a ") + kFormatName +
+                         " project: it is not JSON (a string is not UTF-8)");
     }
 
     [[noreturn]] void Unexpected(Expect expect, const std::string& found) const {
         if (frames_.empty()) NotAProject(found + " instead of an object");
         if (expect == Expect::kFormat) NotAProject(FormatMismatch(found));
-        Fail(Where(), "expected " + Wanted(expect) + ", found " + found);
+        Fail(frames_.Where(), "expected " + Wanted(expect) + ", found " + found);
     }
 
     int64_t ReadInteger(Expect expect, std::string_view number, int64_t low, int64_t high) const {
@@ -649,7 +859,7 @@ private:
         const auto [end, error] =
             std::from_chars(number.data(), number.data() + number.size(), time);
         if (error != std::errc() || end != number.data() + number.size())
-            Fail(Where(),
+            Fail(frames_.Where(),
                  "the number " + Shown(std::string(number)) + " is out of the range of a double");
         return time;
     }
@@ -661,32 +871,26 @@ private:
     }
 
     void ReadKind(Expect expect, std::string_view kind) {
-        if (kind == "video")
-            sceneKind_ = SceneKind::kVideo;
-        else if (kind == "photo")
-            sceneKind_ = SceneKind::kPhoto;
+        if (kind == keys::kVideoKind)
+            scene_.kind = SceneDraft::Kind::kVideo;
+        else if (kind == keys::kPhotoKind)
+            scene_.kind = SceneDraft::Kind::kPhoto;
         else
             Unexpected(expect, ShownString(kind));
         // A member of the other kind read before the kind was known.
         const Frame& scene = frames_.back();
-        const std::size_t other = sceneKind_ == SceneKind::kVideo ? kSceneTemplates : kSceneClip;
+        const std::size_t other =
+            scene_.kind == SceneDraft::Kind::kVideo ? kSceneTemplates : kSceneClip;
         if (scene.seen & (1u << other))
-            Fail(Where(frames_.size()), "unknown member " + QuotedText(kSceneMembers[other].name));
-    }
-
-    // Whether a scene may hold this member, as far as its kind is known.
-    bool AllowedInScene(const Frame& frame, std::size_t member) const {
-        if (frame.shape != Shape::kScene || sceneKind_ == SceneKind::kUnknown) return true;
-        if (member == kSceneClip) return sceneKind_ == SceneKind::kVideo;
-        if (member == kSceneTemplates) return sceneKind_ == SceneKind::kPhoto;
-        return true;
+            Fail(frames_.Where(frames_.size()),
+                 "unknown member " + QuotedText(kSceneMembers[other].name));
     }
 
     void ReadHexPath(Expect expect, std::string_view hex) {
         std::string path;
         if (!FromHex(hex, path)) Unexpected(expect, ShownString(hex));
-        // The path is the value of the object that holds "bytes".
-        if (path.find('\0') != std::string::npos) Fail(Where(frames_.size()), kNulInPath);
+        // The path is the value of the object that holds the bytes.
+        if (path.find('\0') != std::string::npos) Fail(frames_.Where(frames_.size()), kNulInPath);
         StorePath(std::move(path));
     }
 
@@ -696,63 +900,47 @@ private:
     void StorePath(std::string path) {
         std::size_t depth = frames_.size() - 1;
         if (frames_.back().shape == Shape::kBytes && !frames_.back().isArray) --depth;
-        Frame& holder = frames_[depth];
-        if (holder.isArray) {
-            slotImages_.push_back(std::move(path));
-        } else if (holder.shape == Shape::kBackground) {
-            project_.background.imagePath = std::move(path);
-        } else if (holder.shape == Shape::kTemplate) {
-            auto& clip = *static_cast<TemplateClip*>(holder.target);
-            (holder.member == 0 ? clip.templatePath : clip.settingsPath) = std::move(path);
-        } else {
-            ClipOf(holder).path = std::move(path);
-        }
+        const Frame& holder = frames_[depth];
+        if (holder.isArray)
+            ItemsOf<std::vector<std::string>>(holder).push_back(std::move(path));
+        else
+            PlaceOfMember<std::string>(holder) = std::move(path);
     }
 
     // Refuses an object that lacks a member it must have.
     void CheckComplete(const Frame& frame) const {
         const MemberList& list = frame.members;
         if (frame.seen == (1u << list.count) - 1) return;  // every member read
-        if (frame.shape == Shape::kRoot && !(frame.seen & 1u)) NotAProject("no \"format\" member");
+        if (frame.shape == Shape::kRoot && !(frame.seen & 1u)) NotAProject(NoFormatMember());
         for (std::size_t member = 0; member < list.count; ++member) {
             if (frame.seen & (1u << member)) continue;
-            if (frame.shape == Shape::kScene && !Needed(member)) continue;
-            Fail(Where(frames_.size()), "missing member " + QuotedText(list.members[member].name));
+            if (frame.shape == Shape::kScene && !SceneNeeds(scene_.kind, member)) continue;
+            Fail(frames_.Where(frames_.size()),
+                 "missing member " + QuotedText(list.members[member].name));
         }
     }
-    // Whether a scene of the kind read must have this member.
-    bool Needed(std::size_t member) const {
-        if (member == kSceneClip) return sceneKind_ == SceneKind::kVideo;
-        if (member == kSceneTemplates) return sceneKind_ == SceneKind::kPhoto;
-        return true;
-    }
 
-    // Takes a whole object into the project where it is not read in place.
+    // Takes a scene or a slot, read aside, into the array that holds it.
     void Finish(const Frame& frame) {
         if (frame.shape == Shape::kScene) {
-            if (sceneKind_ == SceneKind::kVideo)
-                project_.scenes.emplace_back(VideoScene{std::move(sceneClip_)});
+            auto& scenes = ItemsOf<std::vector<Scene>>(frames_[frames_.size() - 2]);
+            if (scene_.kind == SceneDraft::Kind::kVideo)
+                scenes.emplace_back(VideoScene{std::move(scene_.clip)});
             else
-                project_.scenes.emplace_back(PhotoScene{std::move(sceneTemplates_)});
+                scenes.emplace_back(PhotoScene{std::move(scene_.templates)});
         } else if (frame.shape == Shape::kSlot) {
-            auto& slots = *static_cast<std::map<int32_t, std::vector<std::string>>*>(frame.target);
-            if (!slots.emplace(slotIndex_, std::move(slotImages_)).second)
-                Fail(Where(frames_.size()) + ".slot",
-                     "slot " + slotIndexText_ + " is listed twice");
+            auto& slots = ItemsOf<Slots>(frames_[frames_.size() - 2]);
+            if (!slots.emplace(slot_.index, std::move(slot_.images)).second)
+                Fail(frames_.Where(frames_.size()) + "." + std::string(keys::kSlot),
+                     "slot " + slot_.indexText + " is listed twice");
         }
     }
 
     Project& project_;
-    std::vector<Frame> frames_;
+    FrameStack frames_;
     bool formatRead_ = false;
-    // The scene being read: its members are kept until its kind is known.
-    SceneKind sceneKind_ = SceneKind::kUnknown;
-    MediaClip sceneClip_;
-    std::vector<TemplateClip> sceneTemplates_;
-    // The slot being read.
-    int32_t slotIndex_ = 0;
-    std::string slotIndexText_;
-    std::vector<std::string> slotImages_;
+    SceneDraft scene_;  // the scene being read
+    SlotDraft slot_;    // the slot being read
 };
 
 // What the root of a text says it is: its "format" and "version" members,
@@ -785,8 +973,8 @@ public:
     bool Key(const char* text, rapidjson::SizeType length, bool) {
         const std::string_view name(text, length);
         awaited_ = Awaited::kNone;
-        if (depth_ == 1 && !format && name == "format") awaited_ = Awaited::kFormat;
-        if (depth_ == 1 && !version && name == "version") awaited_ = Awaited::kVersion;
+        if (depth_ == 1 && !format && name == keys::kFormat) awaited_ = Awaited::kFormat;
+        if (depth_ == 1 && !version && name == keys::kVersion) awaited_ = Awaited::kVersion;
         return true;
     }
 
@@ -963,7 +1151,7 @@ template <typename Source>
     Identification identity;
     ParseWhole<kIdentifyParseFlags>(source, identity);
     if (identity.rootIsObject) {
-        if (!identity.format) NotAProject("no \"format\" member");
+        if (!identity.format) NotAProject(NoFormatMember());
         if (!identity.formatIsOurs) NotAProject(FormatMismatch(*identity.format));
         if (identity.version && *identity.version > kFormatVersion &&
             *identity.version <= std::numeric_limits<int32_t>::max())

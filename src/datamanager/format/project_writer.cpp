@@ -27,38 +27,38 @@ void PrintRect(JsonPrinter& printer, const std::optional<Rect>& rect) {
         return;
     }
     printer.BeginObject();
-    printer.Key("left");
+    printer.Key(keys::kLeft);
     printer.Integer(rect->left);
-    printer.Key("top");
+    printer.Key(keys::kTop);
     printer.Integer(rect->top);
-    printer.Key("right");
+    printer.Key(keys::kRight);
     printer.Integer(rect->right);
-    printer.Key("bottom");
+    printer.Key(keys::kBottom);
     printer.Integer(rect->bottom);
     printer.EndObject();
 }
 
 // The members of a media clip, in an object that is open.
 void PrintMediaClipMembers(JsonPrinter& printer, const MediaClip& clip) {
-    printer.Key("path");
+    printer.Key(keys::kPath);
     PrintPath(printer, clip.path);
-    printer.Key("startInFile");
+    printer.Key(keys::kStartInFile);
     PrintTime(printer, clip.startInFile);
-    printer.Key("endInFile");
+    printer.Key(keys::kEndInFile);
     PrintTime(printer, clip.endInFile);
-    printer.Key("rect");
+    printer.Key(keys::kRect);
     PrintRect(printer, clip.rect);
 }
 
 void PrintBackground(JsonPrinter& printer, const Background& background) {
     printer.BeginObject();
-    printer.Key("red");
+    printer.Key(keys::kRed);
     printer.Integer(background.red);
-    printer.Key("green");
+    printer.Key(keys::kGreen);
     printer.Integer(background.green);
-    printer.Key("blue");
+    printer.Key(keys::kBlue);
     printer.Integer(background.blue);
-    printer.Key("image");
+    printer.Key(keys::kImage);
     if (background.imagePath.empty())
         printer.Null();
     else
@@ -70,17 +70,17 @@ void PrintBackground(JsonPrinter& printer, const Background& background) {
 bool PrintProject(const ProjectParts& project, const ContentSink& sink) {
     JsonPrinter printer(sink);
     printer.BeginObject();
-    printer.Key("format");
+    printer.Key(keys::kFormat);
     printer.String(kFormatName);
-    printer.Key("version");
+    printer.Key(keys::kVersion);
     printer.Integer(kFormatVersion);
-    printer.Key("background");
+    printer.Key(keys::kBackground);
     PrintBackground(printer, project.background);
-    printer.Key("scenes");
+    printer.Key(keys::kScenes);
     printer.BeginArray();
     project.scenes(printer);
     printer.EndArray();
-    printer.Key("tracks");
+    printer.Key(keys::kTracks);
     printer.BeginObject();
     for (std::size_t track = 0; track < kTrackKindCount; ++track) {
         printer.Key(kTrackKinds[track].projectName);
@@ -124,16 +124,16 @@ void PrintPath(JsonPrinter& printer, std::string_view path) {
         return;
     }
     printer.BeginObject();
-    printer.Key(kBytesMember);
+    printer.Key(keys::kBytes);
     printer.String(ToHex(path));
     printer.EndObject();
 }
 
 void PrintVideoScene(JsonPrinter& printer, const MediaClip& clip) {
     printer.BeginObject();
-    printer.Key("kind");
-    printer.String("video");
-    printer.Key("clip");
+    printer.Key(keys::kKind);
+    printer.String(keys::kVideoKind);
+    printer.Key(keys::kClip);
     printer.BeginObject();
     PrintMediaClipMembers(printer, clip);
     printer.EndObject();
@@ -144,10 +144,37 @@ void PrintVideoScene(JsonPrinter& printer, const MediaClip& clip) {
 void PrintTrackClip(JsonPrinter& printer, const MediaClip& clip, double startInTrack) {
     printer.BeginObject();
     PrintMediaClipMembers(printer, clip);
-    printer.Key("startInTrack");
+    printer.Key(keys::kStartInTrack);
     PrintTime(printer, startInTrack);
     printer.EndObject();
     CountTrackClip();
+}
+
+namespace {
+
+// Whether text has token at at; if so, at moves past it and the JSON blanks
+// after it.
+bool Take(std::string_view text, std::size_t& at, std::string_view token) {
+    if (text.substr(at, token.size()) != token) return false;
+    at += token.size();
+    while (at < text.size() &&
+           (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r'))
+        ++at;
+    return true;
+}
+
+bool TakeString(std::string_view text, std::size_t& at, std::string_view value) {
+    if (text.substr(at, 1) != "\"" || text.substr(at + 1, value.size()) != value) return false;
+    at += 1 + value.size();
+    return Take(text, at, "\"");
+}
+
+}  // namespace
+
+bool StartsLikeProjectFile(std::string_view text) {
+    std::size_t at = 0;
+    return Take(text, at, "") && Take(text, at, "{") && TakeString(text, at, keys::kFormat) &&
+           Take(text, at, ":") && TakeString(text, at, kFormatName);
 }
 
 std::string FormatProjectText(const Project& project) {

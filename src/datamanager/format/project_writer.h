@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "datamanager/format/json_printer.h"
+#include "datamanager/format/project_keys.h"
 #include "datamanager/storage/save_account.h"
 #include "ztdatamanager/project.h"
 #include "ztdatamanager/project_file.h"
@@ -26,19 +27,19 @@ void PrintTrackClip(JsonPrinter& printer, const MediaClip& clip, double startInT
 template <typename Template>
 void PrintTemplate(JsonPrinter& printer, const Template& clip) {
     printer.BeginObject();
-    printer.Key("template");
+    printer.Key(keys::kTemplate);
     PrintPath(printer, clip.templatePath);
-    printer.Key("settings");
+    printer.Key(keys::kSettings);
     PrintPath(printer, clip.settingsPath);
-    printer.Key("slots");
+    printer.Key(keys::kSlots);
     printer.BeginArray();
     std::size_t imageCount = 0;
     for (const auto& [slot, images] : clip.slots) {
         imageCount += images.size();
         printer.BeginObject();
-        printer.Key("slot");
+        printer.Key(keys::kSlot);
         printer.Integer(slot);
-        printer.Key("images");
+        printer.Key(keys::kImages);
         printer.BeginArray();
         for (const auto& image : images) PrintPath(printer, image);
         printer.EndArray();
@@ -53,9 +54,9 @@ void PrintTemplate(JsonPrinter& printer, const Template& clip) {
 template <typename Templates>
 void PrintPhotoScene(JsonPrinter& printer, const Templates& templates) {
     printer.BeginObject();
-    printer.Key("kind");
-    printer.String("photo");
-    printer.Key("templates");
+    printer.Key(keys::kKind);
+    printer.String(keys::kPhotoKind);
+    printer.Key(keys::kTemplates);
     printer.BeginArray();
     for (const auto& clip : templates) PrintTemplate(printer, clip);
     printer.EndArray();

@@ -9,8 +9,7 @@
 namespace ztdatamanager {
 
 // A path that is UTF-8 is a JSON string; any other is an object whose one
-// member "bytes" gives each byte as two lowercase hexadecimal digits.
-inline constexpr char kBytesMember[] = "bytes";
+// member (keys::kBytes) gives each byte as two lowercase hexadecimal digits.
 
 // Well-formed UTF-8: no stray continuation bytes, overlong forms,
 // surrogates or code points beyond U+10FFFF.

@@ -1,7 +1,7 @@
 // What the data manager offers commands around saves: saving any file the
 // way projects are saved, checking a destination before a long conversion,
-// the cause of a failed SS_SaveProject, recognising a project file by its
-// first bytes, and removing temporary files when a signal ends the process.
+// the cause of a failed SS_SaveProject, and removing temporary files when a
+// signal ends the process.
 #include <new>
 
 #include "datamanager/storage/atomic_file.h"
@@ -20,13 +20,6 @@ std::string CannotSave(const std::string& path, const std::string& cause) {
 }
 
 // Skips JSON's white space in text from at.
-std::size_t SkipSpace(std::string_view text, std::size_t at) {
-    while (at < text.size() &&
-           (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r'))
-        ++at;
-    return at;
-}
-
 }  // namespace
 
 void ForgetSaveFailure() noexcept {
@@ -72,15 +65,6 @@ ReplacedFile LookAtReplacedFile(const std::string& path, std::size_t count) {
     ReplacedFile file;
     ReadReplacedStart(path, count, file.exists, file.start, file.error);
     return file;
-}
-
-bool StartsLikeProjectFile(std::string_view text) {
-    std::size_t at = SkipSpace(text, 0);
-    for (const std::string_view token : {"{", "\"format\"", ":", "\"ztpj\""}) {
-        if (text.substr(at, token.size()) != token) return false;
-        at = SkipSpace(text, at + token.size());
-    }
-    return true;
 }
 
 void RemoveSaveTemporaryFiles() noexcept { RemoveTemporaryFiles(); }
