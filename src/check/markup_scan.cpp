@@ -211,7 +211,28 @@ void CheckWrittenAttribute(const TiXmlAttribute& parsed, const WrittenAttribute&
                         "<?xml version=\"1.0\" encoding=\"UTF-8\"?> and save the script as UTF-8");
 }
 
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
 }  // namespace
+
+bool ReadAsUtf8(std::string_view text) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") return true;
+    text.remove_prefix(std::min(text.size(), text.find_first_not_of(" \t\r\n")));
+    if (text.substr(0, 5) != "<?xml") return false;
+    const std::string_view declaration = text.substr(0, text.find("?>"));
+    const std::size_t encoding = declaration.find("encoding");
+    if (encoding == std::string_view::npos) return true;
+    const std::size_t open = declaration.find_first_of("\"'", encoding);
+    if (open == std::string_view::npos) return true;
+    const std::size_t close = declaration.find(declaration[open], open + 1);
+    const std::string_view name = declaration.substr(open + 1, close - open - 1);
+    return name.empty() || EqualIgnoringCase(name, "UTF-8") || EqualIgnoringCase(name, "UTF8");
+}
 
 Markup ScanMarkup(std::string_view text, bool utf8) {
     Markup markup;

@@ -848,29 +848,6 @@ std::string ScriptText(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-// Whether the XML parser reads text as UTF-8: after a byte order mark, or
-// a declaration that names UTF-8 or no encoding.
-bool ReadAsUtf8(std::string_view text) {
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") return true;
-    text.remove_prefix(std::min(text.size(), text.find_first_not_of(" \t\r\n")));
-    if (text.substr(0, 5) != "<?xml") return false;
-    const std::string_view declaration = text.substr(0, text.find("?>"));
-    const std::size_t encoding = declaration.find("encoding");
-    if (encoding == std::string_view::npos) return true;
-    const std::size_t open = declaration.find_first_of("\"'", encoding);
-    if (open == std::string_view::npos) return true;
-    const std::size_t close = declaration.find(declaration[open], open + 1);
-    const std::string_view name = declaration.substr(open + 1, close - open - 1);
-    return name.empty() || EqualIgnoringCase(name, "UTF-8") || EqualIgnoringCase(name, "UTF8");
-}
-
 std::string ParseError(const TiXmlDocument& document, const Markup& markup) {
     std::string reason = document.ErrorDesc();
     switch (document.ErrorId()) {

@@ -23,14 +23,15 @@ for ((i = 0; i < ${#layers[@]}; i++)); do
     fi
   done
 done
-inner=$(grep -rn -E '#include "(common|platform|settings|driver|tracks|check|datamanager)/' \
-  "$tools" --exclude-dir=ztpj | grep -v -E ':#include "check/script_check\.h"$' || true)
+inner=$(grep -rn -E '#include "(common|platform|settings|driver|tracks|check|lsp|datamanager)/' \
+  "$tools" --exclude-dir=ztpj |
+  grep -v -E ':#include "(check/script_check|lsp/language_server)\.h"$' || true)
 if [ -n "$inner" ]; then
-  echo "the commands include converter headers other than check/script_check.h:" >&2
+  echo "the commands include converter headers other than the public ones:" >&2
   echo "$inner" >&2
   status=1
 fi
-private=$(grep -rn -E '#include "(common|settings|driver|tracks|check|datamanager)/' "$tools/ztpj" || true)
+private=$(grep -rn -E '#include "(common|settings|driver|tracks|check|lsp|datamanager)/' "$tools/ztpj" || true)
 if [ -n "$private" ]; then
   echo "tools/ztpj includes converter headers:" >&2
   echo "$private" >&2
