@@ -394,4 +394,55 @@ TEST_F(OutputSchemaTest, CheckReportsAndTheirFindingsAreValid) {
     EXPECT_NE(Invalid("check-report.schema.json", {lacking.dump()}), "");
 }
 
+TEST_F(OutputSchemaTest, ShowAndCheckDocumentsAreValid) {
+    const std::string bin = fs::path(XMLTOZTPJ_COMMAND).parent_path().string();
+    const std::string demo = scratch / "demo.ztpj";
+    ASSERT_EQ(RunCommand(XMLTOZTPJ_COMMAND, {"-q", bin + "/demo/demo.xml", demo}).status, 0);
+    const std::vector<std::string> projects = {
+        demo, scratch.Write("every-form.ztpj", ztdatamanager::FormatProjectText(EveryForm())),
+        scratch.Write("empty.ztpj", ztdatamanager::FormatProjectText({})),
+        scratch.Write("broken.ztpj", "{"), scratch / "absent.ztpj"};
+    for (const char* command : {"show", "check"}) {
+        std::vector<std::string> arguments = {command, "--format", "json"};
+        arguments.insert(arguments.end(), projects.begin(), projects.end());
+        const CommandResult result = RunCommand(ZTPJ_COMMAND, arguments);
+        EXPECT_EQ(result.status, 3) << command;
+        const std::string schema = std::string("ztpj-") + command + ".schema.json";
+        EXPECT_EQ(Invalid(schema, {result.out}), "") << command;
+
+        const json written = json::parse(result.out);
+        ASSERT_EQ(written["projects"].size(), projects.size()) << command;
+        const std::string figure = command == std::string("show") ? "scenes" : "checked";
+        const struct {
+            std::string pointer;
+            json value;
+        } refused[] = {
+            {"/projects/0/" + figure, -1},
+            {"/projects/0/extra", 1},
+            {"/projects/4/error", nullptr},
+            {"/summary/unreadable", "1"},
+        };
+        for (const auto& edit : refused) {
+            json edited = written;
+            edited[json::json_pointer(edit.pointer)] = edit.value;
+            EXPECT_NE(Invalid(schema, {edited.dump()}), "") << command << " " << edit.pointer;
+        }
+    }
+}
+
+TEST_F(OutputSchemaTest, CheckStatesAFileMissingWithItsReasonOnly) {
+    const std::string project =
+        scratch.Write("p.ztpj", ztdatamanager::FormatProjectText(EveryForm()));
+    const json written =
+        json::parse(RunCommand(ZTPJ_COMMAND, {"check", "--format", "json", project}).out);
+    const json& file = written["projects"][0]["files"][0];
+    ASSERT_EQ(file["state"], "missing") << file;
+    json present = written;
+    present["projects"][0]["files"][0]["state"] = "present";
+    json unexplained = written;
+    unexplained["projects"][0]["files"][0].erase("reason");
+    EXPECT_NE(Invalid("ztpj-check.schema.json", {present.dump()}), "");
+    EXPECT_NE(Invalid("ztpj-check.schema.json", {unexplained.dump()}), "");
+}
+
 }  // namespace

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
 #include "run_command.h"
 #include "scratch.h"
 #include "ztdatamanager/project_file.h"
@@ -276,7 +278,8 @@ TEST_F(ZtpjToolTest, CommandLines) {
         {{"show"},
          64,
          "",
-         "ztpj show: expected one or more PROJECT arguments\nusage: ztpj show PROJECT...\n"
+         "ztpj show: expected one or more PROJECT arguments\n"
+         "usage: ztpj show PROJECT... [--format FORMAT]\n"
          "Try 'ztpj show --help' for more information.\n"},
         {{"check", "--verbose"}, 64, "", "ztpj check: unknown option --verbose\n"},
         {{"show", "-d.ztpj"}, 64, "", "ztpj show: unknown option -d.ztpj\n"},
@@ -303,8 +306,8 @@ TEST_F(ZtpjToolTest, CommandLines) {
         {{"draw", "--", "-d.ztpj"}, 0, "<?xml ", ""},
         {{"--help"}, 0, "Usage: ztpj COMMAND ARGUMENTS\n", ""},
         {{"-h"}, 0, "Usage: ztpj COMMAND ARGUMENTS\n", ""},
-        {{"show", "--help"}, 0, "Usage: ztpj show PROJECT...\n", ""},
-        {{"check", project, "-h"}, 0, "Usage: ztpj check PROJECT...\n", ""},
+        {{"show", "--help"}, 0, "Usage: ztpj show PROJECT... [--format FORMAT]\n", ""},
+        {{"check", project, "-h"}, 0, "Usage: ztpj check PROJECT... [--format FORMAT]\n", ""},
         {{"draw", "--help"}, 0, "U" + drawUsage.substr(1), ""},
         {{"--version"}, 0, "ztpj ", ""},
         {{"show", project}, 0, "Project ", ""},
@@ -439,3 +442,67 @@ TEST_F(ZtpjToolTest, CheckTakesSeveralProjects) {
 }
 
 }  // namespace
+
+// --format json: one document for all the projects, an entry each in the
+// order given (one that cannot be read with its error, told on standard
+// error as well), their counts in the summary, and the text form's exit
+// statuses.
+TEST_F(ZtpjToolTest, ShowAndCheckWriteOneJsonDocument) {
+    Project project;
+    project.background = {1, 2, 3, ""};
+    const std::string gone = Media("gone.png", false);
+    const std::string here = Media("here.avi");
+    project.scenes = {
+        PhotoScene{{TemplateClip{here, gone, {{0, {gone, gone}}, {3, {here}}}}}},
+        VideoScene{{here, kNone, kNone, std::nullopt}},
+    };
+    project.musicTrack = {{{here, kNone, kNone, std::nullopt}, 1.0}};
+    const std::string path = Write(project);
+    const std::string absent = scratch_ / "absent.ztpj";
+
+    const CommandResult shown = Run({"show", "--format", "json", path, absent});
+    EXPECT_EQ(shown.status, 3);
+    EXPECT_THAT(shown.err, HasSubstr(absent + ": "));
+    const nlohmann::json show = nlohmann::json::parse(shown.out);
+    const nlohmann::json figures = {
+        {"file", path},
+        {"background", {{"red", 1}, {"green", 2}, {"blue", 3}}},
+        {"scenes", 2},
+        {"videoScenes", 1},
+        {"photoScenes", 1},
+        {"templateClips", 1},
+        {"images", 3},
+        {"tracks", {{"effect", 0}, {"illustration", 0}, {"music", 1}, {"text", 0}}},
+        {"trackClips", 1},
+        {"files", 2}};
+    EXPECT_EQ(show["projects"][0], figures);
+    EXPECT_EQ(show["projects"][1]["file"], absent);
+    EXPECT_THAT(show["projects"][1]["error"].get<std::string>(), StartsWith(absent + ": "));
+    EXPECT_EQ(show["summary"], (nlohmann::json{{"projects", 2},
+                                               {"unreadable", 1},
+                                               {"scenes", 2},
+                                               {"templateClips", 1},
+                                               {"images", 3},
+                                               {"trackClips", 1}}));
+
+    const CommandResult checked = Run({"check", "--format", "json", path, path});
+    EXPECT_EQ(checked.status, 1);
+    const nlohmann::json check = nlohmann::json::parse(checked.out);
+    const nlohmann::json files = {
+        {{"path", here}, {"usedBy", "scene 1 template 1"}, {"state", "present"}},
+        {{"path", gone},
+         {"usedBy", "scene 1 template 1 settings"},
+         {"state", "missing"},
+         {"reason", (scratch_ / "gone.png") + " does not exist"}}};
+    for (int i : {0, 1})
+        EXPECT_EQ(
+            check["projects"][i],
+            (nlohmann::json{{"file", path}, {"files", files}, {"checked", 2}, {"missing", 1}}));
+    EXPECT_EQ(check["summary"],
+              (nlohmann::json{{"projects", 2}, {"unreadable", 0}, {"checked", 4}, {"missing", 2}}));
+
+    Project complete;
+    complete.scenes = {VideoScene{{here, kNone, kNone, std::nullopt}}};
+    EXPECT_EQ(Run({"check", "--format", "json", Write(complete, "complete.ztpj")}).status, 0);
+    EXPECT_EQ(Run({"show", "--format", "yaml", path}).status, 64);
+}

@@ -17,23 +17,17 @@
 
 namespace ztpj {
 
-namespace {
-
-int RunOnProject(const char* command, const std::string& path, bool separate,
-                 const ProjectBody& body) {
-    const ztdatamanager::LoadResult loaded = ztdatamanager::LoadProjectFile(path);
-    if (!loaded.ok()) {
-        Tell(std::string("ztpj ") + command, loaded.error);
-        return kExitBadProject;
-    }
-    if (separate) std::cout << "\n";
-    return body(*loaded.project, path);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void AddProjects(CLI::App& command, Arguments& projects, const char* description, bool several) {
     command.add_option(kProjectsName, projects, description)->option_text(several ? "..." : "");
+}
+
+void AddFormatOption(CLI::App& command, std::string& format, const char* json) {
+    const std::string description =
+        std::string("text (the default) for people; json for one JSON\ndocument ") + json;
+    AddValueOption(command, "--format", format, "FORMAT", "a FORMAT", description.c_str())
+        ->check(CLI::IsMember({"text", "json"}));
 }
 
 CLI::Option* AddValueOption(CLI::App& command, const char* names, std::string& value,
@@ -44,17 +38,22 @@ CLI::Option* AddValueOption(CLI::App& command, const char* names, std::string& v
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 }
 
-int RunOnProjects(const char* command, const Arguments& projects, const ProjectBody& body) {
+int ForEachProject(const char* command, const Arguments& projects, const ProjectBody& body,
+                   const Unreadable& unreadable) {
     if (projects.empty()) throw UsageError("expected one or more PROJECT arguments");
     static_assert(kExitOk < kExitFailure && kExitFailure < kExitBadProject,
                   "the worst status of several projects is the highest");
     int status = kExitOk;
-    bool shown = false;
     for (const std::string& path : projects) {
         try {
-            const int projectStatus = RunOnProject(command, path, shown, body);
-            shown = shown || projectStatus != kExitBadProject;
-            status = std::max(status, projectStatus);
+            const ztdatamanager::LoadResult loaded = ztdatamanager::LoadProjectFile(path);
+            if (loaded.ok()) {
+                status = std::max(status, body(*loaded.project, path));
+                continue;
+            }
+            Tell(std::string("ztpj ") + command, loaded.error);
+            unreadable(path, loaded.error);
+            status = kExitBadProject;
         } catch (const std::bad_alloc&) {
             std::fprintf(stderr, "ztpj %s: out of memory: \"", command);
             WritePrintable(stderr, path.c_str());
@@ -66,6 +65,18 @@ int RunOnProjects(const char* command, const Arguments& projects, const ProjectB
         }
     }
     return status;
+}
+
+int RunOnProjects(const char* command, const Arguments& projects, const ProjectBody& body) {
+    bool shown = false;
+    return ForEachProject(
+        command, projects,
+        [&](const ztdatamanager::Project& project, const std::string& path) {
+            if (shown) std::cout << "\n";
+            shown = true;
+            return body(project, path);
+        },
+        [](const std::string&, const std::string&) {});
 }
 
 int OutputFailed(const char* command, std::ostream& out) {

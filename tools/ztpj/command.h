@@ -50,6 +50,9 @@ constexpr char kProjectsName[] = "PROJECT";
 // is true.
 void AddProjects(CLI::App& command, Arguments& projects, const char* description, bool several);
 
+// Declares --format: text, or json for one JSON document (of what: json).
+void AddFormatOption(CLI::App& command, std::string& format, const char* json);
+
 // Declares an option that takes a value, the last one given counting:
 // form is how usage and help show the value ("FILE"), and needs what the
 // message of a missing value says it needs ("a FILE"). Returns the option,
@@ -60,6 +63,19 @@ CLI::Option* AddValueOption(CLI::App& command, const char* names, std::string& v
 // What a command does with one project that could be read; path is as given.
 using ProjectBody =
     std::function<int(const ztdatamanager::Project& project, const std::string& path)>;
+
+// What a command does with a project that cannot be read, beside the
+// message on standard error: path as given, and why.
+using Unreadable = std::function<void(const std::string& path, const std::string& error)>;
+
+// Reads each project in turn and runs body on it (no project at all is a
+// UsageError); one that cannot be read is reported on standard error,
+// given to unreadable, and counts kExitBadProject, and the next one still
+// runs. The exit status is the worst of the projects' (kExitBadProject,
+// then kExitFailure, then kExitOk). Running out of memory stops at the
+// project it happened in, with kExitFailure.
+int ForEachProject(const char* command, const Arguments& projects, const ProjectBody& body,
+                   const Unreadable& unreadable);
 
 // Runs body on each project in turn (no project at all is a UsageError).
 // One that cannot be read is reported on standard error with

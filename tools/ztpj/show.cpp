@@ -1,13 +1,16 @@
 // ztpj show: the project as an indented tree, scenes and clips numbered
-// from 1 in playing order, slots by their index.
+// from 1 in playing order, slots by their index; or its summary as JSON.
 #include <CLI/CLI.hpp>
 
 #include <iostream>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 
 #include "command.h"
+#include "json_document.h"
+#include "media_files.h"
 #include "ztdatamanager/track_kinds.h"
 
 namespace ztpj {
@@ -139,6 +142,43 @@ int Show(const Project& project, const std::string& path) {
     return out.Finish() ? kExitOk : OutputFailed("show", std::cout);
 }
 
+// The project in figures: its background, its scenes by kind, their
+// template clips and images, each track's clips, and the files it names.
+int Summarize(const Project& project, Json& entry) {
+    const ztdatamanager::Background& background = project.background;
+    Json shown = {{"red", background.red}, {"green", background.green}, {"blue", background.blue}};
+    if (!background.imagePath.empty()) shown["image"] = background.imagePath;
+    std::size_t videoScenes = 0, templateClips = 0, images = 0;
+    for (const ztdatamanager::Scene& scene : project.scenes) {
+        if (std::holds_alternative<VideoScene>(scene)) {
+            ++videoScenes;
+            continue;
+        }
+        for (const TemplateClip& clip : std::get<PhotoScene>(scene).templates) {
+            ++templateClips;
+            for (const auto& slot : clip.slots) images += slot.second.size();
+        }
+    }
+    Json tracks = Json::object();
+    std::size_t trackClips = 0;
+    for (const ztdatamanager::TrackKindInfo& track : ztdatamanager::kTrackKinds) {
+        tracks[track.projectName] = (project.*track.clips).size();
+        trackClips += (project.*track.clips).size();
+    }
+    std::set<std::string> files;
+    for (const MediaUse& use : MediaUses(project)) files.insert(use.path);
+    entry["background"] = std::move(shown);
+    entry["scenes"] = project.scenes.size();
+    entry["videoScenes"] = videoScenes;
+    entry["photoScenes"] = project.scenes.size() - videoScenes;
+    entry["templateClips"] = templateClips;
+    entry["images"] = images;
+    entry["tracks"] = std::move(tracks);
+    entry["trackClips"] = trackClips;
+    entry["files"] = files.size();
+    return kExitOk;
+}
+
 }  // namespace
 
 Run DefineShow(CLI::App& command) {
@@ -148,13 +188,20 @@ Run DefineShow(CLI::App& command) {
         "and images; then the clips of the effect, illustration, music and text tracks.");
     auto projects = std::make_shared<Arguments>();
     AddProjects(command, *projects, "the .ztpj projects to show, in order", true);
+    auto format = std::make_shared<std::string>("text");
+    AddFormatOption(command, *format, "of each project's figures");
     command.footer(
         "Exit status (of the worst project when there are several):\n"
         "  0   shown\n"
         "  1   the output failed, or memory ran out\n"
         "  3   a project cannot be read\n"
         "  64  wrong command line");
-    return [projects] { return RunOnProjects("show", *projects, Show); };
+    return [projects, format] {
+        if (*format == "json")
+            return WriteJsonDocument("show", *projects, Summarize,
+                                     {"scenes", "templateClips", "images", "trackClips"});
+        return RunOnProjects("show", *projects, Show);
+    };
 }
 
 }  // namespace ztpj

@@ -1,5 +1,5 @@
 // The check's findings as the page shows them, read from the structured
-// output of `xmltoztpj --check --format json` (one JSON object a finding):
+// output of `xmltoztpj --check --format jsonl` (one JSON object a finding):
 // a value holding a newline or anything that looks like a finding stays
 // inside its message. The page recognises the findings about files that
 // are not there, since a browser has only the files it was given.

@@ -1,6 +1,6 @@
 // The playground's worker: runs the xmltoztpj and ztpj commands, compiled to
 // WebAssembly, on a script, off the page's main thread. Each round is the
-// script checked (xmltoztpj --check --format json), converted (xmltoztpj,
+// script checked (xmltoztpj --check --format jsonl), converted (xmltoztpj,
 // trace on), and the project shown and drawn (ztpj show, ztpj draw), exactly
 // as the commands do it on a desktop, in an in-memory file system laid out
 // as a host directory: the program's directory with the default theme
@@ -111,7 +111,7 @@ function standInForUnchecked(findings, folders) {
 }
 
 function checkedFindings() {
-  return readFindings(run(converter, ['--check', '--format', 'json', 'script.xml']).out.join('\n'));
+  return readFindings(run(converter, ['--check', '--format', 'jsonl', 'script.xml']).out.join('\n'));
 }
 
 function check() {

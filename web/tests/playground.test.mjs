@@ -32,7 +32,7 @@ function nativeCounts(script) {
     writeFileSync(join(host, 'script.xml'), script);
     let output;
     try {
-      output = execFileSync(join(host, 'xmltoztpj'), ['--check', '--format', 'json', 'script.xml'], { cwd: host, stdio: 'pipe', maxBuffer: 1 << 28 });
+      output = execFileSync(join(host, 'xmltoztpj'), ['--check', '--format', 'jsonl', 'script.xml'], { cwd: host, stdio: 'pipe', maxBuffer: 1 << 28 });
     } catch (failed) {
       output = failed.stdout;
     }
