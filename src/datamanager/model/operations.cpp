@@ -12,6 +12,7 @@
 #include "datamanager/model/registry.h"
 #include "datamanager/storage/save_account.h"
 #include "datamanager/storage/save_failure.h"
+#include "datamanager/storage/thread_state.h"
 #include "ztdatamanager/ztdatamanager.h"
 
 namespace {
@@ -77,6 +78,12 @@ ProjectHandle SS_CreateNewProject(void) {
 
 int32_t SS_SaveProject(ProjectHandle project, const char* path) {
     ztdatamanager::ForgetSaveFailure();
+    // Where the thread keeps the save's outcome: a save whose outcome could
+    // not be told is not made.
+    if (!ztdatamanager::ThisThreadsState()) {
+        ztdatamanager::NoteSaveFailure(std::string());  // told as "out of memory"
+        return kRefused;
+    }
     ztdatamanager::SaveAccount account;  // what the writer writes, for LastSavedProject
     // A save that fails leaves the project as it was.
     const int32_t status = RunStatus(Affected::Nothing(), [&](Registry& registry) {

@@ -5,25 +5,28 @@
 #include <optional>
 #include <utility>
 
+#include "datamanager/storage/thread_state.h"
+
 namespace ztdatamanager {
 
 namespace {
 
 thread_local SaveAccount* accountInProgress = nullptr;
 thread_local bool keepSavedFiles = false;
-thread_local std::optional<SavedProject> lastSaved;
 thread_local int saveDescriptor = -1;
 
 }  // namespace
 
 SaveAccount::SaveAccount() noexcept : keepFiles_(keepSavedFiles) {
-    lastSaved.reset();
+    if (ThreadState* state = ThisThreadsStateIfMade()) state->lastSaved.reset();
     accountInProgress = this;
 }
 
 SaveAccount::~SaveAccount() { accountInProgress = nullptr; }
 
-void SaveAccount::Keep() noexcept { lastSaved = std::move(saved_); }
+void SaveAccount::Keep() noexcept {
+    if (ThreadState* state = ThisThreadsStateIfMade()) state->lastSaved = std::move(saved_);
+}
 
 void CountVideoScene() noexcept {
     if (SaveAccount* account = accountInProgress) {
@@ -82,6 +85,9 @@ void SaveProjectsToDescriptor(int fd) { saveDescriptor = fd; }
 
 int SaveDescriptor() noexcept { return saveDescriptor; }
 
-const SavedProject* LastSavedProject() { return lastSaved ? &*lastSaved : nullptr; }
+const SavedProject* LastSavedProject() {
+    const ThreadState* state = ThisThreadsStateIfMade();
+    return state && state->lastSaved ? &*state->lastSaved : nullptr;
+}
 
 }  // namespace ztdatamanager

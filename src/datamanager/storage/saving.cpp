@@ -6,13 +6,13 @@
 
 #include "datamanager/storage/atomic_file.h"
 #include "datamanager/storage/save_failure.h"
+#include "datamanager/storage/thread_state.h"
 #include "ztdatamanager/project_file.h"
 
 namespace ztdatamanager {
 
 namespace {
 
-thread_local std::string lastSaveFailure;
 thread_local bool saveFailureNoted = false;
 
 std::string CannotSave(const std::string& path, const std::string& cause) {
@@ -23,17 +23,20 @@ std::string CannotSave(const std::string& path, const std::string& cause) {
 }  // namespace
 
 void ForgetSaveFailure() noexcept {
-    lastSaveFailure.clear();
+    if (ThreadState* state = ThisThreadsStateIfMade()) state->lastSaveFailure.clear();
     saveFailureNoted = false;
 }
 
+// Without room for the message, LastSaveFailure says "out of memory".
 bool NoteSaveFailure(const std::string& message) noexcept {
     if (saveFailureNoted) return false;
     saveFailureNoted = true;
-    try {
-        lastSaveFailure = message;
-    } catch (const std::bad_alloc&) {
-        lastSaveFailure.clear();  // no room for the message: LastSaveFailure says so
+    if (ThreadState* state = ThisThreadsStateIfMade()) {
+        try {
+            state->lastSaveFailure = message;
+        } catch (const std::bad_alloc&) {
+            state->lastSaveFailure.clear();
+        }
     }
     return false;
 }
@@ -41,8 +44,9 @@ bool NoteSaveFailure(const std::string& message) noexcept {
 bool SaveFailureNoted() noexcept { return saveFailureNoted; }
 
 std::string LastSaveFailure() {
-    if (saveFailureNoted && lastSaveFailure.empty()) return "out of memory";
-    return lastSaveFailure;
+    const ThreadState* state = ThisThreadsStateIfMade();
+    if (saveFailureNoted && (!state || state->lastSaveFailure.empty())) return "out of memory";
+    return state ? state->lastSaveFailure : std::string();
 }
 
 SaveResult SaveFileContents(const std::string& path, std::string_view contents) {
