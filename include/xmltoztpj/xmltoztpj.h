@@ -1,4 +1,14 @@
 // xmltoztpj: converts a slideshow script (XML) into a .ztpj project file.
+//
+// ConvertXmlToZtpj is a C++ function: the library's contract is its C++
+// (decorated) name, _Z16ConvertXmlToZtpjPcS_ under the Itanium ABI that GCC
+// and Clang use, which the library exports alone (the Windows DLL also
+// under Microsoft's x64 name, ?ConvertXmlToZtpj@@YAHPEAD0@Z). A C program
+// calls it through a wrapper of one line, compiled as C++:
+//   extern "C" int xmltoztpj_convert(char* s, char* p) { return ConvertXmlToZtpj(s, p); }
+// with `int xmltoztpj_convert(char*, char*);` declared for the C side and the
+// program linked as C++ (examples/embedding has both, built with CMake and
+// with make).
 #ifndef XMLTOZTPJ_XMLTOZTPJ_H
 #define XMLTOZTPJ_XMLTOZTPJ_H
 

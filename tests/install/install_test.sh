@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and moves the install elsewhere,
-# then builds a tiny consumer against it twice, through the CMake package
-# and through pkg-config, each with the installed theme beside it, and
-# converts with both and with the installed command; checks the installed
-# documentation, examples and, when the build made them, the man pages.
+# then builds the embedding example's hosts against it twice, through the
+# CMake package and through pkg-config (make), each with the installed theme
+# beside it, and converts with them and with the installed command; checks
+# the installed documentation, examples and, when the build made them, the
+# man pages.
 # Usage: install_test.sh BUILD_DIR SOURCE_DIR [man]
 set -euo pipefail
 build_dir=$1
@@ -34,30 +35,35 @@ printf '<Slideshow><MainTrack><PhotoScene><image name="Z:%s"/></PhotoScene></Mai
 # Converts with a consumer program and checks that every file the project
 # names exists, the default theme's among them.
 convert_with() {
+  rm -f "$scratch/consumer.ztpj"
   "$1" "$scratch/s.xml" "$scratch/consumer.ztpj" >/dev/null
   "$prefix/bin/ztpj" check "$scratch/consumer.ztpj" >/dev/null
   grep -q 'Themes\\\\default.swf' "$scratch/consumer.ztpj"
 }
 
-cmake -S "$source_dir/tests/install/consumer" -B "$scratch/cmake-consumer" \
+# The embedding example, as its users build it: with CMake and with make, in
+# copies of its folder, each host (C++ and C) converting with the theme
+# beside it.
+cp -r "$source_dir/examples/embedding" "$scratch/cmake-example"
+cmake -S "$scratch/cmake-example" -B "$scratch/cmake-example/build" \
   -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
-cmake --build "$scratch/cmake-consumer" >/dev/null
-convert_with "$scratch/cmake-consumer/consumer"
+cmake --build "$scratch/cmake-example/build" >/dev/null
+convert_with "$scratch/cmake-example/build/host"
+convert_with "$scratch/cmake-example/build/c_host"
 
-mkdir "$scratch/pc-consumer"
-# shellcheck disable=SC2046  # pkg-config's flags are words
-"${CXX:-c++}" -std=c++17 "$source_dir/tests/install/consumer/consumer.cpp" \
-  $(pkg-config --cflags --libs xmltoztpj) -Wl,-rpath,"$(pkg-config --variable=libdir xmltoztpj)" \
-  -o "$scratch/pc-consumer/consumer"
-cp -r "$(pkg-config --variable=themedir xmltoztpj)" "$scratch/pc-consumer/Themes"
-convert_with "$scratch/pc-consumer/consumer"
+cp -r "$source_dir/examples/embedding" "$scratch/make-example"
+make -s -C "$scratch/make-example" >/dev/null
+convert_with "$scratch/make-example/host"
+convert_with "$scratch/make-example/c_host"
+nm "$scratch/make-example/c_host.o" | grep -q ' U xmltoztpj_convert$'
 
 # The installed command finds its theme, its libraries and the examples
 # from its own directory.
 "$prefix/bin/xmltoztpj" --quiet "$doc/examples/demo/demo.xml" "$scratch/demo.ztpj"
 "$prefix/bin/ztpj" check "$scratch/demo.ztpj"
 for file in README.md docs/script-format.md docs/ztpj-format.md docs/embedding.md \
-    docs/demo-timeline.svg schemas/script.xsd schemas/ztpj.schema.json examples/faulty/faulty.xml; do
+    docs/demo-timeline.svg schemas/script.xsd schemas/ztpj.schema.json examples/faulty/faulty.xml \
+    examples/embedding/CMakeLists.txt examples/embedding/Makefile; do
   test -f "$doc/$file" || { echo "not installed: $doc/$file" >&2; exit 1; }
 done
 

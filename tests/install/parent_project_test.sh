@@ -21,7 +21,7 @@ fi
 
 program() { find "$scratch/build" -name "$1" -type f -perm -u+x | head -n 1; }
 printf '<Slideshow><BackgroundColor R="7"/></Slideshow>' >"$scratch/s.xml"
-"$(program consumer)" "$scratch/s.xml" "$scratch/parent.ztpj" >/dev/null
+"$(program host)" "$scratch/s.xml" "$scratch/parent.ztpj" >/dev/null
 red=$("$(program background_red)" "$scratch/parent.ztpj")
 [[ $red == 7 ]] || { echo "the project read back has red $red, not 7" >&2; exit 1; }
 echo "a parent project builds the libraries alone through add_subdirectory() and uses them from C++14"
