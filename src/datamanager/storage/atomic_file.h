@@ -1,7 +1,7 @@
 // Replacing a file's contents so that readers see the old file or the new
 // one, never a part of either, and so that a save replaces nothing but a
-// regular file. The only code of the data manager that differs between
-// Windows and POSIX.
+// regular file. The file calls under it, which differ between Windows and
+// POSIX, are the platform layer's (platform/file_system.h).
 #ifndef ZTDATAMANAGER_ATOMIC_FILE_H
 #define ZTDATAMANAGER_ATOMIC_FILE_H
 
