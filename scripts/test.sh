@@ -2,12 +2,14 @@
 # Installs what is needed, builds from nothing and runs every test, the
 # quick stage first so that a break shows within a minute or two:
 #   1. the Linux build and its whole suite;
-#   2. the benchmark, built, not run, and its script generator's tests;
-#   3. the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer;
-#   4. valgrind memcheck of the demo conversion and of the hostile scripts;
-#   5. a short run of every fuzz target (fuzz/run.sh runs them long);
-#   6. the Windows build, cross-compiled, with its suite under Wine;
-#   7. the browser playground, built and tested in headless Chromium.
+#   2. its Debian package (CPack), installed, used and purged: as root only,
+#      where no such package or file of it is there already;
+#   3. the benchmark, built, not run, and its script generator's tests;
+#   4. the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer;
+#   5. valgrind memcheck of the demo conversion and of the hostile scripts;
+#   6. a short run of every fuzz target (fuzz/run.sh runs them long);
+#   7. the Windows build, cross-compiled, with its suite under Wine;
+#   8. the browser playground, built and tested in headless Chromium.
 # The Linux builds treat compiler warnings as errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,6 +22,8 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DXMLTOZTPJ_BUILD_BENCH=OF
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 echo "quick stage passed: the build and its suite"
+
+bash tests/package/deb_test.sh build
 
 cmake -S . -B build -DXMLTOZTPJ_BUILD_BENCH=ON
 cmake --build build -j"$jobs"
