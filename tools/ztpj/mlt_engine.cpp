@@ -51,8 +51,24 @@ void ChooseCodecs(Mlt::Consumer& consumer, const std::string& container) {
 
 MltEngine::MltEngine() = default;
 
+#ifdef XMLTOZTPJ_ADDRESS_SANITIZER
+// MLT and its modules keep memory of their own to the end (MLT 7.12):
+// not ours to report. The modules stay loaded, and the stacks of
+// allocations are followed through code without frame pointers, so that
+// the leak checker can name them.
+extern "C" __attribute__((visibility("default"))) const char* __asan_default_options() {
+    return "fast_unwind_on_malloc=0";
+}
+
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
+    return "leak:libmlt\nleak:libav\nleak:libx264\nleak:libQt\nleak:libfontconfig\nleak:libpango\n";
+}
+#endif
+
 MltEngine::~MltEngine() {
+#ifndef XMLTOZTPJ_ADDRESS_SANITIZER
     if (tried_ && problem_.empty()) Mlt::Factory::close();
+#endif
 }
 
 const std::string& MltEngine::Start() {
