@@ -139,12 +139,15 @@ private:
         EXPECT_NE(std::find(statuses.begin(), statuses.end(), run.status), statuses.end())
             << what << ": exit status " << run.status << "\n"
             << run.err;
-        // The command's own message ("xmltoztpj: ...", "ztpj show: ..."),
+        // The command's own message ("xmltoztpj: ...", "ztpj show: ...", or
+        // a finding at the script it was given, "SCRIPT:LINE:COLUMN: ..."),
         // not the runtime's.
         if (run.status != case_.done) {
             const std::string program = case_.command[0].substr(case_.command[0].rfind('/') + 1);
             const std::string prefix = run.err.substr(0, run.err.find(':'));
-            EXPECT_TRUE(prefix == program || prefix == program + " " + case_.command[1])
+            const std::vector<std::string>& words = case_.command;
+            EXPECT_TRUE(prefix == program || prefix == program + " " + case_.command[1] ||
+                        std::find(words.begin() + 1, words.end(), prefix) != words.end())
                 << what << ": exit status " << run.status << "\n"
                 << run.err;
         }

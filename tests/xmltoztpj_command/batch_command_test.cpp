@@ -191,7 +191,7 @@ TEST_F(BatchCommandTest, AFailingScriptLeavesTheOthersWritten) {
     const std::vector<std::string> said = Lines(result.err);
     ASSERT_FALSE(said.empty());
     EXPECT_EQ(said.back(), "xmltoztpj: converted 2 of 3 scripts into " + out + ": 1 not converted");
-    EXPECT_NE(result.err.find("xmltoztpj: " + scripts[1] + ": line 1, column "), std::string::npos)
+    EXPECT_NE(result.err.find(scripts[1] + ":1:12: error: \"a\" is not closed"), std::string::npos)
         << result.err;
 }
 

@@ -38,9 +38,8 @@ TEST_F(CommandLineTest, WrongCommandLinesAreToldAndDoNothing) {
         std::string firstLine;
     } cases[] = {
         {{}, kUsageError, "SCRIPT is required"},
-        {{"--bogus", script, project},
-         kUsageError,
-         "The following argument was not expected: --bogus"},
+        {{"--bogus", script, project}, kUsageError, "unknown option '--bogus'"},
+        {{script, "-x", project}, kUsageError, "unknown option '-x'"},
         {{script},
          kUsageError,
          "PROJECT is required: give SCRIPT PROJECT, or -o DIRECTORY SCRIPT..."},
@@ -111,6 +110,43 @@ TEST_F(CommandLineTest, HelpListsTheFormsAndTheExitStatuses) {
           "  2   with --check: errors", "  64  the command line is wrong: nothing was done"})
         EXPECT_NE(result.out.find(std::string("\n") + line + "\n"), std::string::npos) << line;
     EXPECT_EQ(result.out.find("Excludes"), std::string::npos) << result.out;
+    // CLI11's type names and validators stay out of the options' forms.
+    for (const char* noise : {":UINT", "in [", "TEXT:", ":{"})
+        EXPECT_EQ(result.out.find(noise), std::string::npos) << noise << "\n" << result.out;
+}
+
+// Both commands tell an unknown option in the same words, then their usage
+// and where to read more.
+TEST_F(CommandLineTest, UnknownOptionsAreToldAsZtpjTellsThem) {
+    const struct {
+        std::string program;
+        std::vector<std::string> arguments;
+        std::string told;   // the first line
+        std::string usage;  // the line after it
+    } cases[] = {
+        {XMLTOZTPJ_COMMAND,
+         {"--bogus", "s.xml", "p.ztpj"},
+         "xmltoztpj: unknown option '--bogus'",
+         "Usage: xmltoztpj [--trace] [--force] SCRIPT PROJECT"},
+        {ZTPJ_COMMAND,
+         {"--bogus"},
+         "ztpj: unknown option '--bogus'",
+         "Usage: ztpj COMMAND ARGUMENTS"},
+        {ZTPJ_COMMAND,
+         {"show", "--bogus", "p.ztpj"},
+         "ztpj show: unknown option '--bogus'",
+         "Usage: ztpj show PROJECT... [--format FORMAT]"},
+    };
+    for (const auto& c : cases) {
+        const CommandResult result = RunCommand(c.program, c.arguments);
+        EXPECT_EQ(result.status, kUsageError) << c.told;
+        const std::vector<std::string> lines = Lines(result.err);
+        ASSERT_GE(lines.size(), 3u) << result.err;
+        EXPECT_EQ(lines[0], c.told);
+        EXPECT_EQ(lines[1], c.usage);
+        const std::string program = c.told.substr(0, c.told.find(':'));
+        EXPECT_EQ(lines.back(), "Try '" + program + " --help' for more information.");
+    }
 }
 
 // The trace is off unless asked for; the project is the same either way.

@@ -24,6 +24,12 @@ constexpr int kConversionFailed = 1;
 constexpr int kUsageError = 64;
 constexpr int kCheckErrors = 2;
 
+constexpr char kUsage[] =
+    "Usage: xmltoztpj [--trace] [--force] SCRIPT PROJECT\n"
+    "  or:  xmltoztpj -o DIRECTORY [-j N] [-q] [--strict] [--progress FILE] [--force]\n"
+    "                 SCRIPT...\n"
+    "  or:  xmltoztpj --check SCRIPT...\n";
+
 // Runs a command and kills it if it has not ended in the seconds given.
 constexpr char kTimeout[] = "/usr/bin/timeout";
 
@@ -53,6 +59,9 @@ TEST_F(ConvertCommandTest, ProjectPathNamingTheScriptIsRefused) {
     }
 }
 
+// A script that does not load is told as the check tells it,
+// SCRIPT:LINE:COLUMN: error: MESSAGE; one that cannot be read at all as
+// SCRIPT: error: MESSAGE.
 TEST_F(ConvertCommandTest, FailedConversionSaysWhy) {
     const std::string good = scratch.Write("good.xml", "<Slideshow/>");
     const struct {
@@ -61,11 +70,15 @@ TEST_F(ConvertCommandTest, FailedConversionSaysWhy) {
         std::string message;
     } cases[] = {
         {scratch.Write("bad.xml", "<a><b></a>"), scratch / "p.ztpj",
-         ": line 1, column 7: the script is not well-formed XML: Error reading end tag. An "
-         "element is not closed, or its end tag does not match its name. Nothing is converted."},
+         ":1:4: error: \"b\" is not closed: line 1 has \"</a>\" where its end tag should be\n" +
+             scratch / "bad.xml" +
+             ":1:7: error: the script is not well-formed XML: Error reading end tag. An "
+             "element is not closed, or its end tag does not match its name. Nothing is "
+             "converted."},
         {scratch.Write("empty.xml", ""), scratch / "p.ztpj",
-         ": the script is empty: nothing is converted"},
-        {scratch.path(), scratch / "p.ztpj", ": not a regular file"},
+         ":1:1: error: the script is empty: nothing is converted"},
+        {scratch.path(), scratch / "p.ztpj", ": error: not a regular file"},
+        {scratch / "missing.xml", scratch / "p.ztpj", ": error: No such file or directory"},
         {good, scratch / "no/such/dir/p.ztpj", ""},
     };
     for (const auto& c : cases) {
@@ -76,7 +89,7 @@ TEST_F(ConvertCommandTest, FailedConversionSaysWhy) {
             c.message.empty()
                 ? "xmltoztpj: cannot save \"" + c.project + "\": cannot create a file in \"" +
                       scratch / "no/such/dir/" + "\": No such file or directory\n"
-                : "xmltoztpj: " + c.script + c.message + "\n";
+                : c.script + c.message + "\n";
         EXPECT_EQ(result.err, expected) << c.script;
     }
 }
@@ -188,7 +201,7 @@ TEST_F(ConvertCommandTest, ScriptThatIsNoRegularFileIsRefusedAtOnce) {
         const CommandResult converted =
             RunCommand(kTimeout, {"10", XMLTOZTPJ_COMMAND, "--quiet", script, scratch / "p.ztpj"});
         EXPECT_EQ(converted.status, kConversionFailed) << script;
-        EXPECT_EQ(converted.err, "xmltoztpj: " + script + ": not a regular file\n");
+        EXPECT_EQ(converted.err, script + ": error: not a regular file\n");
         const CommandResult checked =
             RunCommand(kTimeout, {"10", XMLTOZTPJ_COMMAND, "--check", script});
         EXPECT_EQ(checked.status, kCheckErrors) << script;
@@ -316,7 +329,7 @@ TEST_F(ConvertCommandTest, ControlCharactersAreShownEscaped) {
              ": 1 scene (1 video, 0 photo), 0 template clips, 0 images, 0 track clips\n"},
         {{"--quiet", script + "\x1b", project},
          "",
-         "xmltoztpj: " + shownScript + "\\x1B: No such file or directory\n"},
+         shownScript + "\\x1B: error: No such file or directory\n"},
     };
     for (const auto& c : cases) {
         const CommandResult result = RunCommand(XMLTOZTPJ_COMMAND, c.arguments);
@@ -363,8 +376,9 @@ TEST_F(ConvertCommandTest, ScriptDashIsReadFromStandardInput) {
          {"-q", "-", project},
          kConversionFailed,
          "",
-         "xmltoztpj: <stdin>: line 1, column 7: the script is not well-formed XML: Error reading "
-         "end tag. An element is not closed, or its end tag does not match its name. Nothing is "
+         "<stdin>:1:4: error: \"b\" is not closed: line 1 has \"</a>\" where its end tag should "
+         "be\n<stdin>:1:7: error: the script is not well-formed XML: Error reading end tag. An "
+         "element is not closed, or its end tag does not match its name. Nothing is "
          "converted.\n"},
         {"-",
          {"-q", "-", project},
@@ -380,14 +394,15 @@ TEST_F(ConvertCommandTest, ScriptDashIsReadFromStandardInput) {
          {"-o", scratch.path(), "-"},
          kUsageError,
          "",
-         "xmltoztpj: - (standard input) is one script: give - PROJECT, or --check -\n"
-         "Try 'xmltoztpj --help' for more information.\n"},
+         std::string(
+             "xmltoztpj: - (standard input) is one script: give - PROJECT, or --check -\n") +
+             kUsage + "Try 'xmltoztpj --help' for more information.\n"},
         {script,
          {"--check", "-", "-"},
          kUsageError,
          "",
-         "xmltoztpj: standard input (-) can be read once: give - once\n"
-         "Try 'xmltoztpj --help' for more information.\n"},
+         std::string("xmltoztpj: standard input (-) can be read once: give - once\n") + kUsage +
+             "Try 'xmltoztpj --help' for more information.\n"},
     };
     for (const auto& c : cases) {
         std::filesystem::remove(project);

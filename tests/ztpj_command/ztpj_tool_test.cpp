@@ -265,25 +265,25 @@ TEST_F(ZtpjToolTest, CommandLines) {
     Write(Project{}, project);
     Write(Project{}, "-d.ztpj");
     const std::string drawUsage =
-        "usage: ztpj draw PROJECT [-o FILE] [--force] [--scenes A-B] [--time T1-T2]\n";
+        "Usage: ztpj draw PROJECT [-o FILE] [--force] [--scenes A-B] [--time T1-T2]\n";
     const struct {
         std::vector<std::string> arguments;
         int status;
         std::string out;  // what standard output starts with
         std::string err;  // what standard error starts with
     } cases[] = {
-        {{}, 64, "", "ztpj: no command given\nusage: ztpj COMMAND ARGUMENTS\n"},
+        {{}, 64, "", "ztpj: no command given\nUsage: ztpj COMMAND ARGUMENTS\n"},
         {{"draw-all", project}, 64, "", "ztpj: unknown command \"draw-all\"\n"},
-        {{"--verbose", "show", project}, 64, "", "ztpj: unknown option --verbose\n"},
+        {{"--verbose", "show", project}, 64, "", "ztpj: unknown option '--verbose'\n"},
         {{"show"},
          64,
          "",
          "ztpj show: expected one or more PROJECT arguments\n"
-         "usage: ztpj show PROJECT... [--format FORMAT]\n"
+         "Usage: ztpj show PROJECT... [--format FORMAT]\n"
          "Try 'ztpj show --help' for more information.\n"},
-        {{"check", "--verbose"}, 64, "", "ztpj check: unknown option --verbose\n"},
-        {{"show", "-d.ztpj"}, 64, "", "ztpj show: unknown option -d.ztpj\n"},
-        {{"show", "--version"}, 64, "", "ztpj show: unknown option --version\n"},
+        {{"check", "--verbose"}, 64, "", "ztpj check: unknown option '--verbose'\n"},
+        {{"show", "-d.ztpj"}, 64, "", "ztpj show: unknown option '-d.ztpj'\n"},
+        {{"show", "--version"}, 64, "", "ztpj show: unknown option '--version'\n"},
         // After --, every argument is a project, a command's name too.
         {{"show", "--", "-d.ztpj"}, 0, "Project \"-d.ztpj\"\n", ""},
         {{"check", project, "--", "-d.ztpj"},

@@ -38,6 +38,7 @@
 #include "project_summary.h"
 #include "check/script_check.h"
 #include "standard_streams.h"
+#include "usage_error.h"
 #include "xmltoztpj/xmltoztpj.h"
 #include "ztdatamanager/project_file.h"
 
@@ -117,12 +118,35 @@ struct ScriptFile {
     std::string shown;
 };
 
+// "SCRIPT: error: MESSAGE", for a script that cannot be read at all.
+void SayScriptError(const ScriptFile& script, const std::string& message) {
+    std::cerr << Printable(script.shown) << ": error: " << Printable(message) << "\n";
+}
+
+// Why the script does not load, as the check says it at its lines and
+// columns ("SCRIPT:LINE:COLUMN: error: MESSAGE"); problem, the converter's
+// reason, where the check finds no error.
+void ReportScriptProblem(const ScriptFile& script, const std::string& problem) {
+    const std::string programDirectory = script_check::ProgramDirectory();
+    bool said = false;
+    if (!programDirectory.empty()) {
+        const script_check::Report report =
+            script_check::CheckScript(script.path, programDirectory);
+        for (const script_check::Diagnostic& finding : report.Diagnostics()) {
+            if (finding.severity != script_check::Severity::kError) continue;
+            std::cerr << script_check::FormatDiagnostic(script.shown, finding) << "\n";
+            said = true;
+        }
+    }
+    if (!said) SayScriptError(script, problem);
+}
+
 // Says why a conversion failed: the script's problem, or the save's.
 void ReportFailure(const ScriptFile& script, const std::string& shownProject) {
     const std::string problem = script_check::LoadProblem(script.path);
     const std::string saveFailure = ztdatamanager::LastSaveFailure();
     if (!problem.empty())
-        Say(script.shown + ": " + problem);
+        ReportScriptProblem(script, problem);
     else if (!saveFailure.empty())
         Say(saveFailure);
     else
@@ -193,7 +217,7 @@ int ConvertScriptFile(ScriptFile& script, std::string projectPath, const Convers
     const bool trace = conversion.trace;
     const MissingFiles missing = conversion.missing;
     if (const std::string reason = script_check::UnreadableReason(script.path); !reason.empty()) {
-        Say(script.shown + ": " + reason);
+        SayScriptError(script, reason);
         return kConversionFailed;
     }
     if (NamesTheScript(script.path, projectPath)) {
@@ -289,10 +313,16 @@ int CheckScripts(const std::vector<std::string>& scripts, const script_check::Li
     return total.ExitCode();
 }
 
-// A usage error: what is wrong, and where to look.
+// The command's three forms, one to a line.
+constexpr char kUsage[] =
+    "Usage: xmltoztpj [--trace] [--force] SCRIPT PROJECT\n"
+    "  or:  xmltoztpj -o DIRECTORY [-j N] [-q] [--strict] [--progress FILE] [--force]\n"
+    "                 SCRIPT...\n"
+    "  or:  xmltoztpj --check SCRIPT...\n";
+
+// A usage error: what is wrong, the usage, and where to look.
 int UsageError(const std::string& what) {
-    Say(what);
-    std::cerr << "Try 'xmltoztpj --help' for more information.\n";
+    TellUsageError("xmltoztpj", what, kUsage);
     return kUsageError;
 }
 
@@ -383,15 +413,11 @@ constexpr char kExitStatus[] =
     "  3   with --check: the check could not be finished (out of memory)\n"
     "  64  the command line is wrong: nothing was done";
 
-// The help's usage lines: the command's three forms, one to a line, where
-// CLI11 would print one line for all.
+// The help's usage lines, kUsage, where CLI11 would print one line for all.
 class UsageForms : public CLI::Formatter {
 public:
     std::string make_usage(const CLI::App*, std::string) const override {
-        return "\nUsage: xmltoztpj [--trace] [--force] SCRIPT PROJECT\n"
-               "  or:  xmltoztpj -o DIRECTORY [-j N] [-q] [--strict] [--progress FILE] [--force]\n"
-               "                 SCRIPT...\n"
-               "  or:  xmltoztpj --check SCRIPT...\n";
+        return std::string("\n") + kUsage;
     }
 };
 
@@ -472,6 +498,7 @@ int ConvertOrCheck(int argc, char** argv, Stage& stage) {
         "are taken below the directory of this program.",
         "xmltoztpj"};
     app.formatter(std::make_shared<UsageForms>());
+    app.allow_extras();
     CommandLine line;
     app.add_option("SCRIPT", line.files,
                    "the slideshow scripts, - for standard input; for one\n"
@@ -502,15 +529,16 @@ int ConvertOrCheck(int argc, char** argv, Stage& stage) {
         ->type_name("FILE");
     CLI::Option* workers = app.add_option("-j,--jobs", line.workers,
 #ifdef XMLTOZTPJ_BATCH_WORKERS
-                                          "with -o: convert N scripts at a time (default 1), in\n"
-                                          "worker processes of the command's own; a worker that\n"
-                                          "crashes costs its own script only"
+                                          "with -o: convert N scripts at a time (1 to 1024,\n"
+                                          "default 1), in worker processes of the command's\n"
+                                          "own; a worker that crashes costs its own script only"
 #else
                                           "with -o: accepted; here the scripts are converted one\n"
                                           "after another"
 #endif
                                           )
                                ->type_name("N")
+                               ->option_text("N")  // the range is in the description
                                ->check(CLI::Range(1u, kMostWorkers));
     CLI::Option* parseThreads =
         app.add_option("--parse-threads", line.parseThreads,
@@ -529,6 +557,7 @@ int ConvertOrCheck(int argc, char** argv, Stage& stage) {
                    "with --check: text (the default); json for one JSON\n"
                    "document of the findings and their counts; jsonl for\n"
                    "one JSON object a finding, written as each script's come")
+        ->option_text("FORMAT")  // the choices are in the description
         ->check(CLI::IsMember({"text", "json", "jsonl"}));
     app.add_flag(
         "--strict", line.strict,
@@ -541,6 +570,9 @@ int ConvertOrCheck(int argc, char** argv, Stage& stage) {
         if (error.get_exit_code() == 0) return app.exit(error);
         return UsageError(error.what());
     }
+    // An option CLI11 does not know, said as ztpj says it.
+    if (const std::vector<std::string> unknown = app.remaining(); !unknown.empty())
+        return UsageError(UnknownOption(unknown.front()));
     line.workersGiven = workers->count() > 0;
     line.directoryGiven = directory->count() > 0;
     line.parseThreadsGiven = parseThreads->count() > 0;

@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include "usage_error.h"
+
 namespace ztpj {
 
 namespace {
@@ -101,7 +103,7 @@ std::string LeftOverProblem(const CLI::App& command) {
     const std::vector<std::string> leftOver = command.remaining();
     if (leftOver.empty()) return {};
     const std::string& first = leftOver.front();
-    if (LooksLikeAnOption(first)) return "unknown option " + first;
+    if (LooksLikeAnOption(first)) return UnknownOption(first);
     return "unknown command \"" + first + "\"";
 }
 

@@ -16,6 +16,7 @@
 #include "early_out_of_memory.h"
 #include "printable/printable.h"
 #include "standard_streams.h"
+#include "usage_error.h"
 #include "ztdatamanager/project_file.h"
 
 namespace {
@@ -55,10 +56,9 @@ std::string VersionText() {
 // standard error; returns kExitUsage.
 int UsageError(const CLI::App* command, const std::string& problem) {
     const std::string name = command ? "ztpj " + command->get_name() : "ztpj";
-    Tell(name, problem);
-    std::cerr << "usage: " << name << " "
-              << (command ? ztpj::Synopsis(*command) : "COMMAND ARGUMENTS") << "\n"
-              << "Try '" << name << " --help' for more information.\n";
+    TellUsageError(
+        name, problem,
+        "Usage: " + name + " " + (command ? ztpj::Synopsis(*command) : "COMMAND ARGUMENTS") + "\n");
     return ztpj::kExitUsage;
 }
 
