@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds from nothing and runs every test, the
 # quick stage first so that a break shows within a minute or two:
-#   1. the Linux build and its whole suite;
+#   1. the Linux build and its whole suite, then the language server through
+#      real clients (scripts/lsp-tests.sh);
 #   2. its Debian package (CPack), installed, used and purged: as root only,
 #      where no such package or file of it is there already;
 #   3. the benchmark, built, not run, and its script generator's tests;
@@ -22,6 +23,7 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DXMLTOZTPJ_BUILD_BENCH=OF
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 echo "quick stage passed: the build and its suite"
+bash scripts/lsp-tests.sh
 
 bash tests/package/deb_test.sh build
 

@@ -48,9 +48,9 @@ FindingRanges RangesOf(const ScriptView& view, const Diagnostic& finding) {
     const Spot spot = view.SpotAt(offset + 1);
     if (spot.kind == Spot::Kind::kElementName && view.Element(spot.element).start == offset) {
         const script_check::WrittenElement& element = view.Element(spot.element);
-        const TextRange range =
-            positions.Span(view.OffsetOf(element.name), view.EndOf(element.name));
-        FindingRanges ranges{range, {range}};
+        FindingRanges ranges{
+            positions.Span(offset, view.EndOf(element.name)),
+            {positions.Span(view.OffsetOf(element.name), view.EndOf(element.name))}};
         // An end tag, "</name>", that ends where the element does.
         const std::size_t endTag = element.end - element.name.size() - 1;
         if (element.end != script_check::kNoElement && element.end != element.tagEnd &&
