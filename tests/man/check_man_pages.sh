@@ -30,24 +30,35 @@ for program in "$@"; do
   # man marks hyphens as it renders them; compare plain text.
   sed -i 's/\xe2\x80\x90/-/g' "$scratch/page"
 
+  # Each help text beside the part of the page that must hold it: the
+  # command's, all but the subcommands' sections; a subcommand's, its section.
   helps=("$("$program" --help)")
+  sections=("$(awk -v own="${name^^} " '/^[A-Z]/ { inside = index($0, own) != 1 } inside' "$scratch/page")")
   subcommands=$(awk '/^Commands:/ { listing = 1; next }
                      listing && /^[^ ]/ { listing = 0 }
                      listing && /^  [a-z]/ { print $1 }' <<<"${helps[0]}")
   for subcommand in $subcommands; do
+    heading="${name^^} ${subcommand^^}"
+    grep -q "^$heading\$" "$scratch/page" || fail "no section for $name $subcommand"
     helps+=("$("$program" "$subcommand" --help)")
-    grep -q "^${name^^} ${subcommand^^}\$" "$scratch/page" || fail "no section for $name $subcommand"
+    sections+=("$(awk -v heading="$heading" '/^[A-Z]/ { inside = $0 == heading; next } inside' "$scratch/page")")
   done
 
-  for help in "${helps[@]}"; do
+  for i in "${!helps[@]}"; do
+    help=${helps[i]}
+    section=${sections[i]}
+    where=$(head -n 1 <<<"$help")
     for option in $(options_of <<<"$help"); do
-      grep -qE -- "(^|[ ,])$option([ ,=[]|\$)" "$scratch/page" || fail "lacks $option"
+      grep -qE -- "(^|[ ,])$option([ ,=[]|\$)" <<<"$section" || fail "lacks $option of \"$where\""
     done
-    # Exit status rows: "  CODE  MEANING" below a line that starts "Exit status".
+    # Exit status rows: "  CODE  MEANING" below a line that starts "Exit
+    # status", up to the first line that is not indented.
     while read -r code meaning; do
-      grep -qE "^ +$code {2,}${meaning%% *}" "$scratch/page" ||
-        fail "exit status $code is not an item of its own"
-    done < <(awk '/^Exit status/ { rows = 1; next } rows && !/^  [0-9]/ { rows = 0 } rows' <<<"$help")
+      grep -qE "^ +$code {2,}${meaning%% *}" <<<"$section" ||
+        fail "exit status $code of \"$where\" is not an item of its own"
+    done < <(awk '/^Exit status/ { rows = 1; next }
+                  rows && !/^ / { rows = 0 }
+                  rows && /^  [0-9]/' <<<"$help")
   done
 
   version_rest=$("$program" --version | tail -n +2)

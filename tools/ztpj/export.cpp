@@ -95,11 +95,11 @@ Run DefineExport(CLI::App& command) {
     AddCanvasOptions(command, parsed->canvas);
     command.footer(
         "Exit status:\n"
-        "  0  written\n"
-        "  1  files are missing with --strict, a file cannot be decoded, the output\n"
-        "     could not be written, or memory ran out\n"
-        "  3  the project cannot be read\n"
-        "  64 wrong command line");
+        "  0   written\n"
+        "  1   files are missing with --strict, a file cannot be decoded, the output\n"
+        "      could not be written, or memory ran out\n"
+        "  3   the project cannot be read\n"
+        "  64  wrong command line");
     return [parsed] { return Export(*parsed); };
 }
 

@@ -191,11 +191,11 @@ Run DefineRender(CLI::App& command) {
     AddCanvasOptions(command, parsed->canvas);
     command.footer(
         "Exit status:\n"
-        "  0  rendered\n"
-        "  1  files are missing with --strict, a file cannot be decoded, the video\n"
-        "     could not be written, or memory ran out\n"
-        "  3  the project cannot be read\n"
-        "  64 wrong command line");
+        "  0   rendered\n"
+        "  1   files are missing with --strict, a file cannot be decoded, the video\n"
+        "      could not be written, or memory ran out\n"
+        "  3   the project cannot be read\n"
+        "  64  wrong command line");
     return [parsed] { return Render(*parsed); };
 }
 
