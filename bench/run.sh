@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the conversion benchmark (optimised, in build-bench/) and runs it:
 # TinyXML and pugixml reading synthetic scripts of 1,000, 10,000 and 100,000
-# scenes next to the conversion of the same scripts, then reader_bench.
+# scenes next to the conversion of the same scripts, then the runs into a
+# directory (batch_bench.sh), then reader_bench.
 # Arguments go to the conversion benchmark, e.g. --sizes 1000,10000 --repeats 3.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,7 +11,10 @@ bash scripts/install-deps.sh libpugixml-dev
 
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DXMLTOZTPJ_BUILD_BENCH=ON \
   -DXMLTOZTPJ_BUILD_TESTS=OFF >/dev/null
-cmake --build build-bench -j"$(( $(nproc) < 8 ? $(nproc) : 8 ))" --target conversion_bench reader_bench
+cmake --build build-bench -j"$(( $(nproc) < 8 ? $(nproc) : 8 ))" \
+  --target conversion_bench reader_bench xmltoztpj_command
 build-bench/bench/conversion_bench "$@"
+# Runs into a directory against a shell loop, and -j N against -j 1 (BATCH_ROUNDS: e.g. 9).
+bash bench/batch_bench.sh build-bench/bin/xmltoztpj "${BATCH_ROUNDS:-5}"
 # The .ztpj reader and both commands next to TinyXML (READER_SIZES: e.g. 100000,1000000).
 exec build-bench/bench/reader_bench --sizes "${READER_SIZES:-100000}"
