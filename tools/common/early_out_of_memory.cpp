@@ -20,10 +20,26 @@ int outOfMemoryStatus = 1;
 std::terminate_handler previousHandler = nullptr;
 
 // Whether the exception being handled is the allocator's, found without
-// rethrowing it (which would allocate).
+// rethrowing it (which would allocate). Emscripten's C++ runtime, whose
+// exceptions are JavaScript's, has no way to ask its type: there it is
+// rethrown, which takes nothing from the module's memory (with none being
+// handled, the rethrow ends the program here again, and it aborts).
 bool HandlingBadAlloc() {
+#ifdef __EMSCRIPTEN__
+    static bool asked = false;
+    if (asked) return false;
+    asked = true;
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+#else
     const std::type_info* type = abi::__cxa_current_exception_type();
     return type && (*type == typeid(std::bad_alloc) || *type == typeid(std::bad_array_new_length));
+#endif
 }
 
 [[noreturn]] void Terminate() {
