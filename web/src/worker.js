@@ -18,39 +18,64 @@ const kProjectDirectory = '/project';
 
 let converter;           // the xmltoztpj module
 let inspector;           // the ztpj module
-let printed = { out: [], err: [] };  // what the running command printed, line by line
+let written = { out: [], err: [] };  // the bytes the running command wrote, a write a chunk
 let hostDirectory;
 let hostFiles = [];      // [{path, bytes}] below the host directory: theme and examples
 // What the user gave the page: settings files (name -> bytes), and the
 // names of the templates and media of the folders given.
 const given = { settings: new Map(), template: new Set(), media: new Set() };
 
+// A command's standard output and error kept as the bytes it writes, not
+// passed a character at a time through Emscripten's terminal.
+function keepOutput(module) {
+  for (const [fd, kept] of [[1, 'out'], [2, 'err']]) {
+    const stream = module.FS.getStream(fd);
+    stream.stream_ops = {
+      ...stream.stream_ops,
+      write(_stream, buffer, offset, length) {
+        written[kept].push(new Uint8Array(buffer.buffer, buffer.byteOffset + offset, length).slice());
+        return length;
+      },
+    };
+  }
+  return module;
+}
+
+const kDecoder = new TextDecoder();
+
+// The lines of what was written, without the newline at the end.
+function linesOf(chunks) {
+  const bytes = new Uint8Array(chunks.reduce((length, chunk) => length + chunk.length, 0));
+  chunks.reduce((at, chunk) => { bytes.set(chunk, at); return at + chunk.length; }, 0);
+  const text = kDecoder.decode(bytes);
+  return text === '' ? [] : text.replace(/\n$/, '').split('\n');
+}
+
 // Instantiates an Emscripten module from its loader's factory and the
 // WebAssembly module the page compiled.
-function instantiate(factory, wasm) {
-  return factory({
-    print: (line) => printed.out.push(line),
-    printErr: (line) => printed.err.push(line),
+async function instantiate(factory, wasm) {
+  return keepOutput(await factory({
     // The environment is read once, as a program's is, before main() first runs.
     preRun: [(module) => { module.ENV.XMLTOZTPJ_HOST_EXECUTABLE = `${hostDirectory}/xmltoztpj`; }],
     instantiateWasm(imports, receive) {
       WebAssembly.instantiate(wasm, imports).then((instance) => receive(instance, wasm));
       return {};
     },
-  });
+  }));
 }
 
 // Runs one command's main() with args; its exit status and what it printed.
 function run(module, args) {
-  printed = { out: [], err: [] };
+  written = { out: [], err: [] };
   let status;
+  let stopped = [];
   try {
     status = module.callMain(args);
   } catch (error) {
     status = typeof error?.status === 'number' ? error.status : 70;
-    if (status === 70) printed.err.push(`the command stopped: ${error}`);
+    if (status === 70) stopped = [`the command stopped: ${error}`];
   }
-  return { status, out: printed.out, err: printed.err };
+  return { status, out: linesOf(written.out), err: [...linesOf(written.err), ...stopped] };
 }
 
 function writeFile(fs, path, bytes) {
@@ -102,11 +127,23 @@ function placeGivenFiles(findings) {
 // missing: ztpj draws them as there, as the findings say they were not
 // checked; nor is the settings file of a template not checked.
 function standInForUnchecked(findings, folders) {
+  const fs = inspector.FS;
+  const standIns = new Set();
+  const folderMade = new Set();
+  const empty = new Uint8Array();
   for (const finding of findings) {
     const files = missingFiles(finding);
     if (files.length === 0 || files[0].kind === 'settings' || folders[files[0].kind]) continue;
-    for (const { path } of files)
-      if (!inspector.FS.analyzePath(path).exists) writeFile(inspector.FS, path, new Uint8Array());
+    for (const { path } of files) {
+      if (standIns.has(path)) continue;
+      standIns.add(path);
+      const folder = path.slice(0, path.lastIndexOf('/')) || '/';
+      if (!folderMade.has(folder)) {
+        fs.mkdirTree(folder);
+        folderMade.add(folder);
+      }
+      if (!fs.analyzePath(path).exists) fs.writeFile(path, empty);
+    }
   }
 }
 
@@ -114,12 +151,12 @@ function checkedFindings() {
   return readFindings(run(converter, ['--check', '--format', 'jsonl', 'script.xml']).out.join('\n'));
 }
 
+const foldersGiven = () => ({ media: given.media.size > 0, template: given.template.size > 0 });
+
 function check() {
   let findings = checkedFindings();
   if (placeGivenFiles(findings)) findings = checkedFindings();
-  const folders = { media: given.media.size > 0, template: given.template.size > 0 };
-  standInForUnchecked(findings, folders);
-  return relabelUnchecked(findings, folders);
+  return { findings, shown: relabelUnchecked(findings, foldersGiven()) };
 }
 
 const kSummary = 'xmltoztpj: wrote script.ztpj: ';
@@ -166,9 +203,10 @@ const handlers = {
   round({ script, part }, { id }) {
     const started = performance.now();
     layOutHost(script);
-    const findings = check();
-    self.postMessage({ id, partial: true, findings, counts: tally(findings),
+    const { findings, shown } = check();
+    self.postMessage({ id, partial: true, findings: shown, counts: tally(shown),
       milliseconds: performance.now() - started });
+    standInForUnchecked(findings, foldersGiven());
     const converted = convertAndInspect(part);
     return { ...converted, milliseconds: performance.now() - started };
   },
@@ -185,6 +223,10 @@ const handlers = {
 
 self.onmessage = async ({ data }) => {
   const { id, kind, ...request } = data;
+  // Out of the message's dispatch first: run inside it, the commands ran
+  // three times slower in Chromium (a 10,000-scene check 1.7 s, against
+  // 0.5 s after this await).
+  await null;
   try {
     const result = await handlers[kind](request, { id });
     const transfer = result.project ? [result.project.buffer] : [];
