@@ -371,12 +371,12 @@ TEST(DrawTimelineSvgTest, EveryFileIsNamedInFullInATooltip) {
     const auto chips = WithClass(*WithClass(*drawn.root, "scene photo")[0], "template");
     ASSERT_EQ(chips.size(), 2u);
     EXPECT_EQ(TitleOf(*chips[0]),
-              "Template Z:\\t\\a.swf: 2 images (slots 0, 1)\nsettings Z:\\t\\a.ini\n"
-              "slot 0: p0.png\nslot 1: p1.png (missing)");
+              "Template Z:\\t\\a.swf: 2 images (slots 1, 2)\nsettings Z:\\t\\a.ini\n"
+              "slot 1: p0.png\nslot 2: p1.png (missing)");
     // The run of two default clips names each clip's image.
     EXPECT_EQ(TitleOf(*chips[1]),
               "2 default template clips Z:\\host\\Themes\\default.swf: 2 images\n"
-              "settings Z:\\host\\Themes\\default.ini\nslot 0: p0.png\nslot 0: p0.png");
+              "settings Z:\\host\\Themes\\default.ini\nslot 1: p0.png\nslot 1: p0.png");
 }
 
 TEST(DrawRangeTest, SceneAndTimeRangesAsWritten) {

@@ -88,8 +88,8 @@ Main track: 2 scenes
   Scene 1: photo, 2 template clips
     Template 1: "Z:\t\a.swf"
       Settings: "Z:\t\a.ini"
-      Slot 0: "Z:\p\1.jpg"
-      Slot 2: "Z:\p\2.jpg", "Z:\p\tab\x09.jpg"
+      Slot 1: "Z:\p\1.jpg"
+      Slot 3: "Z:\p\2.jpg", "Z:\p\tab\x09.jpg"
     Template 2: "Z:\t\b.swf"
       Settings: "Z:\t\b.ini"
       No images
@@ -211,7 +211,7 @@ TEST_F(ZtpjToolTest, CheckListsEachMissingFileAndFails) {
         "missing: \"D:\\themes\\a.ini\" (scene 1 template 1 settings): its drive is not mapped "
         "on this system, only Z: is\n"
         "missing: \"" +
-            missingImage + "\" (scene 1 template 1 slot 0 image 1): " + (scratch_ / "missing.jpg") +
+            missingImage + "\" (scene 1 template 1 slot 1 image 1): " + (scratch_ / "missing.jpg") +
             " does not exist\n" + "missing: \"" + Media("folder.png", false) +
             "\" (illustration track clip 1): " + (scratch_ / "folder.png") + " is a directory\n" +
             "5 files checked, 3 missing\n",

@@ -397,7 +397,7 @@ std::string ChipFiles(const Chip& chip, const FileCheck& files) {
         settings = &clip->settingsPath;
         for (const auto& [slot, images] : clip->slots)
             for (const std::string& image : images)
-                lines += "\nslot " + std::to_string(slot) + ": " + files.Named(image);
+                lines += "\nslot " + SlotNumber(slot) + ": " + files.Named(image);
     }
     return lines;
 }
@@ -421,7 +421,7 @@ void DrawTemplateChip(SvgWriter& svg, FileCheck& files, const Chip& chip, double
                    {"data-images", std::to_string(chip.images)}});
     std::string slots;
     for (const auto& slot : clip.slots)
-        slots += (slots.empty() ? "" : ", ") + std::to_string(slot.first);
+        slots += (slots.empty() ? "" : ", ") + SlotNumber(slot.first);
     const std::string templateName = files.Named(clip.templatePath);
     if (chip.clips == 1)
         svg.Title("Template " + templateName + ": " + Counted(chip.images, "image", "images") +

@@ -20,7 +20,7 @@ void AddTemplateUses(std::vector<MediaUse>& uses, const std::string& owner,
     uses.push_back({clip.settingsPath, owner + " settings"});
     for (const auto& [slot, images] : clip.slots)
         for (std::size_t i = 0; i < images.size(); ++i)
-            uses.push_back({images[i], owner + " slot " + std::to_string(slot) + " image " +
+            uses.push_back({images[i], owner + " slot " + SlotNumber(slot) + " image " +
                                            std::to_string(i + 1)});
 }
 
@@ -51,6 +51,8 @@ std::vector<MediaUse> MediaUses(const ztdatamanager::Project& project) {
         AddTrackUses(uses, track.projectName, project.*track.clips);
     return uses;
 }
+
+std::string SlotNumber(int32_t slot) { return std::to_string(int64_t{slot} + 1); }
 
 std::string Absence(const std::string& path) {
     std::string native;

@@ -4,6 +4,7 @@
 #ifndef ZTPJ_MEDIA_FILES_H
 #define ZTPJ_MEDIA_FILES_H
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,11 @@ struct MediaUse {
 // Every path of the project with its user, in the order "ztpj show" lists
 // them: the background image, the scenes' files, then the tracks' clips.
 std::vector<MediaUse> MediaUses(const ztdatamanager::Project& project);
+
+// A slot as the commands name it to people: its index plus 1, so that
+// slots count from 1 as scenes, template clips, images and clips do (the
+// project file keeps the index, from 0).
+std::string SlotNumber(int32_t slot);
 
 // Why a path names no file here; empty when it names one.
 std::string Absence(const std::string& path);

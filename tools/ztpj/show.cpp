@@ -1,5 +1,6 @@
 // ztpj show: the project as an indented tree, scenes and clips numbered
-// from 1 in playing order, slots by their index; or its summary as JSON.
+// from 1 in playing order, slots from 1 by their index; or its summary as
+// JSON.
 #include <CLI/CLI.hpp>
 
 #include <iostream>
@@ -9,6 +10,7 @@
 #include <string_view>
 
 #include "command.h"
+#include "media_files.h"
 #include "json_document.h"
 #include "media_files.h"
 #include "ztdatamanager/track_kinds.h"
@@ -82,7 +84,7 @@ void ShowTemplate(TreeText& out, std::size_t number, const TemplateClip& clip) {
     out.Path(clip.settingsPath) << "\n";
     if (clip.slots.empty()) out << "      No images\n";
     for (const auto& [slot, images] : clip.slots) {
-        out << "      Slot " << int{slot} << ":";
+        out << "      Slot " << SlotNumber(slot) << ":";
         const char* separator = " ";
         for (const std::string& image : images) {
             out << separator;
