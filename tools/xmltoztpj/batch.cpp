@@ -434,87 +434,135 @@ std::string WorkersNote(unsigned wanted, std::size_t running, const std::string&
            " workers asked for run at once: " + why + "\n";
 }
 
+// One run's workers: each idle one given the next job, more started while
+// jobs wait, what they send taken in, until none is left.
+class WorkerRun {
+public:
+    WorkerRun(const std::vector<Job>& jobs, const Convert& convert, unsigned workers,
+              RunDisplay& display)
+        : jobs_(jobs),
+          convert_(convert),
+          wanted_(workers),
+          allowed_(WorkersTheLimitAllows(workers)),
+          display_(display) {
+        tally_.total = jobs.size();
+    }
+
+    Tally Run() {
+        display_.Show(tally_);
+        if (allowed_ < wanted_ && allowed_ < jobs_.size())
+            display_.Say(WorkersNote(wanted_, allowed_, "the open-file limit allows no more"));
+        for (;;) {
+            PassOnStop();
+            GiveJobs();
+            StartWorkers();
+            if (running_.empty()) break;
+            TakeWhatTheySent();
+        }
+        display_.End(tally_);
+        return tally_;
+    }
+
+private:
+    bool JobsWaiting() const { return stoppedBy == 0 && next_ < jobs_.size(); }
+
+    // Sends the signal that stopped the run to every worker, once.
+    void PassOnStop() {
+        if (stoppedBy == 0 || passedOn_) return;
+        for (const Worker& worker : running_) kill(worker.pid, stoppedBy);
+        passedOn_ = true;
+    }
+
+    // Each idle worker gets the next job, or, with none left, is told so.
+    void GiveJobs() {
+        for (Worker& worker : running_) {
+            if (worker.job || worker.released) continue;
+            if (JobsWaiting() && Assign(worker, jobs_, next_)) {
+                ++next_;
+                continue;
+            }
+            // No job left for it, or it has ended: it ends, or we read its end.
+            shutdown(worker.channel, SHUT_WR);
+            worker.released = true;
+        }
+    }
+
+    // Starts workers, each with a job, while jobs wait and the limit has room.
+    // Where none can be started, the next job fails with why; where some
+    // run, they are all the run gets.
+    void StartWorkers() {
+        while (JobsWaiting() && running_.size() < allowed_) {
+            Worker started;
+            std::string why;
+            if (!Start(jobs_, convert_, running_, started, why)) {
+                if (!running_.empty()) {
+                    display_.Say(WorkersNote(wanted_, running_.size(), why));
+                    allowed_ = static_cast<unsigned>(running_.size());
+                    return;
+                }
+                Outcome failed;
+                failed.said = "xmltoztpj: " + Printable(jobs_[next_++].script) +
+                              ": a worker could not be started: " + why + "\n";
+                Finished(failed);
+                continue;
+            }
+            if (Assign(started, jobs_, next_))
+                ++next_;
+            else
+                started.released = true;
+            running_.push_back(std::move(started));
+        }
+    }
+
+    // Waits for the workers (or a signal), then takes in what they sent.
+    void TakeWhatTheySent() {
+        std::vector<pollfd> watched;
+        for (const Worker& worker : running_) watched.push_back({worker.channel, POLLIN, 0});
+        watched.push_back({wakeUp[0], POLLIN, 0});
+        if (poll(watched.data(), watched.size(), -1) < 0) return;  // a signal: the loop sees it
+        if (watched.back().revents != 0) DrainWakeUps();
+        if (resized != 0) {
+            resized = 0;
+            display_.Redraw();
+        }
+        for (std::size_t i = running_.size(); i-- > 0;) {
+            if (watched[i].revents == 0) continue;
+            std::vector<Outcome> finished;
+            const bool alive = ReadFrom(running_[i], finished);
+            for (const Outcome& outcome : finished) Finished(outcome);
+            if (!alive) running_.erase(running_.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+
+    void Finished(const Outcome& outcome) {
+        tally_.Add(outcome);
+        display_.Say(outcome.said);
+        display_.Show(tally_);
+    }
+
+    const std::vector<Job>& jobs_;
+    const Convert& convert_;
+    const unsigned wanted_;
+    unsigned allowed_;
+    RunDisplay& display_;
+    Tally tally_;
+    std::size_t next_ = 0;  // the first job not yet given to a worker
+    std::vector<Worker> running_;
+    bool passedOn_ = false;
+};
+
 }  // namespace
 
 Tally RunInWorkers(const std::vector<Job>& jobs, const Convert& convert, unsigned workers,
                    RunDisplay& display) {
     stoppedBy = 0;
     resized = 0;
-    Tally tally;
-    tally.total = jobs.size();
-    std::size_t next = 0;
-    std::vector<Worker> running;
-    const unsigned wanted = workers;
-    workers = WorkersTheLimitAllows(wanted);
     // Writing to a reader that has gone (a worker, a progress pipe) is an error, not our end.
     std::signal(SIGPIPE, SIG_IGN);
+    Tally tally;
     {
         const CatchSignals catchSignals;
-        display.Show(tally);
-        if (workers < wanted && workers < jobs.size())
-            display.Say(WorkersNote(wanted, workers, "the open-file limit allows no more"));
-        bool passedOn = false;
-        for (;;) {
-            if (stoppedBy != 0 && !passedOn) {
-                for (const Worker& worker : running) kill(worker.pid, stoppedBy);
-                passedOn = true;
-            }
-            for (Worker& worker : running) {
-                if (worker.job || worker.released) continue;
-                if (stoppedBy == 0 && next < jobs.size() && Assign(worker, jobs, next)) {
-                    ++next;
-                    continue;
-                }
-                // No job left for it, or it has ended: it ends, or we read its end.
-                shutdown(worker.channel, SHUT_WR);
-                worker.released = true;
-            }
-            while (stoppedBy == 0 && next < jobs.size() && running.size() < workers) {
-                Worker started;
-                std::string why;
-                if (!Start(jobs, convert, running, started, why)) {
-                    if (running.empty()) {
-                        Outcome failed;
-                        failed.said = "xmltoztpj: " + Printable(jobs[next++].script) +
-                                      ": a worker could not be started: " + why + "\n";
-                        tally.Add(failed);
-                        display.Say(failed.said);
-                        continue;
-                    }
-                    display.Say(WorkersNote(wanted, running.size(), why));
-                    workers = static_cast<unsigned>(running.size());
-                    break;
-                }
-                if (Assign(started, jobs, next))
-                    ++next;
-                else
-                    started.released = true;
-                running.push_back(std::move(started));
-            }
-            if (running.empty()) break;
-
-            std::vector<pollfd> watched;
-            for (const Worker& worker : running) watched.push_back({worker.channel, POLLIN, 0});
-            watched.push_back({wakeUp[0], POLLIN, 0});
-            if (poll(watched.data(), watched.size(), -1) < 0) continue;  // a signal: see above
-            if (watched.back().revents != 0) DrainWakeUps();
-            if (resized != 0) {
-                resized = 0;
-                display.Redraw();
-            }
-            for (std::size_t i = running.size(); i-- > 0;) {
-                if (watched[i].revents == 0) continue;
-                std::vector<Outcome> finished;
-                const bool alive = ReadFrom(running[i], finished);
-                for (const Outcome& outcome : finished) {
-                    tally.Add(outcome);
-                    display.Say(outcome.said);
-                    display.Show(tally);
-                }
-                if (!alive) running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
-            }
-        }
-        display.End(tally);
+        tally = WorkerRun(jobs, convert, workers, display).Run();
     }
     tally.stoppedBy = stoppedBy;
     return tally;
