@@ -31,12 +31,12 @@
 #include <variant>
 #include <vector>
 
+#include "datamanager/format/file_input_stream.h"
 #include "datamanager/format/json_printer.h"
 #include "datamanager/format/project_keys.h"
 #include "datamanager/format/rapidjson_reader.h"
 #include "datamanager/format/string_escapes.h"
 #include "datamanager/format/value_spelling.h"
-#include "datamanager/storage/readable_file.h"
 #include "ztdatamanager/project_file.h"
 #include "ztdatamanager/track_kinds.h"
 
