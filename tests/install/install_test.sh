@@ -61,14 +61,30 @@ nm "$scratch/make-example/c_host.o" | grep -q ' U xmltoztpj_convert$'
 # from its own directory.
 "$prefix/bin/xmltoztpj" --quiet "$doc/examples/demo/demo.xml" "$scratch/demo.ztpj"
 "$prefix/bin/ztpj" check "$scratch/demo.ztpj"
-for file in README.md docs/script-format.md docs/ztpj-format.md docs/embedding.md \
+for file in README.md docs/script-format.md docs/ztpj-format.md docs/embedding.md docs/editors.md \
+    editors/vscode/package.json editors/vscode/extension.js \
     docs/demo-timeline.svg schemas/script.xsd schemas/ztpj.schema.json examples/faulty/faulty.xml \
     examples/embedding/CMakeLists.txt examples/embedding/Makefile; do
   test -f "$doc/$file" || { echo "not installed: $doc/$file" >&2; exit 1; }
 done
 
+# The installed language server, through its link, takes the demo's paths
+# from its own directory too: the demo's diagnostics name no missing file.
+frame() { printf 'Content-Length: %d\r\n\r\n%s' "${#1}" "$1"; }
+demo_text=$(jq -Rs . <"$doc/examples/demo/demo.xml")
+answers=$({
+  frame '{"jsonrpc":"2.0","id":1,"method":"initialize","params":{"capabilities":{}}}'
+  frame '{"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"textDocument":{"uri":"file:///demo.xml","languageId":"xml","version":1,"text":'"$demo_text"'}}}'
+  sleep 1  # for the check to be published before the input ends
+  frame '{"jsonrpc":"2.0","id":2,"method":"shutdown"}'
+  frame '{"jsonrpc":"2.0","method":"exit"}'
+} | "$prefix/bin/xmltoztpj-lsp" --pause 0)
+grep -q '"method":"textDocument/publishDiagnostics"' <<<"$answers" &&
+  grep -q '"code":"default-template"' <<<"$answers" && ! grep -q 'missing-file' <<<"$answers" ||
+  { echo "the installed xmltoztpj-lsp does not check the demo below its directory: $answers" >&2; exit 1; }
+
 if [[ $man_pages == man ]]; then
-  for command in xmltoztpj ztpj; do
+  for command in xmltoztpj xmltoztpj-lsp ztpj; do
     MANPATH=$prefix/share/man man -P cat "$command" 2>/dev/null | grep -q "^NAME" ||
       { echo "man $command: no page in $prefix/share/man" >&2; exit 1; }
   done

@@ -171,7 +171,7 @@ int main(int argc, char** argv) {
     app.add_flag("--stdio",
                  "speak over standard input and output (the only way; for clients "
                  "that pass it)");
-    app.set_version_flag("--version", XMLTOZTPJ_VERSION);
+    app.set_version_flag("--version", std::string("xmltoztpj-lsp ") + XMLTOZTPJ_VERSION);
     CLI11_PARSE(app, argc, argv);
 #ifdef _WIN32
     _setmode(0, _O_BINARY);
