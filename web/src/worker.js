@@ -160,7 +160,6 @@ function check() {
 }
 
 const kSummary = 'xmltoztpj: wrote script.ztpj: ';
-const kFailure = 'xmltoztpj: script.xml: ';
 
 // The picture of the converted project, or why there is none: ztpj draw's
 // own message when the part asked for is not a part of it.
@@ -173,14 +172,20 @@ function draw({ scenes, time }) {
   return { pictureProblem: drawn.err.join(' ').replace(/^ztpj(?: draw)?: /, '') };
 }
 
-function convertAndInspect(part) {
+// Why a conversion wrote nothing: the check's last error, which is the one
+// that stops it (the script is not XML, say), else what the command said.
+function failureOf(findings, conversion) {
+  const error = findings.findLast((finding) => finding.severity === 'error');
+  if (error) return `line ${error.line}: ${error.message}`;
+  return conversion.err.at(-1)?.replace(/^xmltoztpj: /, '') || 'the conversion failed';
+}
+
+function convertAndInspect(findings, part) {
   const conversion = run(converter, ['--trace', 'script.xml', 'script.ztpj']);
   const summary = conversion.err.find((line) => line.startsWith(kSummary));
   const trace = conversion.out.join('\n');
-  if (conversion.status !== 0 || !summary || !converter.FS.analyzePath(kProjectPath).exists) {
-    const failure = conversion.err.find((line) => line.startsWith('xmltoztpj: ')) || 'the conversion failed';
-    return { status: conversion.status, trace, failure: failure.replace(kFailure, '').replace(/^xmltoztpj: /, '') };
-  }
+  if (conversion.status !== 0 || !summary || !converter.FS.analyzePath(kProjectPath).exists)
+    return { status: conversion.status, trace, failure: failureOf(findings, conversion) };
   const project = converter.FS.readFile(kProjectPath);
   writeFile(inspector.FS, `${kProjectDirectory}/script.ztpj`, project);
   inspector.FS.chdir(kProjectDirectory);
@@ -207,7 +212,7 @@ const handlers = {
     self.postMessage({ id, partial: true, findings: shown, counts: tally(shown),
       milliseconds: performance.now() - started });
     standInForUnchecked(findings, foldersGiven());
-    const converted = convertAndInspect(part);
+    const converted = convertAndInspect(findings, part);
     return { ...converted, milliseconds: performance.now() - started };
   },
   draw({ part }) {
