@@ -883,6 +883,9 @@ std::string LoadFailure(xmltoztpj::ScriptLoad load, const std::string& path) {
         case xmltoztpj::ScriptLoad::kOverrun:
             return "the script's text ends inside a UTF-8 character, where the XML parser would "
                    "read past its end: it is not loaded, nothing is converted";
+        case xmltoztpj::ScriptLoad::kNoResources:
+            return "the script could not be read for want of memory or file descriptors; free "
+                   "some, and try again";
         default: {
             const std::string reason = UnreadableReason(path);
             return "the script cannot be read: " + (reason.empty() ? "reading it failed" : reason);
@@ -979,6 +982,9 @@ Report CheckScript(const std::string& scriptPath, const std::string& programDire
     TiXmlDocument document(scriptPath.c_str());
     document.SetTabSize(1);  // columns count characters, as editors do
     const xmltoztpj::ScriptLoad load = xmltoztpj::LoadScriptFile(document, scriptPath.c_str());
+    // Not a finding about the script: the check cannot be made now.
+    if (load == xmltoztpj::ScriptLoad::kNoResources)
+        throw std::runtime_error(scriptPath + ": " + LoadFailure(load, scriptPath));
     const bool parsed =
         load == xmltoztpj::ScriptLoad::kLoaded || load == xmltoztpj::ScriptLoad::kNotWellFormed;
     return CheckLoaded(load, document, parsed ? ScriptText(scriptPath) : std::string(), scriptPath,

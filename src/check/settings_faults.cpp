@@ -33,12 +33,15 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-// The text as the converter reads it, at most kMaxSettingsText characters.
+// The file's bytes, up to where it ended when opened, as the converter
+// reads it.
 std::string SettingsText(const std::string& native) {
-    std::ifstream file(native, std::ios::binary);
-    std::string text;
-    char c;
-    while (text.size() < xmltoztpj::kMaxSettingsText && file.get(c)) text += c;
+    std::ifstream file(native, std::ios::binary | std::ios::ate);
+    const std::streamoff size = file.tellg();
+    std::string text(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+    file.seekg(0);
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0)));
     return text;
 }
 

@@ -28,15 +28,19 @@ long FileLength(std::FILE* file) {
     return std::fseek(file, 0, SEEK_SET) == 0 ? length : -1;
 }
 
-// The whole file, length bytes, with a terminator after it, sized as
-// LoadFile sizes it; null when it cannot be read.
-std::unique_ptr<char[]> ReadWholeFile(std::FILE* file, long length) {
-    if (length <= 0) return nullptr;
+// Reads the whole file, length bytes, into text with a terminator after it,
+// sized as LoadFile sizes it: kLoaded when it did.
+ScriptLoad ReadWholeFile(std::FILE* file, long length, std::unique_ptr<char[]>& text) {
+    if (length <= 0) return ScriptLoad::kUnreadable;
     const auto size = static_cast<std::size_t>(length);
-    std::unique_ptr<char[]> text(new (std::nothrow) char[size + 1]);
-    if (!text || std::fread(text.get(), size, 1, file) != 1) return nullptr;
+    text.reset(new (std::nothrow) char[size + 1]);
+    if (!text) return ScriptLoad::kNoResources;
+    if (std::fread(text.get(), size, 1, file) != 1) {
+        text.reset();
+        return ScriptLoad::kUnreadable;
+    }
     text[size] = '\0';
-    return text;
+    return ScriptLoad::kLoaded;
 }
 
 // LoadFile's line-end normalisation, in place: CR LF and a lone CR become
@@ -62,12 +66,14 @@ void NormaliseLineEnds(char* text) {
 
 // Reads the regular file at path whole into text: kLoaded when it did.
 ScriptLoad ReadScriptText(const char* path, std::unique_ptr<char[]>& text) {
-    const File file(platform::OpenRegularFile(path));
-    if (!file) return ScriptLoad::kNotRegularFile;
+    platform::OpenFailure failure = platform::OpenFailure::kNoFile;
+    const File file(platform::OpenRegularFile(path, &failure));
+    if (!file)
+        return failure == platform::OpenFailure::kNoResources ? ScriptLoad::kNoResources
+                                                              : ScriptLoad::kNotRegularFile;
     const long length = FileLength(file.get());
     if (length == 0) return ScriptLoad::kEmpty;
-    text = ReadWholeFile(file.get(), length);
-    return text ? ScriptLoad::kLoaded : ScriptLoad::kUnreadable;
+    return ReadWholeFile(file.get(), length, text);
 }
 
 // Parses text, which the document may keep pointers into, the parse in

@@ -14,6 +14,8 @@ enum class ScriptLoad {
     kNotRegularFile,  // missing or not readable, or a directory, a device, a pipe
     kEmpty,
     kUnreadable,         // reading it failed
+    kNoResources,        // it is there, but it could not be opened or held for want of
+                         // memory or file descriptors
     kTooDeep,            // its elements nest deeper than kMaxScriptDepth, or than the stack allows
     kTooManyAttributes,  // an element carries more than kMaxElementAttributes
     kOverrun,            // TinyXML would read past the end of its text
@@ -26,7 +28,8 @@ enum class ScriptLoad {
 ScriptLoad LoadScriptFile(TiXmlDocument& document, const char* path);
 
 // LoadScriptFile for a script's text in memory (which, as a file's, ends
-// at its first NUL): kNotRegularFile and kUnreadable do not occur.
+// at its first NUL): kNotRegularFile, kUnreadable and kNoResources do not
+// occur.
 ScriptLoad LoadScriptText(TiXmlDocument& document, std::string_view text);
 
 // LoadScriptFile, true when the script loaded. For a script that does not

@@ -6,6 +6,7 @@
 #define XMLTOZTPJ_PLATFORM_PLATFORM_H
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -31,14 +32,25 @@ bool ConverterPath(std::string_view native, char* buffer, std::size_t capacity);
 // form (false).
 bool NativePath(const char* path, std::string& native);
 
+// Why OpenRegularFile opened no file.
+enum class OpenFailure {
+    kNoFile,       // none that can be read: missing, not readable, not a regular file
+    kNoResources,  // one is there, but it could not be opened now: out of memory or
+                   // descriptors (EMFILE, ENFILE), an I/O error
+};
+
 // Opens the file at path (a native path) for reading in binary mode when it
 // is a regular file; null otherwise (missing, not readable, a directory, a
 // device, a pipe), since reading anything else could fail late, never end
-// (/dev/zero) or wait for a writer for ever (a FIFO). The open itself does
-// not wait for a FIFO's writer, and the kind of file is judged on the file
-// opened, not on an earlier look at its path, which another process could
-// have swapped since.
-std::FILE* OpenRegularFile(const char* path);
+// (/dev/zero) or wait for a writer for ever (a FIFO), with the reason in
+// *failure when asked for. The open itself does not wait for a FIFO's
+// writer, and the kind of file is judged on the file opened, not on an
+// earlier look at its path, which another process could have swapped since.
+std::FILE* OpenRegularFile(const char* path, OpenFailure* failure = nullptr);
+
+// The size in bytes of an open file; nullopt, with errno set, when it cannot
+// be had.
+std::optional<std::uintmax_t> FileSize(std::FILE* file);
 
 // The bytes of stack the calling thread has below its current frame, where
 // the system tells (Linux and Windows); nullopt where it does not.
@@ -50,7 +62,9 @@ std::optional<std::size_t> StackLeft();
 bool EnvironmentValue(const char* name, std::string& value);
 
 // A file opened for reading in text mode: a carriage return directly before
-// a line feed belongs to the line end, and a Ctrl-Z byte ends the file.
+// a line feed belongs to the line end, and a Ctrl-Z byte ends the file. The
+// text ends at the latest where the file ended when it was opened, so that
+// a file that grows while it is read still ends.
 class TextFile {
 public:
     // Opens a file named by a converter path (see NativePath) when it is a
@@ -63,10 +77,17 @@ public:
     bool IsOpen() const { return file_ != nullptr; }
     // The next character of the text, or EOF at its end or on a read error.
     int ReadChar();
+    // Whether a file is there that could not be opened or read to its end
+    // for want of resources, or by an I/O error (OpenFailure::kNoResources),
+    // and the system's error number for it.
+    bool Failed() const { return error_ != 0; }
+    int Error() const { return error_; }
 
 private:
-    std::FILE* file_;
+    std::FILE* file_ = nullptr;
+    std::uintmax_t left_ = 0;  // of the file's size when it was opened, not yet read
     bool ended_ = false;
+    int error_ = 0;
 };
 
 }  // namespace platform

@@ -1,8 +1,9 @@
-// Windows text files: converter paths are the platform's own, and the C
-// runtime's text mode turns CR LF into LF and ends the file at a Ctrl-Z byte.
+// Windows files opened for reading: only files on a disk, in binary mode.
 #include <windows.h>
 
 #include <io.h>
+
+#include <cerrno>
 
 #include "platform/platform.h"
 
@@ -10,28 +11,35 @@ namespace platform {
 
 namespace {
 
-// Opens path in mode when it is a file on a disk. fopen also opens a console
-// (CON), the null device (NUL), a serial line or a named pipe, without
-// waiting; such a file is closed again. Opening a directory fails.
-std::FILE* OpenDiskFile(const char* path, const char* mode) {
-    std::FILE* file = std::fopen(path, mode);
-    if (!file) return nullptr;
-    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
-    if (handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_DISK) return file;
-    std::fclose(file);
-    return nullptr;
+// Whether fopen's error says that no file that can be read is at the path
+// (a directory gives EACCES), rather than that it could not be opened now.
+bool NoFileThere(int error) {
+    return error == ENOENT || error == EACCES || error == EINVAL || error == ENAMETOOLONG;
 }
 
 }  // namespace
 
-std::FILE* OpenRegularFile(const char* path) { return OpenDiskFile(path, "rb"); }
-
-TextFile::TextFile(const char* path) : file_(OpenDiskFile(path, "rt")) {}
-
-TextFile::~TextFile() {
-    if (file_) std::fclose(file_);
+// Only a file on a disk: fopen also opens a console (CON), the null device
+// (NUL), a serial line or a named pipe, without waiting; such a file is
+// closed again. Opening a directory fails.
+std::FILE* OpenRegularFile(const char* path, OpenFailure* failure) {
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file) {
+        if (failure)
+            *failure = NoFileThere(errno) ? OpenFailure::kNoFile : OpenFailure::kNoResources;
+        return nullptr;
+    }
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+    if (handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_DISK) return file;
+    std::fclose(file);
+    if (failure) *failure = OpenFailure::kNoFile;
+    return nullptr;
 }
 
-int TextFile::ReadChar() { return getc(file_); }
+std::optional<std::uintmax_t> FileSize(std::FILE* file) {
+    const long long size = _filelengthi64(_fileno(file));
+    if (size < 0) return std::nullopt;
+    return static_cast<std::uintmax_t>(size);
+}
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "settings/ini_reader.h"
 
 #include <cstring>
+#include <string>
 
 #include "common/bounded_copy.h"
 #include "platform/platform.h"
@@ -11,27 +12,10 @@ namespace {
 
 enum class LineRead { kLine, kTooLong, kEndOfFile };
 
-// A settings file's text, up to kMaxSettingsText characters.
-class SettingsText {
-public:
-    explicit SettingsText(const char* path) : file_(path) {}
-
-    bool IsOpen() const { return file_.IsOpen(); }
-    int ReadChar() {
-        if (left_ == 0) return EOF;
-        --left_;
-        return file_.ReadChar();
-    }
-
-private:
-    platform::TextFile file_;
-    std::size_t left_ = kMaxSettingsText;
-};
-
 // Reads the next line up to its line feed into line (kMaxSettingsLine + 1
 // characters). A line without a line feed before the end of the text is not
 // a line; an overlong one is consumed whole.
-LineRead ReadLine(SettingsText& text, char* line) {
+LineRead ReadLine(platform::TextFile& text, char* line) {
     std::size_t length = 0;
     for (;;) {
         const int c = text.ReadChar();
@@ -56,17 +40,26 @@ bool NotFound(char* value, std::size_t capacity) {
     return false;
 }
 
+[[noreturn]] void Unreadable(const char* path, const platform::TextFile& file) {
+    throw SettingsUnreadable(std::string("the settings file \"") + path +
+                             "\" cannot be read: " + std::strerror(file.Error()));
+}
+
 }  // namespace
 
 bool ReadIniValue(const char* path, const char* section, const char* key, char* value,
                   std::size_t capacity) {
-    SettingsText file(path);
+    platform::TextFile file(path);
+    if (file.Failed()) Unreadable(path, file);
     if (!file.IsOpen()) return false;
     char line[kMaxSettingsLine + 1];
     bool sectionFound = false;
     for (;;) {
         const LineRead read = ReadLine(file, line);
-        if (read == LineRead::kEndOfFile) return NotFound(value, capacity);
+        if (read == LineRead::kEndOfFile) {
+            if (file.Failed()) Unreadable(path, file);
+            return NotFound(value, capacity);
+        }
         if (read == LineRead::kTooLong) continue;
         const char* equals = std::strchr(line, '=');
         if (sectionFound && equals) {

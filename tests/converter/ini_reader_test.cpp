@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include "converter_fixture.h"
+#include "platform/platform.h"
 #include "settings/ini_reader.h"
 
 namespace {
@@ -65,21 +67,46 @@ TEST_F(IniReaderTest, FindsTheFirstEntryWithTheKeyAfterTheSectionHeader) {
     for (const IniCase& c : cases) ExpectRead(c);
 }
 
-// A settings file holds a few short lines; one that goes on for ever (a file
-// still being written, a huge sparse file) is read up to the limit only.
-TEST_F(IniReaderTest, TextBeyondTheReadLimitIsNotRead) {
-    const std::string header = "[SWFINOF]\r\n";  // the CR is not counted
-    const std::string entry = "nNumImages=4\n";
-    const std::size_t room = xmltoztpj::kMaxSettingsText - (header.size() - 1) - entry.size();
+// A settings file is read to its end, however long: only its lines are
+// limited.
+TEST_F(IniReaderTest, ALongFileIsReadToItsEnd) {
+    const std::string header = "[SWFINOF]\r\n";
+    const std::string entry = "nNumImages=3\n";
+    const std::string comments = Repeated("; a comment line of the template's author\r\n", 1100);
     const std::string overlong(xmltoztpj::kMaxSettingsLine + 1, 'x');
     const IniCase cases[] = {
-        {"entry ends at the limit", header + std::string(room - 1, 'x') + "\n" + entry, true, "4"},
-        {"entry's line feed beyond", header + std::string(room, 'x') + "\n" + entry, false, ""},
-        {"short lines up to the limit", header + Repeated("\n", room) + entry, true, "4"},
-        {"overlong lines, then the entry", header + Repeated(overlong + "\n", 900) + entry, true,
-         "4"},
+        {"1,100 comment lines before the section", comments + header + entry, true, "3"},
+        {"2 MiB of blank lines after the header", header + Repeated("\n", 2 << 20) + entry, true,
+         "3"},
+        {"overlong lines, then the entry", header + Repeated(overlong + "\n", 2000) + entry, true,
+         "3"},
+        {"a long file without the entry", header + comments, false, ""},
     };
     for (const IniCase& c : cases) ExpectRead(c);
+}
+
+// The text ends where the file ended when it was opened: a file that grows
+// while it is read (a log, another program's output) still ends.
+TEST_F(IniReaderTest, AFileThatGrowsWhileReadEndsWhereItEndedWhenOpened) {
+    const struct {
+        const char* what;
+        std::string before;  // the file when opened
+        std::string read;    // what is read of it
+    } cases[] = {
+        {"lines", "[S]\nk=1\n", "[S]\nk=1\n"},
+        {"a CR LF at the end", "k=1\r\n", "k=1\n"},
+        {"a CR at the end, an LF written after", "k=1\r", "k=1\r"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = WriteFile("growing.ini", c.before);
+        platform::TextFile file((ScratchAsConverterPath() + "growing.ini").c_str());
+        ASSERT_TRUE(file.IsOpen()) << c.what;
+        std::ofstream(path, std::ios::binary | std::ios::app) << "\nk=2\n";
+        std::string read;
+        for (int ch; (ch = file.ReadChar()) != EOF;) read += static_cast<char>(ch);
+        EXPECT_EQ(read, c.read) << c.what;
+        EXPECT_FALSE(file.Failed()) << c.what;
+    }
 }
 
 TEST_F(IniReaderTest, EmptyKeyMatchesTheFirstEntryAfterTheHeader) {

@@ -1,9 +1,11 @@
-// The demo converted by the shipped library with the real data manager
-// while one allocation of the whole process fails, for every allocation the
-// conversion makes, over an existing project file. A run that ran out of
-// memory anywhere either reports it (-1, the old file exactly as it was) or
-// has recovered and written exactly the project a run with memory enough
-// writes; never a shorter project reported as written.
+// Scripts converted by the shipped library with the real data manager
+// while one allocation of the whole process fails (operator new's, and
+// malloc's where it is replaced: the C library's streams, a settings file's
+// among them), for every allocation the conversion makes, over an existing
+// project file. A run that ran out of memory anywhere either reports it
+// (-1, the old file exactly as it was) or has recovered and written exactly
+// the project a run with memory enough writes; never a shorter project, nor
+// one in which a template shows no images, reported as written.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -30,7 +32,7 @@ public:
 
     int Run(std::size_t failAt, bool& failed) {
         const StdoutToNull quiet;
-        const FailingAllocation allocation(failAt);
+        const FailingAllocation allocation(failAt, Counted::kEvery);
         const int result = ConvertXmlToZtpj(script_.data(), project_.data());
         failed = allocation.failed();
         counted_ = allocation.counted();
@@ -45,8 +47,9 @@ private:
     std::size_t counted_ = 0;
 };
 
-TEST_F(AllocationFailuresTest, EveryFailedAllocationOfTheDemoLeavesTheOldFileOrTheWholeProject) {
-    const std::string script = XMLTOZTPJ_SOURCE_DIR "/examples/demo/demo.xml";
+// Converts script with each allocation failed in turn, over an older
+// project: the old file, or the reference project, every time.
+void ExpectOldFileOrWholeProject(const ScratchDirectory& scratch, const std::string& script) {
     const std::string reference = scratch / "reference.ztpj";
     ASSERT_EQ(ConvertQuietly(script, reference), 0);
     const std::string referenceBytes = ReadBytes(reference);
@@ -84,11 +87,31 @@ TEST_F(AllocationFailuresTest, EveryFailedAllocationOfTheDemoLeavesTheOldFileOrT
         }
         EXPECT_EQ(EntryNames(scratch.path()), entries) << "allocation " << n << " failed";
     }
-    RecordProperty("allocations", std::to_string(allocations));
-    RecordProperty("runs_refused", std::to_string(refused));
-    RecordProperty("runs_written", std::to_string(written));
-    std::printf("%zu allocations; with each one failed: %zu runs returned -1, %zu returned 0\n",
-                allocations, refused, written);
+    const std::string name = script.substr(script.rfind('/') + 1);
+    ::testing::Test::RecordProperty(name + "_allocations", std::to_string(allocations));
+    ::testing::Test::RecordProperty(name + "_runs_refused", std::to_string(refused));
+    ::testing::Test::RecordProperty(name + "_runs_written", std::to_string(written));
+    std::printf("%s: %zu allocations; with each one failed: %zu runs returned -1, %zu returned 0\n",
+                name.c_str(), allocations, refused, written);
+}
+
+TEST_F(AllocationFailuresTest, EveryFailedAllocationOfTheDemoLeavesTheOldFileOrTheWholeProject) {
+    ExpectOldFileOrWholeProject(scratch, XMLTOZTPJ_SOURCE_DIR "/examples/demo/demo.xml");
+}
+
+// Photo scenes whose templates all have settings files, each read once and
+// then remembered, and images that fill them: a settings file that could
+// not be read would leave a template without images.
+TEST_F(AllocationFailuresTest,
+       EveryFailedAllocationWithSettingsFilesLeavesTheOldFileOrTheWholeProject) {
+    const std::string scene =
+        "<PhotoScene><SwfAction FileName=\"demo\\templates\\duo.swf\"/>"
+        "<image name=\"a.png\"/><image name=\"b.png\"/>"
+        "<SwfAction FileName=\"demo\\templates\\trio.swf\"/>"
+        "<image name=\"c.png\"/><image name=\"d.png\"/><image name=\"e.png\"/></PhotoScene>";
+    ExpectOldFileOrWholeProject(
+        scratch, scratch.Write("settings.xml", "<Slideshow><MainTrack>" + scene + scene +
+                                                   "</MainTrack></Slideshow>"));
 }
 
 }  // namespace

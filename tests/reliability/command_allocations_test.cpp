@@ -8,8 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <functional>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "run_command.h"
@@ -28,14 +32,34 @@ protected:
     };
     FailedRun Run(unsigned long failAt, const std::string& program,
                   const std::vector<std::string>& arguments) const {
-        const std::string report = scratch / "allocations";
+        const std::string report = scratch / ("allocations." + std::to_string(failAt));
         FailedRun run;
         run.result = RunCommandWith(
             {"LD_PRELOAD=" FAILING_MALLOC, "FAILING_MALLOC_AT=" + std::to_string(failAt),
              "FAILING_MALLOC_REPORT=" + report},
             program, arguments);
         std::ifstream(report) >> run.beforeMain >> run.total;
+        std::remove(report.c_str());
         return run;
+    }
+
+    // The runs of the command that arguments(n) gives with allocation n
+    // failed, for every n from 1 to total, by index n - 1; run kWorkers at
+    // a time.
+    std::vector<CommandResult> RunEach(
+        unsigned long total, const std::string& program,
+        const std::function<std::vector<std::string>(unsigned long)>& arguments) const {
+        constexpr unsigned kWorkers = 6;
+        std::vector<CommandResult> runs(total);
+        std::atomic<unsigned long> next{1};
+        std::vector<std::thread> workers;
+        for (unsigned i = 0; i < kWorkers; ++i)
+            workers.emplace_back([&] {
+                for (unsigned long n; (n = next++) <= total;)
+                    runs[n - 1] = Run(n, program, arguments(n)).result;
+            });
+        for (std::thread& worker : workers) worker.join();
+        return runs;
     }
 
     ScratchDirectory scratch;
@@ -80,6 +104,68 @@ TEST_F(CommandAllocationsTest, NoAllocationBeforeMainEndsACommandByASignal) {
             const FailedRun run = Run(n, c.program, c.arguments);
             EXPECT_EQ(Misbehaviour(c, run.result), "") << what << " with allocation " << n << " of "
                                                        << whole.beforeMain << " before main failed";
+        }
+    }
+}
+
+// Every allocation of a conversion of the demo and of a script whose
+// templates all have settings files, over an older project, failed in
+// turn: the run either says so (1, the old project as it was) or has
+// written exactly the project a run with memory enough writes.
+TEST_F(CommandAllocationsTest, EveryFailedAllocationOfAConversionLeavesTheOldProjectOrTheWholeOne) {
+    const std::string scene =
+        "<PhotoScene><SwfAction FileName=\"demo\\templates\\duo.swf\"/>"
+        "<image name=\"a.png\"/><image name=\"b.png\"/></PhotoScene>";
+    const std::string scripts[] = {
+        XMLTOZTPJ_SOURCE_DIR "/examples/demo/demo.xml",
+        scratch.Write("settings.xml",
+                      "<Slideshow><MainTrack>" + scene + scene + "</MainTrack></Slideshow>"),
+    };
+    const std::string oldBytes = "{\"format\": \"ztpj\"}\n";  // taken for a project
+    const CommandCase conversion{XMLTOZTPJ_COMMAND, {}, 0, {0, 1}, "xmltoztpj: "};
+    for (const std::string& script : scripts) {
+        const std::string reference = scratch / "reference.ztpj";
+        const FailedRun whole = Run(0, XMLTOZTPJ_COMMAND, {script, reference});
+        ASSERT_EQ(whole.result.status, 0) << script << "\n" << whole.result.err;
+        const std::string referenceBytes = ReadBytes(reference);
+        const auto projectOf = [&](unsigned long n) {
+            return scratch / ("project." + std::to_string(n) + ".ztpj");
+        };
+        for (unsigned long n = 1; n <= whole.total; ++n) WriteBytes(projectOf(n), oldBytes);
+        const std::vector<CommandResult> runs =
+            RunEach(whole.total, XMLTOZTPJ_COMMAND, [&](unsigned long n) {
+                return std::vector<std::string>{script, projectOf(n)};
+            });
+        for (unsigned long n = 1; n <= whole.total; ++n) {
+            const CommandResult& run = runs[n - 1];
+            const std::string what = script + " with allocation " + std::to_string(n) + " of " +
+                                     std::to_string(whole.total) + " failed";
+            EXPECT_EQ(Misbehaviour(conversion, run), "") << what;
+            EXPECT_TRUE(ReadBytes(projectOf(n)) == (run.status == 0 ? referenceBytes : oldBytes))
+                << what << ": exit status " << run.status << "\n"
+                << run.err;
+            std::remove(projectOf(n).c_str());
+        }
+    }
+}
+
+// Every allocation of a check failed in turn: it tells what a check with
+// memory enough tells, or that it could not finish (3); never fewer
+// problems, nor others.
+TEST_F(CommandAllocationsTest, EveryFailedAllocationOfACheckTellsAllOrThatItCouldNotFinish) {
+    const std::vector<std::string> check{"--check", XMLTOZTPJ_SOURCE_DIR "/examples/demo/demo.xml"};
+    const FailedRun whole = Run(0, XMLTOZTPJ_COMMAND, check);
+    ASSERT_EQ(whole.result.status, 1) << whole.result.err;  // the demo's media are not here
+    const CommandCase checking{XMLTOZTPJ_COMMAND, check, 1, {1, 3}, "xmltoztpj: "};
+    const std::vector<CommandResult> runs =
+        RunEach(whole.total, XMLTOZTPJ_COMMAND, [&](unsigned long) { return check; });
+    for (unsigned long n = 1; n <= whole.total; ++n) {
+        const CommandResult& run = runs[n - 1];
+        const std::string what =
+            "allocation " + std::to_string(n) + " of " + std::to_string(whole.total) + " failed";
+        EXPECT_EQ(Misbehaviour(checking, run), "") << what;
+        if (run.status == 1) {
+            EXPECT_EQ(run.out, whole.result.out) << what;
         }
     }
 }

@@ -3,19 +3,24 @@
 // thread's stack holds. Reading a FIFO waits for a writer for ever, reading
 // /dev/zero never ends, a directory reads as nothing; each must get its
 // answer at once: a script that cannot be loaded, a settings file read as a
-// missing one. A script too deep for the stack it is converted on is
+// missing one; a settings file that is there but cannot be opened now is
+// not taken for a missing one. A script too deep for the stack it is converted on is
 // refused as one deeper than the depth limit is, never a crash.
 #include <gtest/gtest.h>
 
 #include <pthread.h>
+#include <sys/resource.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -28,6 +33,7 @@
 #include "driver/script_scan.h"
 #include "driver/script_stack.h"
 #include "recording_datamanager.h"
+#include "settings/ini_reader.h"
 #include "script_makers.h"
 #include "tinyxml_tree.h"
 
@@ -143,6 +149,43 @@ TEST_F(SpecialFilesTest, SettingsFileThatIsNoRegularFileIsReadAsAMissingOne) {
             << special;
         fs::remove(scratch + "t/solo.ini");
     }
+}
+
+// A settings file that is there but cannot be opened now is not a missing
+// file: its value is unknown, and the reader says so rather than that the
+// file gives none.
+TEST_F(SpecialFilesTest, SettingsFileThatCannotBeOpenedForWantOfDescriptorsIsNotAMissingOne) {
+    const std::string path = WriteFile("t.ini", "[SWFINOF]\nnNumImages=4\n");
+    char value[255] = "untouched";
+    rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    const int highest = dup(0);  // the lowest free descriptor: none above it is open
+    ASSERT_GE(highest, 0);
+    close(highest);
+    const rlimit none{static_cast<rlim_t>(highest), saved.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
+    std::exception_ptr thrown;
+    try {
+        xmltoztpj::ReadIniValue(path.c_str(), "SWFINOF", "nNumImages", value, sizeof value);
+    } catch (...) {
+        thrown = std::current_exception();
+    }
+    // Looked at with descriptors again: the sanitizers need one to look.
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+    ASSERT_TRUE(thrown);
+    std::string error;
+    try {
+        std::rethrow_exception(thrown);
+    } catch (const xmltoztpj::SettingsUnreadable& unreadable) {
+        error = unreadable.what();
+    } catch (...) {
+    }
+    EXPECT_EQ(error, "the settings file \"" + path + "\" cannot be read: " + std::strerror(EMFILE));
+    EXPECT_STREQ(value, "untouched");
+    // With descriptors again, the same file reads.
+    EXPECT_TRUE(
+        xmltoztpj::ReadIniValue(path.c_str(), "SWFINOF", "nNumImages", value, sizeof value));
+    EXPECT_STREQ(value, "4");
 }
 
 // Another process swaps the script for a FIFO now and then: a conversion

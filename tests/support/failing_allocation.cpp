@@ -1,12 +1,27 @@
 #include "failing_allocation.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <new>
+
+#if defined(__GLIBC__) && !defined(XMLTOZTPJ_ADDRESS_SANITIZER)
+#  define XMLTOZTPJ_REPLACE_MALLOC
+// glibc's own allocator, under the names it keeps for programs that replace
+// malloc.
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* memory, std::size_t size);
+void* __libc_memalign(std::size_t alignment, std::size_t size);
+void __libc_free(void* memory);
+}
+#endif
 
 namespace {
 
 std::atomic<bool> counting{false};
+std::atomic<bool> countingMalloc{false};
 std::atomic<std::size_t> allocations{0};
 std::atomic<std::size_t> failAtAllocation{0};
 
@@ -17,12 +32,35 @@ bool ChosenToFail() {
     return number == failAtAllocation.load(std::memory_order_relaxed);
 }
 
+#ifdef XMLTOZTPJ_REPLACE_MALLOC
+constexpr bool kMallocReplaced = true;
+void* PlainMalloc(std::size_t size) { return __libc_malloc(size); }
+void* AlignedMalloc(std::size_t alignment, std::size_t size) {
+    return __libc_memalign(alignment, size);
+}
+void PlainFree(void* memory) { __libc_free(memory); }
+
+// Whether this call of malloc or its kin is the one chosen to fail.
+bool MallocChosenToFail() {
+    if (!countingMalloc.load(std::memory_order_relaxed) || !ChosenToFail()) return false;
+    errno = ENOMEM;
+    return true;
+}
+#else
+constexpr bool kMallocReplaced = false;
+void* PlainMalloc(std::size_t size) { return std::malloc(size); }
+void* AlignedMalloc(std::size_t alignment, std::size_t size) {
+    void* memory = nullptr;
+    return posix_memalign(&memory, alignment, size) == 0 ? memory : nullptr;
+}
+void PlainFree(void* memory) { std::free(memory); }
+#endif
+
 void* Allocate(std::size_t size, std::size_t alignment) {
     if (ChosenToFail()) return nullptr;
     if (size == 0) size = 1;
-    if (alignment <= alignof(std::max_align_t)) return std::malloc(size);
-    void* memory = nullptr;
-    return posix_memalign(&memory, alignment, size) == 0 ? memory : nullptr;
+    if (alignment <= alignof(std::max_align_t)) return PlainMalloc(size);
+    return AlignedMalloc(alignment, size);
 }
 
 void* AllocateOrThrow(std::size_t size, std::size_t alignment) {
@@ -43,13 +81,48 @@ extern "C" __attribute__((visibility("default"))) const char* __lsan_default_sup
 }
 #endif
 
-FailingAllocation::FailingAllocation(std::size_t failAt) {
+#ifdef XMLTOZTPJ_REPLACE_MALLOC
+// Exported, as the C library's own calls of them must reach these.
+#  define EXPORTED __attribute__((visibility("default")))
+extern "C" {
+EXPORTED void* malloc(std::size_t size) {
+    return MallocChosenToFail() ? nullptr : __libc_malloc(size);
+}
+EXPORTED void* calloc(std::size_t count, std::size_t size) {
+    return MallocChosenToFail() ? nullptr : __libc_calloc(count, size);
+}
+EXPORTED void* realloc(void* memory, std::size_t size) {
+    return MallocChosenToFail() ? nullptr : __libc_realloc(memory, size);
+}
+EXPORTED void free(void* memory) { __libc_free(memory); }
+EXPORTED void* memalign(std::size_t alignment, std::size_t size) {
+    return MallocChosenToFail() ? nullptr : __libc_memalign(alignment, size);
+}
+EXPORTED void* aligned_alloc(std::size_t alignment, std::size_t size) {
+    return memalign(alignment, size);
+}
+EXPORTED int posix_memalign(void** memory, std::size_t alignment, std::size_t size) {
+    if (MallocChosenToFail()) return ENOMEM;
+    *memory = __libc_memalign(alignment, size);
+    return *memory ? 0 : ENOMEM;
+}
+}
+#  undef EXPORTED
+#endif
+
+bool CountsMalloc() { return kMallocReplaced; }
+
+FailingAllocation::FailingAllocation(std::size_t failAt, Counted counted) {
     allocations = 0;
     failAtAllocation = failAt;
+    countingMalloc = counted == Counted::kEvery;
     counting = true;
 }
 
-FailingAllocation::~FailingAllocation() { counting = false; }
+FailingAllocation::~FailingAllocation() {
+    counting = false;
+    countingMalloc = false;
+}
 
 std::size_t FailingAllocation::counted() const { return allocations; }
 
@@ -80,19 +153,19 @@ void* operator new[](std::size_t size, std::align_val_t alignment, const std::no
     return Allocate(size, static_cast<std::size_t>(alignment));
 }
 
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete(void* memory, std::align_val_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::align_val_t) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t, std::align_val_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept { std::free(memory); }
-void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
-void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
+void operator delete(void* memory) noexcept { PlainFree(memory); }
+void operator delete[](void* memory) noexcept { PlainFree(memory); }
+void operator delete(void* memory, std::size_t) noexcept { PlainFree(memory); }
+void operator delete[](void* memory, std::size_t) noexcept { PlainFree(memory); }
+void operator delete(void* memory, std::align_val_t) noexcept { PlainFree(memory); }
+void operator delete[](void* memory, std::align_val_t) noexcept { PlainFree(memory); }
+void operator delete(void* memory, std::size_t, std::align_val_t) noexcept { PlainFree(memory); }
+void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept { PlainFree(memory); }
+void operator delete(void* memory, const std::nothrow_t&) noexcept { PlainFree(memory); }
+void operator delete[](void* memory, const std::nothrow_t&) noexcept { PlainFree(memory); }
 void operator delete(void* memory, std::align_val_t, const std::nothrow_t&) noexcept {
-    std::free(memory);
+    PlainFree(memory);
 }
 void operator delete[](void* memory, std::align_val_t, const std::nothrow_t&) noexcept {
-    std::free(memory);
+    PlainFree(memory);
 }

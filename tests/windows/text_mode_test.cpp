@@ -1,4 +1,4 @@
-// Settings files read through the C runtime's text mode: CR LF ends a line,
+// Settings files read in the C runtime's text mode, under Windows: CR LF ends a line,
 // a lone CR is an ordinary character, and a Ctrl-Z byte ends the file.
 #include <gtest/gtest.h>
 
