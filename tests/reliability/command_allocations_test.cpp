@@ -146,6 +146,11 @@ TEST_F(CommandAllocationsTest, EveryFailedAllocationOfAConversionLeavesTheOldPro
                 << run.err;
             std::remove(projectOf(n).c_str());
         }
+        const auto written = std::count_if(
+            runs.begin(), runs.end(), [](const CommandResult& run) { return run.status == 0; });
+        std::printf("%s: %lu allocations; with each one failed, %ld runs exited 0\n",
+                    script.substr(script.rfind('/') + 1).c_str(), whole.total,
+                    static_cast<long>(written));
     }
 }
 
@@ -168,6 +173,10 @@ TEST_F(CommandAllocationsTest, EveryFailedAllocationOfACheckTellsAllOrThatItCoul
             EXPECT_EQ(run.out, whole.result.out) << what;
         }
     }
+    const auto unfinished = std::count_if(runs.begin(), runs.end(),
+                                          [](const CommandResult& run) { return run.status == 3; });
+    std::printf("--check: %lu allocations; with each one failed, %ld runs exited 3\n", whole.total,
+                static_cast<long>(unfinished));
 }
 
 }  // namespace
