@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -924,7 +925,10 @@ std::string UnreadableReason(const std::string& path) {
     const fs::file_status status = fs::status(path, error);
     if (error) return error.message();
     if (!fs::is_regular_file(status)) return "not a regular file";
-    std::FILE* file = platform::OpenRegularFile(path.c_str());
+    platform::OpenFailure failure = platform::OpenFailure::kNoFile;
+    std::FILE* file = platform::OpenRegularFile(path.c_str(), &failure);
+    if (!file && failure == platform::OpenFailure::kNoResources)
+        return std::string("cannot be opened now: ") + std::strerror(errno) + "; try again";
     if (!file) return "cannot be opened for reading, or is no longer a regular file";
     std::fclose(file);
     return {};

@@ -72,7 +72,7 @@ struct CommandCase {
     std::vector<std::string> arguments;
     int done;
     std::vector<int> statuses;
-    std::string prefix;
+    std::vector<std::string> prefixes;  // "xmltoztpj: ", "SCRIPT: error: "
 };
 
 // Whether run ended as the command documents; what it did otherwise.
@@ -80,7 +80,10 @@ std::string Misbehaviour(const CommandCase& c, const CommandResult& run) {
     if (run.signal != 0) return "ended by signal " + std::to_string(run.signal) + "\n" + run.err;
     if (std::find(c.statuses.begin(), c.statuses.end(), run.status) == c.statuses.end())
         return "exit status " + std::to_string(run.status) + "\n" + run.err;
-    if (run.status != c.done && run.err.compare(0, c.prefix.size(), c.prefix) != 0)
+    const auto saidBy = [&](const std::string& prefix) {
+        return run.err.compare(0, prefix.size(), prefix) == 0;
+    };
+    if (run.status != c.done && std::none_of(c.prefixes.begin(), c.prefixes.end(), saidBy))
         return "a message not the command's own\n" + run.err;
     return "";
 }
@@ -90,10 +93,10 @@ TEST_F(CommandAllocationsTest, NoAllocationBeforeMainEndsACommandByASignal) {
     const std::string project = scratch / "demo.ztpj";
     ASSERT_EQ(RunCommand(XMLTOZTPJ_COMMAND, {script, project}).status, 0);
     const CommandCase cases[] = {
-        {XMLTOZTPJ_COMMAND, {script, scratch / "converted.ztpj"}, 0, {0, 1}, "xmltoztpj: "},
+        {XMLTOZTPJ_COMMAND, {script, scratch / "converted.ztpj"}, 0, {0, 1}, {"xmltoztpj: "}},
         // The demo's media are not installed beside the command: warnings.
-        {XMLTOZTPJ_COMMAND, {"--check", script}, 1, {1, 3}, "xmltoztpj: "},
-        {ZTPJ_COMMAND, {"show", project}, 0, {0, 1, 3}, "ztpj"},
+        {XMLTOZTPJ_COMMAND, {"--check", script}, 1, {1, 3}, {"xmltoztpj: "}},
+        {ZTPJ_COMMAND, {"show", project}, 0, {0, 1, 3}, {"ztpj"}},
     };
     for (const CommandCase& c : cases) {
         const std::string what = c.program + " " + c.arguments[0];
@@ -122,8 +125,9 @@ TEST_F(CommandAllocationsTest, EveryFailedAllocationOfAConversionLeavesTheOldPro
                       "<Slideshow><MainTrack>" + scene + scene + "</MainTrack></Slideshow>"),
     };
     const std::string oldBytes = "{\"format\": \"ztpj\"}\n";  // taken for a project
-    const CommandCase conversion{XMLTOZTPJ_COMMAND, {}, 0, {0, 1}, "xmltoztpj: "};
     for (const std::string& script : scripts) {
+        const CommandCase conversion{
+            XMLTOZTPJ_COMMAND, {}, 0, {0, 1}, {"xmltoztpj: ", script + ": error: "}};
         const std::string reference = scratch / "reference.ztpj";
         const FailedRun whole = Run(0, XMLTOZTPJ_COMMAND, {script, reference});
         ASSERT_EQ(whole.result.status, 0) << script << "\n" << whole.result.err;
@@ -161,7 +165,7 @@ TEST_F(CommandAllocationsTest, EveryFailedAllocationOfACheckTellsAllOrThatItCoul
     const std::vector<std::string> check{"--check", XMLTOZTPJ_SOURCE_DIR "/examples/demo/demo.xml"};
     const FailedRun whole = Run(0, XMLTOZTPJ_COMMAND, check);
     ASSERT_EQ(whole.result.status, 1) << whole.result.err;  // the demo's media are not here
-    const CommandCase checking{XMLTOZTPJ_COMMAND, check, 1, {1, 3}, "xmltoztpj: "};
+    const CommandCase checking{XMLTOZTPJ_COMMAND, check, 1, {1, 3}, {"xmltoztpj: "}};
     const std::vector<CommandResult> runs =
         RunEach(whole.total, XMLTOZTPJ_COMMAND, [&](unsigned long) { return check; });
     for (unsigned long n = 1; n <= whole.total; ++n) {
