@@ -7,9 +7,10 @@
 # (tools/common) include no converter header but the platform library's
 # interface.
 # The data manager's folders slope the same way: storage, format, model,
-# with the platform layer's file calls below them, and nothing else of
-# src/ reaches inside it. In tools/, each command includes headers of its
-# own folder and of tools/common, and tools/common none of a command's.
+# with the platform layer's file calls and thread slot below them, and
+# nothing else of src/ reaches inside it. In tools/, each command includes
+# headers of its own folder and of tools/common, and tools/common none of a
+# command's.
 set -euo pipefail
 src=$1/src
 tools=$1/tools
@@ -56,7 +57,8 @@ for ((i = 0; i < ${#inside[@]}; i++)); do
   done
 done
 foreign=$(grep -rn '#include "' "$datamanager" |
-  grep -v -E ':#include "(datamanager/|ztdatamanager/|platform/file_system\.h")' || true)
+  grep -v -E ':#include "(datamanager/|ztdatamanager/|platform/(file_system|thread_slot)\.h")' ||
+  true)
 if [ -n "$foreign" ]; then
   echo "src/datamanager includes headers of the converter:" >&2
   echo "$foreign" >&2

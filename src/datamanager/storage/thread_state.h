@@ -1,9 +1,7 @@
 // What the data manager keeps for each thread between its calls: the cause
 // of the thread's last failed save and the account of its last save. Each
-// thread's is on the heap and freed when the thread ends. It is not a
-// thread_local object with a destructor: the C runtime registers such a
-// destructor at the thread's first use of the object, and glibc ends the
-// whole process when that registration finds no memory.
+// thread's is on the heap and freed when the thread ends, kept in the
+// platform layer's thread slot (platform/thread_slot.h).
 #ifndef ZTDATAMANAGER_THREAD_STATE_H
 #define ZTDATAMANAGER_THREAD_STATE_H
 
