@@ -16,6 +16,9 @@ if [ ! -x build/bin/xmltoztpj ]; then
   cmake --build build -j"$(nproc)" --target xmltoztpj_command
 fi
 
+# The language server's browser module, under node as the page's worker calls it.
+LSP_BROWSER_MODULE=build-wasm/bin/xmltoztpj-lsp.js node --test tests/lsp/browser.test.mjs
+
 cd web
 PLAYGROUND_SITE=../build-wasm/site NATIVE_PROGRAMS=../build/bin \
 PLAYGROUND_FIGURES=../build-wasm/playground-figures.txt \
