@@ -6,6 +6,8 @@
 #ifndef XMLTOZTPJ_TOOLS_USAGE_ERROR_H
 #define XMLTOZTPJ_TOOLS_USAGE_ERROR_H
 
+#include <CLI/CLI.hpp>
+
 #include <string>
 
 // usage: the usage lines, the first starting with "Usage: ", each ending
@@ -15,5 +17,10 @@ void TellUsageError(const std::string& program, const std::string& problem,
 
 // "unknown option '--bogus'".
 std::string UnknownOption(const std::string& option);
+
+// A CLI11 parse error of command in the commands' words: a missing value as
+// "--output needs a FILE", the value's form being the option's type name
+// without the checks CLI11 adds to it.
+std::string ParseProblem(const CLI::App& command, const CLI::ParseError& error);
 
 #endif

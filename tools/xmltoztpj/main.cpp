@@ -520,13 +520,14 @@ int ConvertOrCheck(int argc, char** argv, Stage& stage) {
                        "convert each SCRIPT into DIRECTORY/NAME.ztpj, NAME being\n"
                        "the script's name without its extension; a progress bar\n"
                        "on a terminal, and a summary line");
-    directory->type_name("DIRECTORY");
+    directory->type_name("a DIRECTORY")->option_text("DIRECTORY");
     app.add_option("--progress", line.progress,
                    "with -o: the run's progress for programs, to FILE or - for\n"
                    "standard output: a block of done=, total=, elapsed=,\n"
                    "converted= and failed= lines for each script that ends,\n"
                    "each block ending progress=continue, the last progress=end")
-        ->type_name("FILE");
+        ->type_name("a FILE")
+        ->option_text("FILE");
     CLI::Option* workers = app.add_option("-j,--jobs", line.workers,
 #ifdef XMLTOZTPJ_BATCH_WORKERS
                                           "with -o: convert N scripts at a time (1 to 1024,\n"
@@ -568,7 +569,7 @@ int ConvertOrCheck(int argc, char** argv, Stage& stage) {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         if (error.get_exit_code() == 0) return app.exit(error);
-        return UsageError(error.what());
+        return UsageError(ParseProblem(app, error));
     }
     // An option CLI11 does not know, said as ztpj says it.
     if (const std::vector<std::string> unknown = app.remaining(); !unknown.empty())

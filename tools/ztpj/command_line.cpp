@@ -107,17 +107,4 @@ std::string LeftOverProblem(const CLI::App& command) {
     return "unknown command \"" + first + "\"";
 }
 
-// CLI11 names the option at the start of the message of a value it lacks:
-// "--output: 1 required ... missing".
-std::string ParseProblem(const CLI::App& command, const CLI::ParseError& error) {
-    const std::string message = error.what();
-    if (dynamic_cast<const CLI::ArgumentMismatch*>(&error)) {
-        const std::string name = message.substr(0, message.find(':'));
-        const CLI::Option* option = command.get_option_no_throw(name);
-        if (option && option->get_type_size() != 0)
-            return name + " needs " + option->get_type_name();
-    }
-    return message;
-}
-
 }  // namespace ztpj

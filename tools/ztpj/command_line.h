@@ -54,9 +54,6 @@ CLI::App* ChosenCommand(const CLI::App& app);
 // are none.
 std::string LeftOverProblem(const CLI::App& command);
 
-// A CLI11 parse error of command as a problem in ztpj's words.
-std::string ParseProblem(const CLI::App& command, const CLI::ParseError& error);
-
 }  // namespace ztpj
 
 #endif

@@ -98,7 +98,7 @@ int RunZtpj(int argc, char** argv) {
         return ztpj::kExitOk;
     } catch (const CLI::ParseError& error) {
         const CLI::App* chosen = ztpj::ChosenCommand(app);
-        return UsageError(chosen, ztpj::ParseProblem(chosen ? *chosen : app, error));
+        return UsageError(chosen, ParseProblem(chosen ? *chosen : app, error));
     } catch (const ztpj::UsageError& error) {
         return UsageError(ztpj::ChosenCommand(app), error.what());
     }
