@@ -17,7 +17,8 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc)
 strict=-DXMLTOZTPJ_WARNINGS_AS_ERRORS=ON
 
-bash scripts/install-deps.sh librsvg2-bin libpugixml-dev parallel jq melt libmlt++-dev ffmpeg fonts-dejavu-core
+bash scripts/install-deps.sh librsvg2-bin libpugixml-dev parallel jq melt libmlt++-dev ffmpeg \
+  fonts-dejavu-core shotcut xvfb imagemagick
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DXMLTOZTPJ_BUILD_BENCH=OFF "$strict"
 cmake --build build -j"$jobs"
