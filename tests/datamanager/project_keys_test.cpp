@@ -1,6 +1,6 @@
-// The member names of the file, written once in project_keys.h: the writer
-// writes each object's members as the header spells and orders them, and
-// the reader knows each member by that spelling and no other.
+// The members of the file, written once in project_keys.h: the writer
+// writes each object's members as the header's tables spell and order them,
+// and the reader knows each member by that spelling and no other.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -39,38 +39,42 @@ std::vector<std::string> Names(const ordered_json& object) {
     return names;
 }
 
-template <std::size_t N>
-std::vector<std::string> Names(const std::string_view (&spelled)[N]) {
-    return {std::begin(spelled), std::end(spelled)};
+// The names of an object's members in the header's table.
+template <typename Fields>
+std::vector<std::string> NamesOf(const Fields& fields) {
+    std::vector<std::string> names;
+    for (const auto& field : fields) names.emplace_back(field.key);
+    return names;
 }
 
 TEST(ProjectKeysTest, TheWriterWritesEachObjectAsTheHeaderSpellsAndOrdersIt) {
     const ordered_json file = ordered_json::parse(ztdatamanager::FormatProjectText(EveryObject()));
-    EXPECT_EQ(Names(file), Names(keys::kRoot));
-    EXPECT_EQ(Names(file[keys::kBackground]), Names(keys::kBackgroundMembers));
+    EXPECT_EQ(Names(file), NamesOf(ztdatamanager::kRootFields));
+    EXPECT_EQ(Names(file[keys::kBackground]), NamesOf(ztdatamanager::kBackgroundFields));
 
     const ordered_json& video = file[keys::kScenes][0];
     EXPECT_EQ(Names(video),
               (std::vector<std::string>{std::string(keys::kKind), std::string(keys::kClip)}));
     EXPECT_EQ(video[keys::kKind], keys::kVideoKind);
-    EXPECT_EQ(Names(video[keys::kClip]), Names(keys::kMediaClip));
-    EXPECT_EQ(Names(video[keys::kClip][keys::kRect]), Names(keys::kRectMembers));
+    EXPECT_EQ(Names(video[keys::kClip]), NamesOf(ztdatamanager::kClipFields));
+    EXPECT_EQ(Names(video[keys::kClip][keys::kRect]), NamesOf(ztdatamanager::kRectFields));
 
     const ordered_json& photo = file[keys::kScenes][1];
     EXPECT_EQ(Names(photo),
               (std::vector<std::string>{std::string(keys::kKind), std::string(keys::kTemplates)}));
     EXPECT_EQ(photo[keys::kKind], keys::kPhotoKind);
     const ordered_json& clip = photo[keys::kTemplates][0];
-    EXPECT_EQ(Names(clip), Names(keys::kTemplateClip));
-    EXPECT_EQ(Names(clip[keys::kSlots][0]), Names(keys::kSlotMembers));
-    EXPECT_EQ(Names(clip[keys::kSlots][0][keys::kImages][0]), Names(keys::kBytesMembers));
+    EXPECT_EQ(Names(clip), NamesOf(ztdatamanager::kTemplateFields));
+    EXPECT_EQ(Names(clip[keys::kSlots][0]), NamesOf(ztdatamanager::kSlotFields));
+    EXPECT_EQ(Names(clip[keys::kSlots][0][keys::kImages][0]), NamesOf(ztdatamanager::kBytesFields));
 
     std::vector<std::string> tracks;
     for (const ztdatamanager::TrackKindInfo& track : ztdatamanager::kTrackKinds)
         tracks.push_back(track.projectName);
     EXPECT_EQ(Names(file[keys::kTracks]), tracks);
     for (const std::string& track : tracks)
-        EXPECT_EQ(Names(file[keys::kTracks][track][0]), Names(keys::kTrackClip)) << track;
+        EXPECT_EQ(Names(file[keys::kTracks][track][0]), NamesOf(ztdatamanager::kTrackClipFields))
+            << track;
 }
 
 // Every object member of the text, by the JSON pointer of its object.

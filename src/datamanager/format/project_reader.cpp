@@ -214,33 +214,6 @@ std::optional<int64_t> IntegerOf(std::string_view number) {
 
 // ---- The format: what each object holds and what each value must be ------
 
-// What a value must be, by where it stands.
-enum class Expect {
-    kFormat,
-    kVersion,
-    kColour,
-    kInt32,
-    kSlotIndex,
-    kTime,
-    kKind,
-    kPath,
-    kPathOrNull,
-    kHexBytes,
-    kRectOrNull,
-    kBackground,
-    kScenes,
-    kTracks,
-    kScene,
-    kClip,
-    kTemplates,
-    kTemplate,
-    kSlots,
-    kSlot,
-    kImages,
-    kTrack,
-    kTrackClip,
-};
-
 // The objects of the format.
 enum class Shape {
     kRoot,
@@ -254,161 +227,6 @@ enum class Shape {
     kTrackClip,
     kTracks
 };
-
-using Slots = std::map<int32_t, std::vector<std::string>>;
-
-// A scene as it is read: its members are kept until its kind is known.
-struct SceneDraft {
-    enum class Kind { kUnknown, kVideo, kPhoto } kind = Kind::kUnknown;
-    MediaClip clip;
-    std::vector<TemplateClip> templates;
-};
-
-// A slot as it is read, until it goes into its template clip's slots.
-struct SlotDraft {
-    int32_t index = 0;
-    std::string indexText;  // as written, for messages
-    std::vector<std::string> images;
-};
-
-// Where the value of a member goes in the object that holds it: a function
-// that gives the place, or nothing for a value that the handler reads
-// itself (the format's name and version, a scene's kind, a slot's index,
-// the scenes, the tracks object).
-template <typename Holder>
-using Into =
-    std::variant<std::monostate, uint8_t& (*)(Holder&), int32_t& (*)(Holder&), double& (*)(Holder&),
-                 std::string& (*)(Holder&), std::optional<Rect>& (*)(Holder&),
-                 Background& (*)(Holder&), MediaClip& (*)(Holder&),
-                 std::vector<TemplateClip>& (*)(Holder&), Slots& (*)(Holder&),
-                 std::vector<std::string>& (*)(Holder&), std::vector<TrackClip>& (*)(Holder&)>;
-
-// A member of an object: its name, what its value must be and where it goes.
-template <typename Holder>
-struct Field {
-    using HolderType = Holder;
-    std::string_view key;
-    Expect value;
-    Into<Holder> into;
-};
-
-template <typename>
-struct MemberPointer;
-template <typename Holder, typename Value>
-struct MemberPointer<Value Holder::*> {
-    using HolderType = Holder;
-};
-
-// The place of a member (of a member) of the holder.
-template <auto member>
-auto& At(typename MemberPointer<decltype(member)>::HolderType& holder) {
-    return holder.*member;
-}
-template <auto outer, auto inner>
-auto& At(typename MemberPointer<decltype(outer)>::HolderType& holder) {
-    return (holder.*outer).*inner;
-}
-
-template <std::size_t kind>
-std::vector<TrackClip>& TrackAt(Project& project) {
-    return project.*kTrackKinds[kind].clips;
-}
-
-// The members of each object, in the order of project_keys.h.
-constexpr Field<Project> kRootFields[] = {
-    {keys::kFormat, Expect::kFormat, {}},
-    {keys::kVersion, Expect::kVersion, {}},
-    {keys::kBackground, Expect::kBackground, At<&Project::background>},
-    {keys::kScenes, Expect::kScenes, {}},
-    {keys::kTracks, Expect::kTracks, {}},
-};
-constexpr Field<Background> kBackgroundFields[] = {
-    {keys::kRed, Expect::kColour, At<&Background::red>},
-    {keys::kGreen, Expect::kColour, At<&Background::green>},
-    {keys::kBlue, Expect::kColour, At<&Background::blue>},
-    {keys::kImage, Expect::kPathOrNull, At<&Background::imagePath>},
-};
-// The path that the object of "bytes" spells goes where the object stands.
-constexpr Field<std::monostate> kBytesFields[] = {{keys::kBytes, Expect::kHexBytes, {}}};
-constexpr Field<SceneDraft> kSceneFields[] = {
-    {keys::kKind, Expect::kKind, {}},
-    {keys::kClip, Expect::kClip, At<&SceneDraft::clip>},
-    {keys::kTemplates, Expect::kTemplates, At<&SceneDraft::templates>},
-};
-constexpr Field<MediaClip> kClipFields[] = {
-    {keys::kPath, Expect::kPath, At<&MediaClip::path>},
-    {keys::kStartInFile, Expect::kTime, At<&MediaClip::startInFile>},
-    {keys::kEndInFile, Expect::kTime, At<&MediaClip::endInFile>},
-    {keys::kRect, Expect::kRectOrNull, At<&MediaClip::rect>},
-};
-constexpr Field<Rect> kRectFields[] = {
-    {keys::kLeft, Expect::kInt32, At<&Rect::left>},
-    {keys::kTop, Expect::kInt32, At<&Rect::top>},
-    {keys::kRight, Expect::kInt32, At<&Rect::right>},
-    {keys::kBottom, Expect::kInt32, At<&Rect::bottom>},
-};
-constexpr Field<TemplateClip> kTemplateFields[] = {
-    {keys::kTemplate, Expect::kPath, At<&TemplateClip::templatePath>},
-    {keys::kSettings, Expect::kPath, At<&TemplateClip::settingsPath>},
-    {keys::kSlots, Expect::kSlots, At<&TemplateClip::slots>},
-};
-constexpr Field<SlotDraft> kSlotFields[] = {
-    {keys::kSlot, Expect::kSlotIndex, {}},
-    {keys::kImages, Expect::kImages, At<&SlotDraft::images>},
-};
-constexpr Field<TrackClip> kTrackClipFields[] = {
-    {keys::kPath, Expect::kPath, At<&TrackClip::clip, &MediaClip::path>},
-    {keys::kStartInFile, Expect::kTime, At<&TrackClip::clip, &MediaClip::startInFile>},
-    {keys::kEndInFile, Expect::kTime, At<&TrackClip::clip, &MediaClip::endInFile>},
-    {keys::kRect, Expect::kRectOrNull, At<&TrackClip::clip, &MediaClip::rect>},
-    {keys::kStartInTrack, Expect::kTime, At<&TrackClip::startInTrack>},
-};
-template <std::size_t... kinds>
-constexpr std::array<Field<Project>, sizeof...(kinds)> TracksFields(std::index_sequence<kinds...>) {
-    return {{{kTrackKinds[kinds].projectName, Expect::kTrack, TrackAt<kinds>}...}};
-}
-constexpr auto kTracksFields = TracksFields(std::make_index_sequence<kTrackKindCount>());
-
-// The place in Into of what a value must be, when the value has a place.
-constexpr std::size_t PlaceOf(Expect value) {
-    switch (value) {
-        case Expect::kColour: return 1;
-        case Expect::kInt32: return 2;
-        case Expect::kTime: return 3;
-        case Expect::kPath:
-        case Expect::kPathOrNull: return 4;
-        case Expect::kRectOrNull: return 5;
-        case Expect::kBackground: return 6;
-        case Expect::kClip: return 7;
-        case Expect::kTemplates: return 8;
-        case Expect::kSlots: return 9;
-        case Expect::kImages: return 10;
-        case Expect::kTrack: return 11;
-        default: return 0;
-    }
-}
-
-// Whether each member's place holds what its value must be, and the
-// members come in the order of their names in keys.
-template <typename Fields, std::size_t N>
-constexpr bool Agree(const Fields& fields, const std::string_view (&names)[N]) {
-    if (std::size(fields) != N) return false;
-    for (std::size_t member = 0; member < N; ++member)
-        if (fields[member].key != names[member] ||
-            fields[member].into.index() != PlaceOf(fields[member].value))
-            return false;
-    return true;
-}
-static_assert(Agree(kRootFields, keys::kRoot));
-static_assert(Agree(kBackgroundFields, keys::kBackgroundMembers));
-static_assert(Agree(kBytesFields, keys::kBytesMembers));
-static_assert(Agree(kSceneFields, keys::kScene));
-static_assert(Agree(kClipFields, keys::kMediaClip));
-static_assert(Agree(kRectFields, keys::kRectMembers));
-static_assert(Agree(kTemplateFields, keys::kTemplateClip));
-static_assert(Agree(kSlotFields, keys::kSlotMembers));
-static_assert(Agree(kTrackClipFields, keys::kTrackClip));
-static_assert(kTrackKindCount <= 32, "a bit per member of an object");
 
 struct Member {
     std::string_view name;
@@ -480,16 +298,16 @@ MemberList MembersOf(Shape shape) {
     return {nullptr, 0};
 }
 
-// The place of a name among the members of an object.
-template <std::size_t N>
-constexpr std::size_t IndexOfKey(const std::string_view (&names)[N], std::string_view name) {
+// The place of a member among the members of an object.
+template <typename Fields>
+constexpr std::size_t IndexOfKey(const Fields& fields, std::string_view name) {
     std::size_t member = 0;
-    while (member < N && names[member] != name) ++member;
+    while (member < std::size(fields) && fields[member].key != name) ++member;
     return member;
 }
 // A scene's members that depend on its kind.
-constexpr std::size_t kSceneClip = IndexOfKey(keys::kScene, keys::kClip);
-constexpr std::size_t kSceneTemplates = IndexOfKey(keys::kScene, keys::kTemplates);
+constexpr std::size_t kSceneClip = IndexOfKey(kSceneFields, keys::kClip);
+constexpr std::size_t kSceneTemplates = IndexOfKey(kSceneFields, keys::kTemplates);
 
 // Made when a message needs them: a namespace-scope string would be
 // allocated while the library loads, where no failure can be handled.
