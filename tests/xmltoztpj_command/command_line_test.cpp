@@ -105,7 +105,8 @@ TEST_F(CommandLineTest, HelpListsTheFormsAndTheExitStatuses) {
     EXPECT_EQ(result.status, 0);
     for (const char* line :
          {"Usage: xmltoztpj [--trace] [--force] SCRIPT PROJECT",
-          "  or:  xmltoztpj -o DIRECTORY [-j N] [-q] [--strict] [--progress FILE] [--force]",
+          "  or:  xmltoztpj -o DIRECTORY [-j N] [-q] [--strict] [--progress FILE] [--force] "
+          "SCRIPT...",
           "  or:  xmltoztpj --check SCRIPT...",
           "Exit status:", "  0   written; with --check: nothing to report",
           "  2   with --check: errors", "  64  the command line is wrong: nothing was done"})

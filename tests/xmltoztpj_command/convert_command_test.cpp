@@ -26,8 +26,7 @@ constexpr int kCheckErrors = 2;
 
 constexpr char kUsage[] =
     "Usage: xmltoztpj [--trace] [--force] SCRIPT PROJECT\n"
-    "  or:  xmltoztpj -o DIRECTORY [-j N] [-q] [--strict] [--progress FILE] [--force]\n"
-    "                 SCRIPT...\n"
+    "  or:  xmltoztpj -o DIRECTORY [-j N] [-q] [--strict] [--progress FILE] [--force] SCRIPT...\n"
     "  or:  xmltoztpj --check SCRIPT...\n";
 
 // Runs a command and kills it if it has not ended in the seconds given.

@@ -316,8 +316,7 @@ int CheckScripts(const std::vector<std::string>& scripts, const script_check::Li
 // The command's three forms, one to a line.
 constexpr char kUsage[] =
     "Usage: xmltoztpj [--trace] [--force] SCRIPT PROJECT\n"
-    "  or:  xmltoztpj -o DIRECTORY [-j N] [-q] [--strict] [--progress FILE] [--force]\n"
-    "                 SCRIPT...\n"
+    "  or:  xmltoztpj -o DIRECTORY [-j N] [-q] [--strict] [--progress FILE] [--force] SCRIPT...\n"
     "  or:  xmltoztpj --check SCRIPT...\n";
 
 // A usage error: what is wrong, the usage, and where to look.
