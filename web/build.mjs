@@ -56,9 +56,9 @@ async function bundle(entry, format, define = {}) {
 rmSync(out, { recursive: true, force: true });
 mkdirSync(out, { recursive: true });
 
-const assets = { worker: await bundle('worker.js', 'iife') };
-for (const program of ['xmltoztpj', 'ztpj'])
-  assets[program] = { loader: copyHashed(join(programs, `${program}.js`)), wasm: copyHashed(join(programs, `${program}.wasm`)) };
+const assets = { worker: await bundle('worker.js', 'iife'), lspWorker: await bundle('lsp-worker.js', 'iife') };
+for (const [program, file] of [['xmltoztpj', 'xmltoztpj'], ['ztpj', 'ztpj'], ['lsp', 'xmltoztpj-lsp']])
+  assets[program] = { loader: copyHashed(join(programs, `${file}.js`)), wasm: copyHashed(join(programs, `${file}.wasm`)) };
 const main = await bundle('main.js', 'esm', { ASSETS: JSON.stringify(assets) });
 const style = copyHashed(join(here, 'src/style.css'));
 const page = readFileSync(join(here, 'src/index.html'), 'utf8')

@@ -1,6 +1,7 @@
 // The script's editor: CodeMirror with the XML language, the findings as
 // its diagnostics, and colours from the page's scheme (light or dark).
 import { isolateHistory } from '@codemirror/commands';
+import { Compartment } from '@codemirror/state';
 import { EditorView, basicSetup } from 'codemirror';
 import { xml } from '@codemirror/lang-xml';
 import { HighlightStyle, syntaxHighlighting } from '@codemirror/language';
@@ -29,11 +30,15 @@ const kTheme = EditorView.theme({
   '.cm-panels': { backgroundColor: 'var(--raised)', color: 'var(--ink)' },
 });
 
+// Where the language server's features join the editor once it has started.
+export const languageFeatures = new Compartment();
+
 // An editor in parent whose every change calls onChange.
 export function createEditor(parent, onChange) {
   return new EditorView({
     parent,
     extensions: [
+      languageFeatures.of([]),
       basicSetup,
       xml(),
       syntaxHighlighting(kHighlight),

@@ -36,13 +36,20 @@ export function wireFindingsKeys(list) {
   });
 }
 
+// The findings as the editor's diagnostics, with the quick fixes of each
+// (by its "LINE:COLUMN") offered in its tooltip.
+export function markFindings(editor, findings, fixes = new Map()) {
+  editor.dispatch(setDiagnostics(editor.state, findings.slice(0, kShownFindings).map((finding) => ({
+    ...rangeOf(editor.state.doc, finding),
+    severity: finding.severity,
+    message: finding.message,
+    actions: fixes.get(`${finding.line}:${finding.column}`) || [],
+  }))));
+}
+
 export function showFindings(editor, findings, counts) {
   const shown = findings.slice(0, kShownFindings);
-  editor.dispatch(setDiagnostics(editor.state, shown.map((finding) => ({
-    ...rangeOf(editor.state.doc, finding),
-    severity: finding.severity === 'info' ? 'info' : finding.severity,
-    message: finding.message,
-  }))));
+  markFindings(editor, shown);
   const list = document.getElementById('findings');
   list.replaceChildren(...shown.map((finding) => itemOf(editor, finding)));
   const first = list.querySelector('.finding');

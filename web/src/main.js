@@ -3,10 +3,11 @@
 // at each pause in typing by the worker, which runs the commands.
 /* global ASSETS */
 import { Commands } from './commands.js';
-import { createEditor, replaceText } from './editor.js';
+import { createEditor, jumpTo, languageFeatures, replaceText } from './editor.js';
 import { generatedScript, kExamples } from './examples.js';
-import { showFindings, wireFindingsKeys } from './findings-view.js';
+import { kShownFindings, markFindings, showFindings, wireFindingsKeys } from './findings-view.js';
 import { chooseHost } from './host.js';
+import { kScriptUri, quickFixes, scriptSymbols, startLanguageClient } from './language.js';
 import { roundSentence } from './sentence.js';
 import { fragmentOf, scriptOf } from './share.js';
 import { Timeline } from './timeline.js';
@@ -27,6 +28,7 @@ let roundsShown = 0;
 let hostRefused = '';
 let sharedText = null;  // the script the address held when the page opened
 let note = '';          // said once, before the next round's sentence
+let language = null;    // the language server's client, once started
 
 function showStatus(text, failed = false) {
   $('status').textContent = text;
@@ -123,6 +125,7 @@ async function runRound() {
       counts = checked.counts;
       showFindings(editor, checked.findings, counts);
       document.body.dataset.checked = String(number);
+      offerQuickFixes(number, checked.findings);
     });
     if (!result || number !== roundNumber) return;
     showProject(result);
@@ -138,6 +141,42 @@ async function runRound() {
       document.body.dataset.working = 'false';
     }
   }
+}
+
+// The quick fixes the language server has for the findings of round
+// number, added to their tooltips while that round's text is the latest;
+// not asked for the findings of a script too big to list them all.
+async function offerQuickFixes(number, findings) {
+  if (!language || findings.length > kShownFindings) return;
+  try {
+    const fixes = await quickFixes(editor, language.client, language.published);
+    if (number !== roundNumber || fixes.size === 0) return;
+    markFindings(editor, findings, fixes);
+    document.body.dataset.fixed = String(number);
+  } catch (error) {
+    console.warn(`no quick fixes: ${error.message || error}`);
+  }
+}
+
+// The Go to menu: the script's symbols from the language server.
+async function listSymbols() {
+  const items = $('symbol-items');
+  if (!language) return items.replaceChildren(Object.assign(document.createElement('p'),
+    { className: 'menu-note', textContent: 'The language server has not started.' }));
+  const symbols = await scriptSymbols(editor, language.client);
+  items.replaceChildren(...symbols.map((symbol) => {
+    const button = Object.assign(document.createElement('button'), { type: 'button',
+      textContent: symbol.detail ? `${symbol.name}: ${symbol.detail}` : symbol.name });
+    button.style.paddingLeft = `${0.7 + symbol.depth}rem`;
+    button.dataset.line = symbol.line;
+    button.addEventListener('click', () => {
+      closeMenus();
+      jumpTo(editor, { line: symbol.line, column: 1 });
+    });
+    return button;
+  }));
+  if (symbols.length === 0) items.append(Object.assign(document.createElement('p'),
+    { className: 'menu-note', textContent: 'The script has no symbols yet.' }));
 }
 
 async function redraw() {
@@ -317,6 +356,9 @@ function wireControls() {
       await giveFolder(kind, files);
     });
   }
+  $('symbols').addEventListener('toggle', () => {
+    if ($('symbols').open) listSymbols().catch((error) => showStatus(`The symbols could not be listed: ${error.message || error}`, true));
+  });
   $('share').addEventListener('click', share);
   $('download').addEventListener('click', download);
   $('zoom-in').addEventListener('click', () => timeline.zoomBy(1.25));
@@ -371,6 +413,11 @@ async function start() {
       siteFiles,
       host: chosen.host,
     });
+    language = startLanguageClient({
+      workerUrl: ASSETS.lspWorker, loader: ASSETS.lsp.loader, wasm: await compiled(ASSETS.lsp.wasm), siteFiles,
+      host: chosen.host, onError: (error) => console.warn(`the language server stopped: ${error}`),
+    });
+    editor.dispatch({ effects: languageFeatures.reconfigure(language.client.plugin(kScriptUri, 'xml')) });
     await commands.ready();
     const first = await firstScript();
     scriptName = first.name;

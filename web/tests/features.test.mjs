@@ -140,7 +140,7 @@ test('the site is served compressed as the browser asks, the hashed files kept, 
   const sent = await page.evaluate(() => performance.getEntriesByType('resource').concat(performance.getEntriesByType('navigation'))
     .map((entry) => ({ name: new URL(entry.name).pathname, transferred: entry.transferSize, size: entry.decodedBodySize })));
   const wasm = sent.filter((entry) => entry.name.endsWith('.wasm'));
-  assert.equal(wasm.length, 2);
+  assert.equal(wasm.length, 3);
   for (const entry of wasm) assert.ok(entry.transferred < entry.size / 2, JSON.stringify(entry));
   const total = sent.reduce((sum, entry) => ({ transferred: sum.transferred + entry.transferred, size: sum.size + entry.size }), { transferred: 0, size: 0 });
   console.log(`first load: ${total.transferred} bytes transferred for ${total.size} bytes of files`);

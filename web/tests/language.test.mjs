@@ -1,0 +1,75 @@
+// The language server in the page: xmltoztpj-lsp compiled for the browser,
+// in a worker, through CodeMirror's LSP client: completion after "<Vid", a
+// hover, a quick fix applied, and the script's symbols to go to.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { editorText, openPage, startBrowser, typeScript } from './browser.mjs';
+
+let session;
+before(async () => { session = await startBrowser(); });
+after(async () => { await session?.close(); });
+
+// Puts the cursor after the first occurrence of text in the editor.
+async function cursorAfter(page, text) {
+  await page.evaluate((wanted) => {
+    const content = document.querySelector('.cm-content');
+    const walker = document.createTreeWalker(content, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      const at = node.textContent.indexOf(wanted);
+      if (at < 0) continue;
+      const range = document.createRange();
+      range.setStart(node, at + wanted.length);
+      range.collapse(true);
+      getSelection().removeAllRanges();
+      getSelection().addRange(range);
+      return;
+    }
+    throw new Error(`no "${wanted}" in the editor`);
+  }, text);
+}
+
+test('completion after "<Vid" offers VideoScene, and taking it writes it', async () => {
+  const page = await openPage(session);
+  await typeScript(page, '<Slideshow>\n  <MainTrack>\n    \n  </MainTrack>\n</Slideshow>');
+  await page.click('.cm-line:nth-child(3)');
+  await page.keyboard.press('End');
+  await page.keyboard.type('<Vid');
+  const option = page.locator('.cm-tooltip-autocomplete li', { hasText: 'VideoScene' });
+  await option.first().waitFor({ timeout: 10_000 });
+  await page.keyboard.press('Enter');
+  assert.match(await editorText(page), /^ {4}<VideoScene/m);
+  await page.context().close();
+});
+
+test('a hover on an element tells what it does', async () => {
+  const page = await openPage(session);
+  await page.hover('.cm-content >> text=MainTrack');
+  const tooltip = page.locator('.cm-tooltip-hover');
+  await tooltip.waitFor({ timeout: 10_000 });
+  assert.match(await tooltip.textContent(), /MainTrack|main track/i);
+  await page.context().close();
+});
+
+test('the quick fix of a misspelt element is applied from its finding', async () => {
+  const page = await openPage(session);
+  await typeScript(page, '<Slideshow>\n<MainTrack>\n<VidoeScene FileName="demo\\media\\intro.avi"/>\n</MainTrack>\n</Slideshow>');
+  await page.waitForFunction(() => Number(document.body.dataset.fixed) === Number(document.body.dataset.checked));
+  await page.hover('.cm-lintRange >> nth=0');
+  const fix = page.locator('.cm-diagnosticAction', { hasText: 'VideoScene' });
+  await fix.first().waitFor({ timeout: 10_000 });
+  await fix.first().click();
+  assert.match(await editorText(page), /^<VideoScene FileName=/m);
+  await page.context().close();
+});
+
+test('the Go to menu lists the script\'s symbols and goes to the line of one', async () => {
+  const page = await openPage(session);
+  await page.click('#symbols summary');
+  const scene = page.locator('#symbol-items button', { hasText: /outro/ });
+  await scene.first().waitFor({ timeout: 10_000 });
+  const line = Number(await scene.first().getAttribute('data-line'));
+  await scene.first().click();
+  assert.match(await page.evaluate(() => document.querySelector('.cm-activeLine').textContent), /outro\.avi/);
+  assert.ok(line > 1);
+  await page.context().close();
+});
