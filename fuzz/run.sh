@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-targets=(conversion ini_reader script_depth ztpj_reader datamanager)
+targets=(conversion ini_reader script_depth ztpj_reader datamanager lsp_messages)
 if (($# != 2)); then
   echo "usage: fuzz/run.sh TARGET|all SECONDS   (targets: ${targets[*]})" >&2
   exit 2

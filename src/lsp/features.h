@@ -3,12 +3,11 @@
 #ifndef XMLTOZTPJ_LSP_FEATURES_H
 #define XMLTOZTPJ_LSP_FEATURES_H
 
-#include <rapidjson/document.h>
-
 #include <cstddef>
 #include <string>
 
 #include "check/check_report.h"
+#include "lsp/rapidjson.h"
 #include "lsp/json_writing.h"
 #include "lsp/script_view.h"
 

@@ -2,11 +2,9 @@
 #ifndef XMLTOZTPJ_LSP_JSON_WRITING_H
 #define XMLTOZTPJ_LSP_JSON_WRITING_H
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
 #include <string_view>
 
+#include "lsp/rapidjson.h"
 #include "lsp/text_positions.h"
 
 namespace lsp {

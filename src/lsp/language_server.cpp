@@ -1,8 +1,5 @@
 #include "lsp/language_server.h"
 
-#include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
-
 #include <filesystem>
 #include <functional>
 #include <new>
@@ -12,6 +9,7 @@
 #include "check/script_check.h"
 #include "lsp/features.h"
 #include "lsp/json_writing.h"
+#include "lsp/rapidjson.h"
 #include "lsp/script_view.h"
 #include "lsp/uris.h"
 

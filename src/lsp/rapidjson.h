@@ -1,0 +1,33 @@
+// RapidJSON's DOM and writer, as the language server includes them. RapidJSON
+// 1.1.0's stacks add to their null pointer before their first allocation:
+// harmless on every compiler we build with, but undefined, and clang's
+// sanitizer stops on it. That one check is left out of RapidJSON's own
+// functions; the server's keep it.
+#ifndef XMLTOZTPJ_LSP_RAPIDJSON_H
+#define XMLTOZTPJ_LSP_RAPIDJSON_H
+
+// The standard headers RapidJSON includes, first: the attribute is for its
+// own functions only.
+#include <cstring>
+#include <iosfwd>
+#include <istream>
+#include <iterator>
+#include <limits>
+#include <new>
+#include <ostream>
+#include <streambuf>
+#include <string>
+
+#ifdef __clang__
+#  pragma clang attribute push(__attribute__((no_sanitize("pointer-overflow"))), \
+                               apply_to = function)
+#endif
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+#ifdef __clang__
+#  pragma clang attribute pop
+#endif
+
+#endif
