@@ -133,4 +133,24 @@ TEST_F(CommandTest, ProjectToAStandardOutputThatTakesNothingIsSaidNotWritten) {
     }
 }
 
+// --check with a standard output that takes nothing: its findings are
+// lost, so it exits 3, the check could not be finished, with the cause,
+// never with a status that tells fewer problems than there are.
+TEST_F(CommandTest, FindingsToAStandardOutputThatTakesNothingFinishNoCheck) {
+    const std::string script = scratch.Write("script.xml", "<Slideshow><Bogus/></Slideshow>");
+    const struct {
+        const char* redirection;
+        const char* cause;
+    } outputs[] = {{">&-", "Bad file descriptor"}, {">/dev/full", "No space left on device"}};
+    for (const auto& output : outputs) {
+        const CommandResult result = RunCommand(
+            "/bin/sh", {"-c", std::string("exec \"$0\" --check \"$1\" ") + output.redirection,
+                        XMLTOZTPJ_COMMAND, script});
+        EXPECT_EQ(result.status, 3) << output.redirection;
+        EXPECT_EQ(result.err, std::string("xmltoztpj: cannot write the findings to standard "
+                                          "output: ") +
+                                  output.cause + "\n");
+    }
+}
+
 }  // namespace

@@ -18,6 +18,7 @@
 #include <new>
 #include <sstream>
 #include <string>
+#include <cerrno>
 #include <system_error>
 #include <vector>
 
@@ -48,8 +49,9 @@ namespace {
 // kWarningsOnly (1) and kErrors (2), and kCheckUnfinished.
 constexpr int kWritten = 0;
 constexpr int kConversionFailed = 1;  // with -o: not every script was converted
-// A check that could not be finished (out of memory): it may have found
-// fewer problems than there are, so its status is none of those above.
+// A check that could not be finished (out of memory, or its findings not
+// written): it may have found fewer problems than there are, so its status
+// is none of those above.
 constexpr int kCheckUnfinished = 3;
 constexpr int kUsageError = 64;  // the command line is wrong, as sysexits' EX_USAGE
 
@@ -306,7 +308,12 @@ int CheckScripts(const std::vector<std::string>& scripts, const script_check::Li
     }
     findings.Finish();
     const script_check::Tally total = findings.Total();
-    std::cout << std::flush;
+    if (!std::cout.flush()) {
+        // The findings did not reach their reader: no status may tell fewer.
+        Say("cannot write the findings to standard output: " +
+            std::generic_category().message(errno));
+        return kCheckUnfinished;
+    }
     std::cerr << "xmltoztpj: checked " << Counted(static_cast<long>(scripts.size()), "script")
               << ": " << Counted(total.errors, "error") << ", "
               << Counted(total.warnings, "warning") << "\n";
@@ -409,7 +416,8 @@ constexpr char kExitStatus[] =
     "  0   written; with --check: nothing to report\n"
     "  1   not converted (with -o: not every script was); with --check: warnings only\n"
     "  2   with --check: errors\n"
-    "  3   with --check: the check could not be finished (out of memory)\n"
+    "  3   with --check: the check could not be finished (out of memory, or its\n"
+    "      findings could not be written)\n"
     "  64  the command line is wrong: nothing was done";
 
 // The help's usage lines, kUsage, where CLI11 would print one line for all.
