@@ -12,9 +12,11 @@ bash scripts/install-deps.sh libpugixml-dev
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DXMLTOZTPJ_BUILD_BENCH=ON \
   -DXMLTOZTPJ_BUILD_TESTS=OFF >/dev/null
 cmake --build build-bench -j"$(( $(nproc) < 8 ? $(nproc) : 8 ))" \
-  --target conversion_bench reader_bench xmltoztpj_command
+  --target conversion_bench reader_bench lsp_bench xmltoztpj_command
 build-bench/bench/conversion_bench "$@"
 # Runs into a directory against a shell loop, and -j N against -j 1 (BATCH_ROUNDS: e.g. 9).
 bash bench/batch_bench.sh build-bench/bin/xmltoztpj "${BATCH_ROUNDS:-5}"
+# The language server: a change to its diagnostics, and a completion.
+build-bench/bench/lsp_bench
 # The .ztpj reader and both commands next to TinyXML (READER_SIZES: e.g. 100000,1000000).
 exec build-bench/bench/reader_bench --sizes "${READER_SIZES:-100000}"
