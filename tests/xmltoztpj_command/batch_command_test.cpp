@@ -427,8 +427,17 @@ TEST_F(BatchCommandTest, ASignalStopsTheWorkersAndTheSummaryCountsWhatIsThere) {
     }
 }
 
+// The projects in directory.
+std::size_t ProjectsIn(const std::string& directory) {
+    const std::vector<std::string> names = EntryNames(directory);
+    return static_cast<std::size_t>(std::count_if(names.begin(), names.end(), [](const auto& name) {
+        return fs::path(name).extension() == ".ztpj";
+    }));
+}
+
 // kill -9 of the command: its workers end with it (removing their temporary
-// files), so that no project appears after it has gone.
+// files), so that no project appears after it has gone. (A moment is given
+// to a rename that was under way when the signal came.)
 TEST_F(BatchCommandTest, WorkersEndWhenTheCommandIsKilled) {
     const std::vector<std::string> scripts = WriteBigScripts(12);
     const pid_t command = StartBatch(scripts, 4, "/dev/null");
@@ -437,8 +446,12 @@ TEST_F(BatchCommandTest, WorkersEndWhenTheCommandIsKilled) {
     kill(command, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(command, &status, 0), command);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const std::size_t whenKilled = ProjectsIn(out);
     EXPECT_TRUE(GroupEnds(command)) << "a worker outlived the command";
-    EXPECT_LT(ExpectOnlyProjects("SIGKILL").size(), scripts.size()) << "the run was not stopped";
+    EXPECT_EQ(ExpectOnlyProjects("SIGKILL").size(), whenKilled)
+        << "a worker wrote a project after the command had gone";
+    EXPECT_LT(whenKilled, scripts.size()) << "the run was not stopped";
 }
 
 // The workers a running command has, from the system's list of its children.
