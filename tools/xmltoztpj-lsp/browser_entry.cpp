@@ -5,7 +5,7 @@
 // typing stops).
 #include <emscripten/emscripten.h>
 
-#include <new>
+#include <exception>
 #include <string>
 
 #include "lsp/language_server.h"
@@ -34,7 +34,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* xmltoztpj_lsp_message(const char* me
             if (std::optional<std::string> diagnostics = Server().Diagnose(job))
                 outcome.messages.push_back(std::move(*diagnostics));
         answer = JsonArray(outcome.messages);
-    } catch (const std::bad_alloc&) {
+    } catch (const std::exception&) {  // out of memory, or a file that cannot be read now
         answer = "[]";
     }
     return answer.c_str();

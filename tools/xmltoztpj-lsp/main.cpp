@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <exception>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -106,8 +107,10 @@ private:
         try {
             if (const std::optional<std::string> message = server_.Diagnose(job))
                 output_.Send(*message);
-        } catch (const std::bad_alloc&) {
-            // The script does not fit in memory with its findings: none are published.
+        } catch (const std::exception&) {
+            // The script does not fit in memory with its findings, or a file it
+            // names cannot be read now (xmltoztpj::SettingsUnreadable): the check
+            // is not finished, and none are published.
         }
     }
 
