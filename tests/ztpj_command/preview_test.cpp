@@ -19,6 +19,7 @@
 #include "run_command.h"
 #include "scratch.h"
 #include "svg_query.h"
+#include "ztdatamanager/project_file.h"
 
 namespace {
 
@@ -315,11 +316,19 @@ TEST_F(Preview, BadInputIsToldAndNothingIsWritten) {
     const std::string video = scratch / "preview.mp4";
     WriteBytes(video, "the old file");
     WriteBytes(scratch / "green.avi", "not a video at all");
+    // A file whose name, in Windows-1252, an MLT document cannot hold.
+    const std::string latin1 = scratch / "caf\xE9.png";
+    WriteBytes(latin1, ReadBytes(scratch / "blue.png"));
+    ztdatamanager::Project named;
+    named.background.imagePath = ScriptPath(latin1);
+    const std::string namedProject = scratch / "named.ztpj";
+    ASSERT_TRUE(ztdatamanager::SaveProjectFile(named, namedProject).ok());
     const struct {
         std::vector<std::string> arguments;
         const char* told;
     } cases[] = {
         {{"render", project, "-o", video, "--force"}, "green.avi"},
+        {{"export", "--format", "mlt", namedProject}, "its name is not UTF-8"},
         {{"render", scratch / "nothing.ztpj", "-o", video, "--force"}, "nothing.ztpj"},
         {{"render", project, "-o", scratch / "no/such/dir/a.mp4"}, "cannot save"},
         {{"render", project, "-o", scratch / "show.xml"}, "is not a video or a sound"},

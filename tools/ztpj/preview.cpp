@@ -12,6 +12,7 @@
 #endif
 #include "platform/platform.h"
 #include "printable/printable.h"
+#include "svg_writer.h"
 
 namespace ztpj {
 
@@ -89,12 +90,20 @@ const MediaFile& MediaCatalogue::Lookup(const std::string& path) {
         file.native.clear();
         return file;
     }
+    if (ValidText(file.native) != file.native) {
+        if (undecodable_.empty())
+            undecodable_ = Quoted(path) +
+                           ": its name is not UTF-8, which an MLT document cannot "
+                           "hold: rename it";
+        return file;
+    }
 #ifdef ZTPJ_PREVIEW
     if (engine_) {
         const ProbeResult probe = engine_->Probe(file.native, fps_);
         file.length = probe.length;
         if (!probe.problem.empty() && undecodable_.empty())
-            undecodable_ = Quoted(path) + " (" + file.native + "): " + probe.problem;
+            undecodable_ = Quoted(path) + " (" + file.native + "): " + probe.problem +
+                           ": convert it to a format FFmpeg reads, or name another file";
     }
 #endif
     return file;
@@ -118,8 +127,7 @@ std::optional<MltDocument> PreviewDocument(const char* command,
         [&files](const std::string& path) -> const MediaFile& { return files.Lookup(path); },
         title);
     if (!files.undecodable().empty()) {
-        Tell(name, "cannot play " + files.undecodable() +
-                       ": convert the file to a format FFmpeg reads, or name another");
+        Tell(name, "cannot play " + files.undecodable());
         return std::nullopt;
     }
     if (const std::string missing = MissingCount(project); !missing.empty()) {

@@ -39,7 +39,8 @@ public:
     // The length a probe found; unknown for a missing file or without an engine.
     MediaLength Length(const std::string& path) { return Lookup(path).length; }
 
-    // The first file that is there but that MLT cannot decode, and why.
+    // The first file that is there but that MLT cannot decode, or whose
+    // name an MLT document cannot hold, and why.
     const std::string& undecodable() const { return undecodable_; }
 
 private:
