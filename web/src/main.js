@@ -398,6 +398,18 @@ async function firstScript() {
   return { text: new TextDecoder().decode(await fetchBytes(kExamples[0].path)), name: kExamples[0].name };
 }
 
+// The language server joins the editor when its module has loaded; the
+// page works without it (no completion, hover, Go to or quick fixes).
+function connectLanguage(siteFiles, host) {
+  compiled(ASSETS.lsp.wasm).then((wasm) => {
+    language = startLanguageClient({
+      workerUrl: ASSETS.lspWorker, loader: ASSETS.lsp.loader, wasm, siteFiles, host,
+      onError: (error) => console.warn(`the language server stopped: ${error}`),
+    });
+    editor.dispatch({ effects: languageFeatures.reconfigure(language.client.plugin(kScriptUri, 'xml')) });
+  }).catch((error) => console.warn(`the language server could not start: ${error.message || error}`));
+}
+
 async function start() {
   wireControls();
   try {
@@ -413,11 +425,7 @@ async function start() {
       siteFiles,
       host: chosen.host,
     });
-    language = startLanguageClient({
-      workerUrl: ASSETS.lspWorker, loader: ASSETS.lsp.loader, wasm: await compiled(ASSETS.lsp.wasm), siteFiles,
-      host: chosen.host, onError: (error) => console.warn(`the language server stopped: ${error}`),
-    });
-    editor.dispatch({ effects: languageFeatures.reconfigure(language.client.plugin(kScriptUri, 'xml')) });
+    connectLanguage(siteFiles, chosen.host);
     await commands.ready();
     const first = await firstScript();
     scriptName = first.name;

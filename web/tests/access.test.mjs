@@ -41,11 +41,15 @@ const focusShows = (page) => page.evaluate(() => {
 
 test('by keyboard alone: a script opened from a file, a finding gone to, the tabs moved through', async () => {
   const page = await openPage(session);
+  // Listened for from the start: the page's chooser is caught only once
+  // playwright has told the browser to hand it over.
+  const chooserOpened = page.waitForEvent('filechooser');
   await page.focus('body');
   await tabTo(page, '#open-script');
   assert.ok(await focusShows(page), 'the focused button shows no outline');
   const before = await rounds(page);
-  const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.keyboard.press('Enter')]);
+  await page.keyboard.press('Enter');
+  const chooser = await chooserOpened;
   await chooser.setFiles({ name: 'mine.xml', mimeType: 'text/xml',
     buffer: Buffer.from('<Slideshow>\n<MainTrack>\n<VideoScene StartTimeInFile="1"/>\n<VideoScene FileName="demo\\media\\intro.avi"/>\n</MainTrack>\n</Slideshow>\n') });
   await roundsDone(page, before + 1);
