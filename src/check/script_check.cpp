@@ -66,21 +66,14 @@ struct PathAttribute {
     const char* skipped;  // what the conversion does without it
 };
 
-// The rule of the attribute called name; a name the rules do not hold does
-// not compile.
-constexpr const AttributeRule& Rule(const ElementRules& rules, const char* name) {
-    return *rules.Find(name);
-}
-
-constexpr PathAttribute kBackImagePath{Rule(xmltoztpj::kBackImageRules, "FileName"),
-                                       "background image", "the background image is not set"};
-constexpr PathAttribute kVideoScenePath{Rule(xmltoztpj::kVideoSceneRules, "FileName"), "video",
+constexpr PathAttribute kBackImagePath{*xmltoztpj::rules::kBackImageFileName, "background image",
+                                       "the background image is not set"};
+constexpr PathAttribute kVideoScenePath{*xmltoztpj::rules::kVideoSceneFileName, "video",
                                         "the scene is skipped"};
-constexpr PathAttribute kTemplatePath{Rule(xmltoztpj::kTemplateRules, "FileName"), "template",
+constexpr PathAttribute kTemplatePath{*xmltoztpj::rules::kTemplateFileName, "template",
                                       "the template is skipped"};
-constexpr PathAttribute kImagePath{Rule(xmltoztpj::kImageRules, "name"), "image",
-                                   "the image is skipped"};
-constexpr PathAttribute kClipPath{Rule(xmltoztpj::kClipRules, "FileName"), "clip file",
+constexpr PathAttribute kImagePath{*xmltoztpj::rules::kImageName, "image", "the image is skipped"};
+constexpr PathAttribute kClipPath{*xmltoztpj::rules::kClipFileName, "clip file",
                                   "the clip is skipped"};
 
 // The names of the attributes that rules read, followed by those of more.

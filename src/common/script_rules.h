@@ -59,6 +59,12 @@ public:
     constexpr const AttributeRule* begin() const { return rules_; }
     constexpr const AttributeRule* end() const { return rules_ + count_; }
 
+    constexpr bool Holds(const AttributeRule& rule) const {
+        for (const AttributeRule& own : *this)
+            if (&own == &rule) return true;
+        return false;
+    }
+
     // The rule of the attribute called name, or null when it is not read.
     constexpr const AttributeRule* Find(std::string_view name) const {
         for (const AttributeRule& rule : *this)
@@ -149,6 +155,49 @@ static_assert(script_rules_detail::Fit(kBackgroundColorRules) &&
                   script_rules_detail::Fit(kImageRules) && script_rules_detail::Fit(kClipRules) &&
                   script_rules_detail::Fit(kPlacementRules),
               "an attribute reader's buffers hold every value and path of the rulebook");
+
+// A rule of one element's list as the builders read it, of kind Kind: made
+// from the list and the attribute's name at compile time, so that a name
+// the list does not hold, or an attribute of another kind, does not compile.
+template <ValueKind Kind>
+class TypedRule {
+public:
+    constexpr TypedRule(const ElementRules& rules, std::string_view name)
+        : rule_(Checked(rules.Find(name))) {}
+    constexpr const AttributeRule& operator*() const { return rule_; }
+    constexpr const AttributeRule* operator->() const { return &rule_; }
+
+private:
+    static constexpr const AttributeRule& Checked(const AttributeRule* rule) {
+        if (!rule || rule->kind != Kind) throw "no rule of this kind and name in the list";
+        return *rule;
+    }
+    const AttributeRule& rule_;
+};
+using IntegerRule = TypedRule<ValueKind::kInteger>;
+using RealRule = TypedRule<ValueKind::kReal>;
+using PathValueRule = TypedRule<ValueKind::kPath>;
+
+// The rules by name, as the builders read them.
+namespace rules {
+inline constexpr IntegerRule kBackgroundRed{kBackgroundColorRules, "R"};
+inline constexpr IntegerRule kBackgroundGreen{kBackgroundColorRules, "G"};
+inline constexpr IntegerRule kBackgroundBlue{kBackgroundColorRules, "B"};
+inline constexpr PathValueRule kBackImageFileName{kBackImageRules, "FileName"};
+inline constexpr PathValueRule kVideoSceneFileName{kVideoSceneRules, "FileName"};
+inline constexpr RealRule kVideoSceneStartTimeInFile{kVideoSceneRules, "StartTimeInFile"};
+inline constexpr RealRule kVideoSceneEndTimeInFile{kVideoSceneRules, "EndTimeInFile"};
+inline constexpr PathValueRule kTemplateFileName{kTemplateRules, "FileName"};
+inline constexpr PathValueRule kImageName{kImageRules, "name"};
+inline constexpr PathValueRule kClipFileName{kClipRules, "FileName"};
+inline constexpr RealRule kClipStartTimeInFile{kClipRules, "StartTimeInFile"};
+inline constexpr RealRule kClipEndTimeInFile{kClipRules, "EndTimeInFile"};
+inline constexpr RealRule kClipStartTimeInTrack{kClipRules, "StartTimeInTrack"};
+inline constexpr IntegerRule kPlacementX{kPlacementRules, "x"};
+inline constexpr IntegerRule kPlacementY{kPlacementRules, "y"};
+inline constexpr IntegerRule kPlacementWidth{kPlacementRules, "Width"};
+inline constexpr IntegerRule kPlacementHeight{kPlacementRules, "Height"};
+}  // namespace rules
 
 }  // namespace xmltoztpj
 

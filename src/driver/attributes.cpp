@@ -138,28 +138,23 @@ double RealAttribute(const TiXmlElement* element, const char* name, char* buffer
                                                                     : fallback;
 }
 
-const AttributeRule* AttributeReader::Rule(const char* name, ValueKind kind) const {
-    const AttributeRule* rule = rules_.Find(name);
-    assert(rule && rule->kind == kind);
-    return rule && rule->kind == kind ? rule : nullptr;
-}
-
-int32_t AttributeReader::Integer(const char* name) {
-    const AttributeRule* rule = Rule(name, ValueKind::kInteger);
-    if (!rule) return 0;
-    return IntegerAttribute(element_, name, value_, rule->capacity, depth_,
+int32_t AttributeReader::Integer(IntegerRule rule) {
+    assert(rules_.Holds(*rule));
+    if (!rules_.Holds(*rule)) return 0;
+    return IntegerAttribute(element_, rule->name, value_, rule->capacity, depth_,
                             static_cast<int32_t>(rule->fallback));
 }
 
-double AttributeReader::Real(const char* name) {
-    const AttributeRule* rule = Rule(name, ValueKind::kReal);
-    if (!rule) return 0.0;
-    return RealAttribute(element_, name, value_, rule->capacity, depth_, rule->fallback);
+double AttributeReader::Real(RealRule rule) {
+    assert(rules_.Holds(*rule));
+    if (!rules_.Holds(*rule)) return 0.0;
+    return RealAttribute(element_, rule->name, value_, rule->capacity, depth_, rule->fallback);
 }
 
-const char* AttributeReader::Path(const char* name) {
-    const AttributeRule* rule = Rule(name, ValueKind::kPath);
-    if (!rule || !FindSetAttribute(element_, name, value_, rule->capacity, depth_) ||
+const char* AttributeReader::Path(PathValueRule rule) {
+    assert(rules_.Holds(*rule));
+    if (!rules_.Holds(*rule) ||
+        !FindSetAttribute(element_, rule->name, value_, rule->capacity, depth_) ||
         !ResolvePath(rule->path, value_, path_, rule->pathCapacity))
         return nullptr;
     return path_;

@@ -57,8 +57,9 @@ double RealAttribute(const TiXmlElement* element, const char* name, char* buffer
 // Reads one element's attributes by its rules (common/script_rules.h): each
 // read looks the attribute up with its trace line at the reader's depth and
 // takes its value into a buffer of the rule's capacity, so that a value that
-// does not fit counts as not set. A name that the rules do not hold is a
-// builder's mistake: it reads as not set, without a lookup.
+// does not fit counts as not set. A read names its rule (rules::kClipFileName),
+// so a name that is not in the rulebook does not compile; a rule of another
+// element's list is a builder's mistake: it reads as not set, without a lookup.
 class AttributeReader {
 public:
     AttributeReader(const TiXmlElement* element, const ElementRules& rules, int depth)
@@ -67,16 +68,14 @@ public:
     AttributeReader& operator=(const AttributeReader&) = delete;
 
     // The converted value of a set attribute, or the rule's fallback.
-    int32_t Integer(const char* name);
-    double Real(const char* name);
+    int32_t Integer(IntegerRule rule);
+    double Real(RealRule rule);
 
     // The resolved path of a set attribute, valid until the next Path; null
     // when the attribute is not set or it or its resolved path does not fit.
-    const char* Path(const char* name);
+    const char* Path(PathValueRule rule);
 
 private:
-    const AttributeRule* Rule(const char* name, ValueKind kind) const;
-
     const TiXmlElement* element_;
     const ElementRules rules_;
     int depth_;

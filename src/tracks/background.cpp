@@ -19,8 +19,8 @@ BackgroundInfo ZeroBackground() {
 }
 
 // A colour component: the low 8 bits of the integer.
-uint8_t ColourComponent(AttributeReader& read, const char* name) {
-    return static_cast<uint8_t>(read.Integer(name));
+uint8_t ColourComponent(AttributeReader& read, IntegerRule component) {
+    return static_cast<uint8_t>(read.Integer(component));
 }
 
 }  // namespace
@@ -28,16 +28,16 @@ uint8_t ColourComponent(AttributeReader& read, const char* name) {
 bool ConvertBackgroundColor(ProjectHandle project, const TiXmlNode* node, int depth) {
     AttributeReader read(node->ToElement(), kBackgroundColorRules, depth + 1);
     BackgroundInfo info = ZeroBackground();
-    info.red = ColourComponent(read, "R");
-    info.green = ColourComponent(read, "G");
-    info.blue = ColourComponent(read, "B");
+    info.red = ColourComponent(read, rules::kBackgroundRed);
+    info.green = ColourComponent(read, rules::kBackgroundGreen);
+    info.blue = ColourComponent(read, rules::kBackgroundBlue);
     SS_Project_SetBackColorInfo(project, &info);
     return true;
 }
 
 bool ConvertBackImage(ProjectHandle project, const TiXmlNode* node, int depth) {
     AttributeReader read(node->ToElement(), kBackImageRules, depth + 1);
-    const char* path = read.Path("FileName");
+    const char* path = read.Path(rules::kBackImageFileName);
     BackgroundInfo info = ZeroBackground();
     if (!path || !CopyBounded(info.imagePath, sizeof info.imagePath, path)) return false;
     SS_Project_SetBackColorInfo(project, &info);

@@ -28,10 +28,10 @@ int32_t Add32(int32_t a, int32_t b) {
 ClipRect ReadPlacement(const TiXmlElement* clip, int depth) {
     AttributeReader read(clip, kPlacementRules, depth);
     ClipRect rect;
-    rect.left = read.Integer("x");
-    rect.top = read.Integer("y");
-    rect.right = Add32(rect.left, read.Integer("Width"));
-    rect.bottom = Add32(rect.top, read.Integer("Height"));
+    rect.left = read.Integer(rules::kPlacementX);
+    rect.top = read.Integer(rules::kPlacementY);
+    rect.right = Add32(rect.left, read.Integer(rules::kPlacementWidth));
+    rect.bottom = Add32(rect.top, read.Integer(rules::kPlacementHeight));
     return rect;
 }
 
@@ -46,11 +46,11 @@ bool ConvertClipTrack(ProjectHandle project, const ztdatamanager::TrackKindInfo&
     for (const TiXmlNode* child = node->FirstChild(); child; child = NextAfterConverted(child)) {
         const TiXmlElement* clip = child->ToElement();
         AttributeReader read(clip, kClipRules, lookupDepth);
-        const char* path = read.Path("FileName");
+        const char* path = read.Path(rules::kClipFileName);
         if (!path) continue;
-        const double startInFile = read.Real("StartTimeInFile");
-        const double endInFile = read.Real("EndTimeInFile");
-        const double startInTrack = read.Real("StartTimeInTrack");
+        const double startInFile = read.Real(rules::kClipStartTimeInFile);
+        const double endInFile = read.Real(rules::kClipEndTimeInFile);
+        const double startInTrack = read.Real(rules::kClipStartTimeInTrack);
         ClipRect rect{};
         if (kind.placed) rect = ReadPlacement(clip, lookupDepth);
         const ClipHandle handle = NewClip(kind, path, startInFile, endInFile, track);

@@ -25,10 +25,10 @@ bool ConvertMainTrack(ProjectHandle project, const TiXmlNode* node, int depth) {
 
 bool ConvertVideoScene(ProjectHandle project, const TiXmlNode* node, int sceneIndex, int depth) {
     AttributeReader read(node->ToElement(), kVideoSceneRules, depth + 1);
-    const char* path = read.Path("FileName");
+    const char* path = read.Path(rules::kVideoSceneFileName);
     if (!path) return false;
-    const double start = read.Real("StartTimeInFile");
-    const double end = read.Real("EndTimeInFile");
+    const double start = read.Real(rules::kVideoSceneStartTimeInFile);
+    const double end = read.Real(rules::kVideoSceneEndTimeInFile);
     const ClipHandle clip = SS_VideoClip_New(path, start, end, 0, 0);
     if (clip == 0) return false;
     SS_MainVideoTrack_InsertScene(project, sceneIndex, clip);

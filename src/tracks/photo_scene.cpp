@@ -62,7 +62,7 @@ void InsertTemplateClip(const PhotoScene& scene, int32_t clip, const char* templ
 
 void AddTemplate(PhotoScene& scene, const TiXmlElement* element) {
     AttributeReader read(element, kTemplateRules, scene.lookupDepth);
-    const char* templatePath = read.Path("FileName");
+    const char* templatePath = read.Path(rules::kTemplateFileName);
     char settingsPath[kSettingsPathCapacity];
     if (!templatePath || !SettingsPathOf(templatePath, settingsPath)) return;
     TemplateSlotCounts.push_back(TemplateCapacity(settingsPath));
@@ -71,7 +71,7 @@ void AddTemplate(PhotoScene& scene, const TiXmlElement* element) {
 
 void AddImage(PhotoScene& scene, const TiXmlElement* element) {
     AttributeReader read(element, kImageRules, scene.lookupDepth);
-    const char* path = read.Path("name");
+    const char* path = read.Path(rules::kImageName);
     if (!path) return;
     const ImagePlace place = scene.layout.PlaceImage(TemplateSlotCounts);
     if (place.defaultClip)
