@@ -193,11 +193,24 @@ protected:
 
 TEST_F(Preview, TheRenderPlaysEachClipInItsPlaceForItsLength) {
     const std::string video = scratch / "preview.mp4";
-    const CommandResult result =
-        RunCommand(ZTPJ_COMMAND, {"render", project, "-o", video, "--size", "320x180"});
+    const std::string progress = scratch / "progress.txt";
+    const CommandResult result = RunCommand(ZTPJ_COMMAND, {"render", project, "-o", video, "--size",
+                                                           "320x180", "--progress", progress});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");  // no progress bar off a terminal, and nothing to tell
     ExpectTheScriptsTiming(video);
+    // The report for programs: frames done rising to all 250, the last block the end.
+    const std::vector<std::string> lines = Lines(ReadBytes(progress));
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[lines.size() - 4], "done=250");
+    EXPECT_EQ(lines[lines.size() - 3], "total=250");
+    EXPECT_EQ(lines.back(), "progress=end");
+    long before = -1;
+    for (const std::string& line : lines)
+        if (line.rfind("done=", 0) == 0) {
+            EXPECT_GT(std::atol(line.c_str() + 5), before) << line;
+            before = std::atol(line.c_str() + 5);
+        }
 }
 
 TEST_F(Preview, MeltPlaysTheExportedDocumentTheSame) {

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,7 @@
 #include "preview.h"
 #include "printable/printable.h"
 #include "progress_bar.h"
+#include "progress_report.h"
 #include "ztdatamanager/project_file.h"
 
 namespace ztpj {
@@ -35,6 +37,7 @@ struct RenderArguments {
     std::string output;
     bool force = false;
     CanvasArguments canvas;
+    std::string progress;  // where the report for programs goes; "" for none
 };
 
 // The extension of path's file name, lower case, without its dot; "".
@@ -126,13 +129,33 @@ int RenderProject(const ztdatamanager::Project& project, const std::string& path
         return kExitFailure;
     }
     RemoveOnSignals(temporary);
+    std::unique_ptr<ProgressReport> report;
+    if (!parsed.progress.empty()) {
+        std::string why;
+        report = ProgressReport::Open(parsed.progress, why);
+        if (!report) {
+            std::remove(temporary.c_str());
+            RemoveOnSignalsNoMore();
+            Tell("ztpj render", "the progress report " + Quoted(parsed.progress) +
+                                    " cannot be written: " + why +
+                                    "; give another --progress FILE");
+            return kExitFailure;
+        }
+    }
+    const auto total = static_cast<std::size_t>(document->frames);
+    std::size_t reported = SIZE_MAX;  // the frames done that the report last told
     std::string problem;
     {
-        ProgressBar bar(stderr, static_cast<std::size_t>(document->frames), "frames");
-        problem = engine.Render(*document, canvas, temporary, ContainerOf(extension),
-                                [&bar](int64_t done, int64_t) {
-                                    bar.Show(static_cast<std::size_t>(done < 0 ? 0 : done));
-                                });
+        ProgressBar bar(stderr, total, "frames");
+        problem = engine.Render(
+            *document, canvas, temporary, ContainerOf(extension), [&](int64_t frame, int64_t) {
+                const std::size_t done = frame < 0 ? 0 : static_cast<std::size_t>(frame);
+                bar.Show(done);
+                if (report && done != reported && done < total) {
+                    report->Write(done, total, {}, false);
+                    reported = done;
+                }
+            });
     }
     struct stat status;
     if (problem.empty() && (stat(temporary.c_str(), &status) != 0 || status.st_size == 0))
@@ -146,6 +169,7 @@ int RenderProject(const ztdatamanager::Project& project, const std::string& path
         return kExitFailure;
     }
     RemoveOnSignalsNoMore();
+    if (report) report->Write(total, total, {}, true);
     return kExitOk;
 }
 
@@ -189,6 +213,11 @@ Run DefineRender(CLI::App& command) {
                    "or a sound");
     command.add_flag("--force", parsed->force, "replace FILE whatever it holds");
     AddCanvasOptions(command, parsed->canvas);
+    AddValueOption(command, "--progress", parsed->progress, "FILE", "a FILE",
+                   "the render's progress for programs, to FILE or - for\n"
+                   "standard output: a block of done=, total= (frames) and\n"
+                   "elapsed= lines as frames are done, each ending\n"
+                   "progress=continue, the last (once FILE is written) progress=end");
     command.footer(
         "Exit status:\n"
         "  0   rendered\n"
