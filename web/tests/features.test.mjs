@@ -158,5 +158,8 @@ test('the site is served compressed as the browser asks, the hashed files kept, 
     assert.equal(response.headers['cache-control'], 'no-cache', path);
   }
   assert.equal((await get('/../../etc/passwd')).status, 404);
+  // A path that is not UTF-8 once decoded is refused, and the server serves on.
+  assert.equal((await get('/%E0%A4%A')).status, 400);
+  assert.equal((await get('/favicon.svg')).status, 200);
   await page.context().close();
 });
