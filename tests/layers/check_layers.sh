@@ -3,9 +3,9 @@
 # first: printable, common, platform, settings, driver, tracks, check. The
 # dispatch alone calls up into the builders, through tracks/tracks.h. The
 # commands reach the converter only through the check's public header,
-# check/script_check.h; the ztpj command and the code both commands share
-# (tools/common) include no converter header but the platform library's
-# interface.
+# check/script_check.h, and the platform layer's; the ztpj command and the
+# code both commands share (tools/common) include no converter header but
+# the platform layer's.
 # The data manager's folders slope the same way: storage, format, model,
 # with the platform layer's file calls and thread slot below them, and
 # nothing else of src/ reaches inside it. In tools/, each command includes
@@ -29,7 +29,7 @@ for ((i = 0; i < ${#layers[@]}; i++)); do
     fi
   done
 done
-inner=$(grep -rn -E '#include "(common|platform|settings|driver|tracks|check|lsp|datamanager)/' \
+inner=$(grep -rn -E '#include "(common|settings|driver|tracks|check|lsp|datamanager)/' \
   "$tools" --exclude-dir=ztpj --exclude-dir=common |
   grep -v -E ':#include "(check/script_check|lsp/language_server)\.h"$' || true)
 if [ -n "$inner" ]; then

@@ -2,15 +2,10 @@
 
 #include <atomic>
 #include <csignal>
-#include <cstdio>
 #include <cstring>
 
-#ifdef _WIN32
-#  include <io.h>
-#else
-#  include <unistd.h>
-#endif
-
+#include "platform/file_system.h"
+#include "platform/process.h"
 #include "ztdatamanager/project_file.h"
 
 namespace {
@@ -22,40 +17,14 @@ std::atomic<bool> ownFileSet{false};
 
 extern "C" void RemoveFilesAndEnd(int signal) {
     ztdatamanager::RemoveSaveTemporaryFiles();
-#ifdef _WIN32
-    if (ownFileSet.load()) _unlink(ownFile);
-#else
-    if (ownFileSet.load()) unlink(ownFile);
-#endif
+    if (ownFileSet.load()) platform::RemoveFile(ownFile);
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
 
-#ifdef _WIN32
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGBREAK};
-
-void Handle(int signal) {
-    if (std::signal(signal, RemoveFilesAndEnd) == SIG_IGN) std::signal(signal, SIG_IGN);
-}
-#else
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
-
-void Handle(int signal) {
-    struct sigaction previous {};
-    if (sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) return;
-    struct sigaction action {};
-    action.sa_handler = RemoveFilesAndEnd;
-    sigemptyset(&action.sa_mask);
-    for (const int other : kEndingSignals) sigaddset(&action.sa_mask, other);
-    sigaction(signal, &action, nullptr);
-}
-#endif
-
 }  // namespace
 
-void RemoveTemporaryFilesOnSignals() {
-    for (const int signal : kEndingSignals) Handle(signal);
-}
+void RemoveTemporaryFilesOnSignals() { platform::OnEndingSignals(RemoveFilesAndEnd); }
 
 void RemoveOnSignals(const std::string& path) {
     ownFileSet.store(false);

@@ -2,13 +2,7 @@
 
 #include <algorithm>
 
-#ifdef _WIN32
-#  include <io.h>
-#  include <windows.h>
-#else
-#  include <sys/ioctl.h>
-#  include <unistd.h>
-#endif
+#include "platform/process.h"
 
 namespace {
 
@@ -19,21 +13,12 @@ constexpr std::size_t kAssumedColumns = 80;
 }  // namespace
 
 std::size_t TerminalColumns(std::FILE* stream) {
-#ifdef _WIN32
-    CONSOLE_SCREEN_BUFFER_INFO info;
-    const auto console = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
-    if (GetConsoleScreenBufferInfo(console, &info) && info.srWindow.Right >= info.srWindow.Left)
-        return static_cast<std::size_t>(info.srWindow.Right - info.srWindow.Left + 1);
-#else
-    winsize size{};
-    if (ioctl(fileno(stream), TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
-#endif
-    return kAssumedColumns;
+    return platform::TerminalColumns(stream).value_or(kAssumedColumns);
 }
 
 ProgressBar::ProgressBar(std::FILE* stream, std::size_t total, std::string unit)
     : stream_(stream),
-      onTerminal_(isatty(fileno(stream)) != 0),
+      onTerminal_(platform::IsTerminal(stream)),
       total_(total),
       unit_(std::move(unit)) {}
 

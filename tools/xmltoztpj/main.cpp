@@ -33,12 +33,12 @@
 #include "destination.h"
 #include "early_out_of_memory.h"
 #include "interrupted_saves.h"
+#include "platform/process.h"
 #include "printable/printable.h"
 #include "progress_bar.h"
 #include "progress_report.h"
 #include "project_summary.h"
 #include "check/script_check.h"
-#include "standard_streams.h"
 #include "usage_error.h"
 #include "xmltoztpj/xmltoztpj.h"
 #include "ztdatamanager/project_file.h"
@@ -673,7 +673,7 @@ __attribute__((constructor(101))) void EndOutOfMemoryBeforeMainWithAMessage(int 
 
 // No exception ends the command: running out of memory anywhere is a message.
 int main(int argc, char** argv) {
-    HoldClosedStandardStreams();
+    platform::HoldClosedStandardStreams();
     Stage stage;
     stage.check = AsksForCheck(argc, argv);  // until the command line is read
     try {

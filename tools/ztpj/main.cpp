@@ -14,8 +14,8 @@
 #include "command.h"
 #include "command_line.h"
 #include "early_out_of_memory.h"
+#include "platform/process.h"
 #include "printable/printable.h"
-#include "standard_streams.h"
 #include "usage_error.h"
 #include "ztdatamanager/project_file.h"
 
@@ -127,7 +127,7 @@ __attribute__((constructor(101))) void EndOutOfMemoryBeforeMainWithAMessage() {
 // No exception ends the command: running out of memory anywhere is a
 // message, written without allocating.
 int main(int argc, char** argv) {
-    HoldClosedStandardStreams();
+    platform::HoldClosedStandardStreams();
     try {
         return RunZtpj(argc, argv);
     } catch (const std::bad_alloc&) {

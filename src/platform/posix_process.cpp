@@ -1,0 +1,53 @@
+#include "platform/process.h"
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <csignal>
+
+namespace platform {
+
+namespace {
+
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+}  // namespace
+
+void OnEndingSignals(void (*handler)(int signal)) {
+    for (const int signal : kEndingSignals) {
+        struct sigaction previous {};
+        if (sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) continue;
+        struct sigaction action {};
+        action.sa_handler = handler;
+        sigemptyset(&action.sa_mask);
+        for (const int other : kEndingSignals) sigaddset(&action.sa_mask, other);
+        sigaction(signal, &action, nullptr);
+    }
+}
+
+bool IsTerminal(std::FILE* stream) { return isatty(fileno(stream)) != 0; }
+
+std::optional<std::size_t> TerminalColumns(std::FILE* stream) {
+    winsize size{};
+    if (ioctl(fileno(stream), TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+    return std::nullopt;
+}
+
+void HoldClosedStandardStreams() {
+    struct Stream {
+        int fd;
+        int openedAs;  // the direction in which it cannot be used
+    };
+    constexpr Stream kStreams[] = {
+        {STDIN_FILENO, O_WRONLY}, {STDOUT_FILENO, O_RDONLY}, {STDERR_FILENO, O_RDONLY}};
+    for (const Stream& stream : kStreams) {
+        if (fcntl(stream.fd, F_GETFD) != -1) continue;
+        const int fd = open("/dev/null", stream.openedAs);
+        // open gives the lowest free descriptor: this one, the lower ones
+        // being open already.
+        if (fd >= 0 && fd != stream.fd) close(fd);
+    }
+}
+
+}  // namespace platform

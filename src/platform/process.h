@@ -1,0 +1,35 @@
+// What the commands ask of the process they run in, for Windows
+// (windows_process.cpp) and POSIX (posix_process.cpp): a handler for the
+// signals that end a command from outside, the terminal they write to, and
+// standard streams that the command was started with closed.
+#ifndef XMLTOZTPJ_PLATFORM_PROCESS_H
+#define XMLTOZTPJ_PLATFORM_PROCESS_H
+
+#include <cstddef>
+#include <cstdio>
+#include <optional>
+
+namespace platform {
+
+// Has handler run on each of the signals that end a command from outside
+// (an interrupt, a termination request, a hang-up or Ctrl-Break), except
+// those the command was started ignoring; while it runs, the others wait.
+void OnEndingSignals(void (*handler)(int signal));
+
+// Whether stream is a terminal, and how many columns wide (nullopt when
+// that cannot be told).
+bool IsTerminal(std::FILE* stream);
+std::optional<std::size_t> TerminalColumns(std::FILE* stream);
+
+// A command started with standard input, output or error closed
+// (`xmltoztpj SCRIPT - >&-`): the descriptor is taken by the null device,
+// opened the other way round, before anything else opens a file. A file the
+// command opens then never becomes its standard output by chance, and a
+// write to a closed standard output (a read of a closed standard input)
+// still fails, with EBADF, as it would have. Call first in main; it does
+// nothing where the descriptors are open, and nothing on Windows.
+void HoldClosedStandardStreams();
+
+}  // namespace platform
+
+#endif

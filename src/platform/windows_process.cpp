@@ -1,0 +1,28 @@
+#include "platform/process.h"
+
+#include <io.h>
+#include <windows.h>
+
+#include <csignal>
+
+namespace platform {
+
+void OnEndingSignals(void (*handler)(int signal)) {
+    for (const int signal : {SIGINT, SIGTERM, SIGBREAK})
+        if (std::signal(signal, handler) == SIG_IGN) std::signal(signal, SIG_IGN);
+}
+
+bool IsTerminal(std::FILE* stream) { return isatty(fileno(stream)) != 0; }
+
+std::optional<std::size_t> TerminalColumns(std::FILE* stream) {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    const auto console = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    if (GetConsoleScreenBufferInfo(console, &info) && info.srWindow.Right >= info.srWindow.Left)
+        return static_cast<std::size_t>(info.srWindow.Right - info.srWindow.Left + 1);
+    return std::nullopt;
+}
+
+// The descriptors are not held on Windows.
+void HoldClosedStandardStreams() {}
+
+}  // namespace platform
