@@ -31,7 +31,7 @@ const Command kCommands[] = {
 #endif
 };
 
-constexpr char kDescription[] = "Inspects .ztpj slideshow projects.";
+constexpr char kDescription[] = "Inspects, previews and exports .ztpj slideshow projects.";
 
 constexpr char kFooter[] =
     "Every argument after -- is a PROJECT, even one that begins with a dash\n"
