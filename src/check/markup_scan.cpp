@@ -4,6 +4,8 @@
 #include <cctype>
 #include <tinyxml.h>
 
+#include "driver/script_scan.h"
+
 namespace script_check {
 
 namespace {
@@ -31,6 +33,7 @@ public:
     bool LooksAt(std::string_view what) const { return text_.substr(at_, what.size()) == what; }
     Position Where() const { return {line_, column_}; }
     std::size_t Offset() const { return at_; }
+    std::string_view Rest() const { return text_.substr(at_); }
 
     void Advance() {
         const char c = text_[at_++];
@@ -223,7 +226,7 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
 bool ReadAsUtf8(std::string_view text) {
     if (text.substr(0, 3) == "\xEF\xBB\xBF") return true;
     text.remove_prefix(std::min(text.size(), text.find_first_not_of(" \t\r\n")));
-    if (text.substr(0, 5) != "<?xml") return false;
+    if (!xmltoztpj::StartsXmlDeclaration(text)) return false;
     const std::string_view declaration = text.substr(0, text.find("?>"));
     const std::size_t encoding = declaration.find("encoding");
     if (encoding == std::string_view::npos) return true;
@@ -251,7 +254,7 @@ Markup ScanMarkup(std::string_view text, bool utf8) {
             cursor.SkipPast("-->");
         } else if (cursor.LooksAt("<![CDATA[")) {
             cursor.SkipPast("]]>");
-        } else if (cursor.LooksAt("<?xml")) {
+        } else if (xmltoztpj::StartsXmlDeclaration(cursor.Rest())) {
             cursor.SkipPast("?>");
         } else if (cursor.LooksAt("</")) {
             const int line = cursor.Where().line;

@@ -91,6 +91,8 @@ int DigitValue(char c, bool hex) {
     return -1;
 }
 
+constexpr std::string_view kDeclarationStart = "<?xml";
+
 struct NamedEntity {
     const char* text;
     char value;
@@ -144,7 +146,8 @@ private:
     // Most nodes are elements: the second character rules out the other
     // kinds before their prefixes are compared.
     const char* Node(const char* p) {
-        if (p[1] == '?' && StartsWith(p, "<?xml", true)) return Declaration(p);
+        if (p[1] == '?' && StartsXmlDeclaration({p, strnlen(p, kDeclarationStart.size())}))
+            return Declaration(p);
         if (p[1] == '!' && StartsWith(p, "<!--")) return After(std::strstr(p + 4, "-->"), 3);
         if (p[1] == '!' && StartsWith(p, "<![CDATA[")) return After(std::strstr(p + 9, "]]>"), 3);
         if (classes_.NameStart(p[1])) return StartTag(p);
@@ -352,6 +355,13 @@ private:
 };
 
 }  // namespace
+
+bool StartsXmlDeclaration(std::string_view text) {
+    if (text.size() < kDeclarationStart.size()) return false;
+    for (std::size_t i = 0; i < kDeclarationStart.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != kDeclarationStart[i]) return false;
+    return true;
+}
 
 ScriptScan ScanScript(const char* text, const ScriptLimits& limits) {
     return Scanner(limits).Run(text);

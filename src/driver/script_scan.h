@@ -11,6 +11,7 @@
 #define XMLTOZTPJ_DRIVER_SCRIPT_SCAN_H
 
 #include <cstddef>
+#include <string_view>
 #include <vector>
 
 namespace xmltoztpj {
@@ -46,6 +47,10 @@ struct ScriptScan {
     // Of the root element's children that TinyXML reads to their end tag, in order.
     std::vector<MarkupContent> markupContents;
 };
+
+// Whether text starts with an XML declaration as TinyXML tells one:
+// "<?xml" in any letter case.
+bool StartsXmlDeclaration(std::string_view text);
 
 // Scans text (NUL-terminated, line ends already turned into line feeds, as
 // TinyXML's LoadFile hands it to the parser) up to the point where TinyXML

@@ -403,6 +403,20 @@ std::vector<CheckCase> CheckCases() {
          "</Slideshow>\n",
          {"{F}:4:17: error: video not found: \"{BIN}/demo/media/\u20AC.avi\""},
          2},
+        {"CharacterReferencesInAScriptDeclaredInCapitals",
+         {},
+         // The parser takes "<?XML" for the declaration too, which names no
+         // encoding: the script is read as UTF-8, its columns in characters.
+         "<?XML version=\"1.0\"?>\n"
+         "<Slideshow>\n"
+         "  <MainTrack>\n"
+         "    <VideoScene FileName=\"demo\\media\\&#8364;.avi\"/><Vid\u00E9o/><Vidoe/>\n"
+         "  </MainTrack>\n"
+         "</Slideshow>\n",
+         {"{F}:4:17: error: video not found: \"{BIN}/demo/media/\u20AC.avi\"",
+          "{F}:4:52: warning: \"Vid\u00E9o\" is not an element of the script: it is ignored",
+          "{F}:4:60: warning: \"Vidoe\" is not an element of the script: it is ignored"},
+         2},
         {"DuplicateAttribute",
          {},
          "<Slideshow>\n"
