@@ -143,13 +143,14 @@ private:
 };
 
 // How many threads parse the pieces, the caller's among them; 0 when the
-// whole text is better parsed as one: a machine that runs one thread at a
+// whole text is better parsed as one: a process that runs one thread at a
 // time parses pieces more slowly than the whole (the copies, a thread's
-// heap of its own).
+// heap of its own). The processors counted are the process's own (its CPU
+// set and quota), not the machine's.
 unsigned ThreadCount(const PieceParsing& parsing) {
     if (parsing.threads != 0) return parsing.threads;
-    const unsigned machine = std::thread::hardware_concurrency();
-    return machine < 2 ? 0 : std::min(machine, kMaxParseThreads);
+    const unsigned processors = platform::ProcessorsAvailable();
+    return processors < 2 ? 0 : std::min(processors, kMaxParseThreads);
 }
 
 // Moves each piece's nodes into its element, which the document holds empty.
@@ -175,10 +176,11 @@ enum class InPieces {
 
 InPieces ParseInPieces(TiXmlDocument& document, const char* text, const ScriptScan& scan,
                        const PieceParsing& parsing) {
-    const unsigned threads = ThreadCount(parsing);
-    if (document.TabSize() != 0 || threads == 0) return InPieces::kNotParsed;
+    if (document.TabSize() != 0) return InPieces::kNotParsed;
     const std::vector<const MarkupContent*> contents = ContentsToCut(scan, parsing);
     if (contents.empty()) return InPieces::kNotParsed;
+    const unsigned threads = ThreadCount(parsing);
+    if (threads == 0) return InPieces::kNotParsed;
     std::vector<Piece> pieces = CutIntoPieces(contents, parsing);
     const std::string rest = WithoutContents(text, contents);
     // Within the root element TinyXML reads UTF-8 or not: an encoding not

@@ -1,7 +1,8 @@
 // The only code that differs between Windows and POSIX: where the host
 // executable is, the converter's path form of the platform's paths, opening
 // files for reading, reading a settings file in text mode, how much stack
-// the calling thread has left, and the host's environment variables.
+// the calling thread has left, the processors the process may keep busy,
+// and the host's environment variables.
 #ifndef XMLTOZTPJ_PLATFORM_PLATFORM_H
 #define XMLTOZTPJ_PLATFORM_PLATFORM_H
 
@@ -55,6 +56,12 @@ std::optional<std::uintmax_t> FileSize(std::FILE* file);
 // The bytes of stack the calling thread has below its current frame, where
 // the system tells (Linux and Windows); nullopt where it does not.
 std::optional<std::size_t> StackLeft();
+
+// The processors the process may keep busy at once, at least 1: those it
+// may run on (its CPU set or affinity mask), fewer where its control
+// group's CPU quota allows fewer (Linux). Asked anew at each call, as a
+// host may move the process to other processors at any time.
+unsigned ProcessorsAvailable();
 
 // Whether the process's environment has the variable called name, and its
 // value. On Windows this is the process's environment, which the host may

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/platform.h"
 #include "tinyxml_tree.h"
 
 namespace {
@@ -83,7 +84,7 @@ TEST(ScriptParseTest, ABigScriptIsParsedInPiecesOnThreads) {
                 "  <VideoScene FileName=\"v.avi\" StartTimeInFile=\"1.5\"/>\n";
     text += " </MainTrack>\n</Slideshow>\n";
     const auto parses = ParseBothWays(text.c_str(), PieceParsing());
-    EXPECT_EQ(parses.cut, std::thread::hardware_concurrency() > 1);
+    EXPECT_EQ(parses.cut, platform::ProcessorsAvailable() > 1);
     EXPECT_EQ(parses.inPieces, parses.whole);
 }
 

@@ -8,14 +8,17 @@
 
 #include <dlfcn.h>
 #include <pthread.h>
+#include <sched.h>
 #include <stdlib.h>
 
 #include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "driver/script_parse.h"
+#include "platform/platform.h"
 #include "host_fixture.h"
 
 namespace {
@@ -76,7 +79,7 @@ TEST_F(ThreadStartTest, AnOptedInConversionStartsItsThreadsAndGivesTheSameProjec
     const std::string reference = scratch / "reference.ztpj";
     ASSERT_EQ(ThreadsStartedConverting(script, reference, nullptr), 0);
     const unsigned most = xmltoztpj::kMaxParseThreads;
-    const unsigned machine = std::thread::hardware_concurrency();
+    const unsigned processors = platform::ProcessorsAvailable();
     const struct {
         const char* value;
         unsigned threads;  // parsing, the caller's among them
@@ -84,7 +87,7 @@ TEST_F(ThreadStartTest, AnOptedInConversionStartsItsThreadsAndGivesTheSameProjec
         {"2", 2},
         {"4", 4},
         {"100", most},
-        {"0", machine < 2 ? 1 : std::min(machine, most)},
+        {"0", std::min(processors, most)},
     };
     for (const auto& c : cases) {
         const std::string project = scratch / (std::string("threads-") + c.value + ".ztpj");
@@ -96,3 +99,31 @@ TEST_F(ThreadStartTest, AnOptedInConversionStartsItsThreadsAndGivesTheSameProjec
 }
 
 }  // namespace
+
+// The machine's choice is the process's: a host held to one processor (as
+// taskset holds it) parses on its own thread, one held to two on two, and
+// each gets the same project.
+TEST_F(ThreadStartTest, TheMachinesChoiceCountsTheProcessorsTheHostMayRunOn) {
+    const std::string script = BigScript(scratch);
+    const std::string reference = scratch / "reference.ztpj";
+    ASSERT_EQ(ThreadsStartedConverting(script, reference, nullptr), 0);
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    std::vector<int> allowed;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &all)) allowed.push_back(cpu);
+    // The quota, if the host's group has one, still holds below a set.
+    const unsigned quota = platform::ProcessorsAvailable();
+    for (const std::size_t count : {std::size_t{1}, std::size_t{2}}) {
+        if (allowed.size() < count) continue;
+        cpu_set_t held;
+        CPU_ZERO(&held);
+        for (std::size_t i = 0; i < count; ++i) CPU_SET(allowed[i], &held);
+        ASSERT_EQ(sched_setaffinity(0, sizeof held, &held), 0);
+        const std::string project = scratch / ("held-" + std::to_string(count) + ".ztpj");
+        const int started = ThreadsStartedConverting(script, project, "0");
+        sched_setaffinity(0, sizeof all, &all);
+        EXPECT_EQ(started, static_cast<int>(std::min<std::size_t>(count, quota)) - 1) << count;
+        EXPECT_EQ(ReadBytes(project), ReadBytes(reference)) << count;
+    }
+}
