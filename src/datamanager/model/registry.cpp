@@ -43,8 +43,8 @@ uint32_t Registry::NextHandle() {
 }
 
 Registry::ProjectState::ProjectState()
-    : memory(std::make_unique<std::pmr::monotonic_buffer_resource>(
-          std::pmr::new_delete_resource())),  // not the host's default resource
+    : memory(
+          std::make_unique<ProjectMemory>()),  // from operator new, not the host's default resource
       scenes(*new (memory->allocate(sizeof(Scenes), alignof(Scenes))) Scenes(memory.get())) {}
 
 Registry::ProjectState* Registry::FindProject(ProjectHandle project) {

@@ -28,6 +28,7 @@
 
 #include "datamanager/format/project_writer.h"
 #include "datamanager/model/indexed_sequence.h"
+#include "datamanager/model/project_memory.h"
 #include "ztdatamanager/project.h"
 #include "ztdatamanager/track_kinds.h"
 #include "ztdatamanager/ztdatamanager.h"
@@ -128,7 +129,7 @@ private:
     struct ProjectState {
         ProjectState();
 
-        std::unique_ptr<std::pmr::monotonic_buffer_resource> memory;
+        std::unique_ptr<ProjectMemory> memory;
         Scenes& scenes;
         Background background;
         std::array<std::vector<Placement>, kTrackKindCount> tracks;

@@ -1,0 +1,81 @@
+#include "datamanager/model/project_memory.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <new>
+
+namespace ztdatamanager {
+
+namespace {
+
+constexpr std::size_t kChunkAlignment = alignof(std::max_align_t);
+
+char* AlignedUp(char* place, std::size_t alignment) {
+    const auto address = reinterpret_cast<std::uintptr_t>(place);
+    return place + ((alignment - address % alignment) % alignment);
+}
+
+}  // namespace
+
+void ProjectMemory::Release() noexcept {
+    while (chunks_) {
+        Chunk* const chunk = chunks_;
+        chunks_ = chunk->previous;
+        upstream_->deallocate(chunk, kChunkBytes, kChunkAlignment);
+    }
+    while (large_) {
+        Large* const block = large_;
+        large_ = block->previous;
+        char* const start = reinterpret_cast<char*>(block + 1) - HeadRoom(block->alignment);
+        upstream_->deallocate(start, block->bytes, std::max(block->alignment, alignof(Large)));
+    }
+    next_ = end_ = nullptr;
+}
+
+void* ProjectMemory::do_allocate(std::size_t bytes, std::size_t alignment) {
+    if (bytes > kLargestShared || alignment > kChunkAlignment)
+        return AllocateLarge(bytes, alignment);
+    if (next_) {
+        char* const place = AlignedUp(next_, alignment);
+        if (place <= end_ && static_cast<std::size_t>(end_ - place) >= bytes) {
+            next_ = place + bytes;
+            return place;
+        }
+    }
+    auto* const chunk = static_cast<Chunk*>(upstream_->allocate(kChunkBytes, kChunkAlignment));
+    chunk->previous = chunks_;
+    chunks_ = chunk;
+    char* const place = AlignedUp(reinterpret_cast<char*>(chunk + 1), alignment);
+    next_ = place + bytes;
+    end_ = reinterpret_cast<char*>(chunk) + kChunkBytes;
+    return place;
+}
+
+std::size_t ProjectMemory::HeadRoom(std::size_t alignment) {
+    const std::size_t unit = std::max(alignment, alignof(Large));
+    return (sizeof(Large) + unit - 1) / unit * unit;
+}
+
+void* ProjectMemory::AllocateLarge(std::size_t bytes, std::size_t alignment) {
+    const std::size_t room = HeadRoom(alignment);
+    if (bytes > SIZE_MAX - room) throw std::bad_alloc();
+    const std::size_t whole = room + bytes;
+    char* const start =
+        static_cast<char*>(upstream_->allocate(whole, std::max(alignment, alignof(Large))));
+    char* const memory = start + room;
+    auto* const block = new (memory - sizeof(Large)) Large{large_, nullptr, whole, alignment};
+    if (large_) large_->next = block;
+    large_ = block;
+    return memory;
+}
+
+void ProjectMemory::do_deallocate(void* memory, std::size_t bytes, std::size_t alignment) {
+    if (bytes <= kLargestShared && alignment <= kChunkAlignment) return;  // goes with its chunk
+    Large* const block = static_cast<Large*>(memory) - 1;
+    (block->next ? block->next->previous : large_) = block->previous;
+    if (block->previous) block->previous->next = block->next;
+    upstream_->deallocate(static_cast<char*>(memory) - HeadRoom(alignment), block->bytes,
+                          std::max(alignment, alignof(Large)));
+}
+
+}  // namespace ztdatamanager
