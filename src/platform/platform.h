@@ -68,6 +68,9 @@ unsigned ProcessorsAvailable();
 // set in any way (SetEnvironmentVariable, _putenv, at its start).
 bool EnvironmentValue(const char* name, std::string& value);
 
+// Sets the process's environment variable called name to value.
+bool SetEnvironmentValue(const char* name, const std::string& value);
+
 // A file opened for reading in text mode: a carriage return directly before
 // a line feed belongs to the line end, and a Ctrl-Z byte ends the file. The
 // text ends at the latest where the file ended when it was opened, so that

@@ -12,4 +12,8 @@ bool EnvironmentValue(const char* name, std::string& value) {
     return true;
 }
 
+bool SetEnvironmentValue(const char* name, const std::string& value) {
+    return setenv(name, value.c_str(), 1) == 0;
+}
+
 }  // namespace platform

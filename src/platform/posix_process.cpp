@@ -50,4 +50,20 @@ void HoldClosedStandardStreams() {
     }
 }
 
+DiscardedStandardOutput::DiscardedStandardOutput() : saved_(-1), null_(nullptr) {
+    std::fflush(stdout);
+    saved_ = dup(fileno(stdout));
+    null_ = std::fopen("/dev/null", "w");
+    if (saved_ >= 0 && null_) dup2(fileno(null_), fileno(stdout));
+}
+
+DiscardedStandardOutput::~DiscardedStandardOutput() {
+    if (saved_ >= 0 && null_) {
+        std::fflush(stdout);
+        dup2(saved_, fileno(stdout));
+    }
+    if (saved_ >= 0) close(saved_);
+    if (null_) std::fclose(null_);
+}
+
 }  // namespace platform

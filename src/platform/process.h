@@ -30,6 +30,20 @@ std::optional<std::size_t> TerminalColumns(std::FILE* stream);
 // nothing where the descriptors are open, and nothing on Windows.
 void HoldClosedStandardStreams();
 
+// Sends standard output to the null device while it lives (after flushing
+// what was written before); where that cannot be done, leaves it as it is.
+class DiscardedStandardOutput {
+public:
+    DiscardedStandardOutput();
+    ~DiscardedStandardOutput();
+    DiscardedStandardOutput(const DiscardedStandardOutput&) = delete;
+    DiscardedStandardOutput& operator=(const DiscardedStandardOutput&) = delete;
+
+private:
+    int saved_;        // the descriptor standard output was, or -1
+    std::FILE* null_;  // the null device, or null
+};
+
 }  // namespace platform
 
 #endif

@@ -4,6 +4,8 @@
 // library's has a copy of its own.
 #include <windows.h>
 
+#include <cstdlib>
+
 #include "platform/platform.h"
 
 namespace platform {
@@ -21,6 +23,10 @@ bool EnvironmentValue(const char* name, std::string& value) {
         size = length;
     }
     return false;
+}
+
+bool SetEnvironmentValue(const char* name, const std::string& value) {
+    return _putenv((std::string(name) + "=" + value).c_str()) == 0;
 }
 
 }  // namespace platform

@@ -25,4 +25,20 @@ std::optional<std::size_t> TerminalColumns(std::FILE* stream) {
 // The descriptors are not held on Windows.
 void HoldClosedStandardStreams() {}
 
+DiscardedStandardOutput::DiscardedStandardOutput() : saved_(-1), null_(nullptr) {
+    std::fflush(stdout);
+    saved_ = _dup(_fileno(stdout));
+    null_ = std::fopen("NUL", "w");
+    if (saved_ >= 0 && null_) _dup2(_fileno(null_), _fileno(stdout));
+}
+
+DiscardedStandardOutput::~DiscardedStandardOutput() {
+    if (saved_ >= 0 && null_) {
+        std::fflush(stdout);
+        _dup2(saved_, _fileno(stdout));
+    }
+    if (saved_ >= 0) _close(saved_);
+    if (null_) std::fclose(null_);
+}
+
 }  // namespace platform

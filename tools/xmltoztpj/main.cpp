@@ -22,17 +22,12 @@
 #include <system_error>
 #include <vector>
 
-#ifdef _WIN32
-#  include <io.h>
-#else
-#  include <unistd.h>
-#endif
-
 #include "allocator.h"
 #include "batch.h"
 #include "destination.h"
 #include "early_out_of_memory.h"
 #include "interrupted_saves.h"
+#include "platform/platform.h"
 #include "platform/process.h"
 #include "printable/printable.h"
 #include "progress_bar.h"
@@ -57,12 +52,6 @@ constexpr int kUsageError = 64;  // the command line is wrong, as sysexits' EX_U
 
 namespace fs = std::filesystem;
 
-#ifdef _WIN32
-constexpr char kNullDevice[] = "NUL";
-#else
-constexpr char kNullDevice[] = "/dev/null";
-#endif
-
 // Writes one of the command's messages, "xmltoztpj: MESSAGE".
 void Say(const std::string& message) { Tell("xmltoztpj", message); }
 
@@ -77,28 +66,15 @@ bool NamesTheScript(const std::string& scriptPath, const std::string& projectPat
 // script did not load, sent to the null device: the command says why itself.
 // The attribute trace is off (TraceRuns).
 int ConvertQuietly(std::string& scriptPath, std::string& projectPath) {
-    std::fflush(stdout);
-    const int saved = dup(fileno(stdout));
-    std::FILE* null = std::fopen(kNullDevice, "w");
-    if (saved < 0 || !null) return ConvertXmlToZtpj(scriptPath.data(), projectPath.data());
-    dup2(fileno(null), fileno(stdout));
-    const int result = ConvertXmlToZtpj(scriptPath.data(), projectPath.data());
-    std::fflush(stdout);
-    dup2(saved, fileno(stdout));
-    close(saved);
-    std::fclose(null);
-    return result;
+    const platform::DiscardedStandardOutput discarded;
+    return ConvertXmlToZtpj(scriptPath.data(), projectPath.data());
 }
 
 // Has the converter parse a big script on up to threads threads, this one
 // among them (its XMLTOZTPJ_PARSE_THREADS; 1 parses on this thread alone).
 void UseParseThreads(unsigned threads) {
     const std::string value = std::to_string(threads);
-#ifdef _WIN32
-    _putenv(("XMLTOZTPJ_PARSE_THREADS=" + value).c_str());
-#else
-    setenv("XMLTOZTPJ_PARSE_THREADS", value.c_str(), 1);
-#endif
+    platform::SetEnvironmentValue("XMLTOZTPJ_PARSE_THREADS", value);
     allocator::PrepareForConversions(threads);
 }
 
