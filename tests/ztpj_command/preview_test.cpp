@@ -227,6 +227,36 @@ TEST_F(Preview, MeltPlaysTheExportedDocumentTheSame) {
     ExpectTheScriptsTiming(video);
 }
 
+TEST_F(Preview, StandardOutputTakesOnlyAContainerThatNeedsNoSeeking) {
+    const CommandResult streamed =
+        RunCommand(ZTPJ_COMMAND,
+                   {"render", project, "-o", "-", "--container", "matroska", "--size", "320x180"});
+    ASSERT_EQ(streamed.status, 0) << streamed.err;
+    const std::string video = scratch / "streamed.mkv";
+    WriteBytes(video, streamed.out);
+    EXPECT_TRUE(Near(PixelAt(video, 8.5, 160, 90), kGreen));
+    const CommandResult frames = RunCommand(
+        "/usr/bin/ffprobe", {"-v", "error", "-count_frames", "-select_streams", "v",
+                             "-show_entries", "stream=nb_read_frames", "-of", "csv=p=0", video});
+    EXPECT_EQ(frames.out, "250\n");
+    const struct {
+        std::vector<std::string> extra;
+        const char* told;
+    } refused[] = {
+        {{}, "-o - needs --container"},
+        {{"--container", "mp4"}, "seeks back into its file"},
+        {{"--container", "matroska", "--progress", "-"}, "cannot share standard output"},
+    };
+    for (const auto& c : refused) {
+        std::vector<std::string> arguments{"render", project, "-o", "-"};
+        arguments.insert(arguments.end(), c.extra.begin(), c.extra.end());
+        const CommandResult result = RunCommand(ZTPJ_COMMAND, arguments);
+        EXPECT_EQ(result.status, 64) << c.told;
+        EXPECT_NE(result.err.find(c.told), std::string::npos) << result.err;
+        EXPECT_EQ(result.out, "");
+    }
+}
+
 // The boundaries, in frames at 25 a second, of every entry of the
 // document's playlists.
 std::set<std::pair<long, long>> EntryFrames(const TiXmlElement& mlt) {

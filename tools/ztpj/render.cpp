@@ -37,7 +37,8 @@ struct RenderArguments {
     std::string output;
     bool force = false;
     CanvasArguments canvas;
-    std::string progress;  // where the report for programs goes; "" for none
+    std::string progress;   // where the report for programs goes; "" for none
+    std::string container;  // FFmpeg's name of the format; "" for the output's extension's
 };
 
 // The extension of path's file name, lower case, without its dot; "".
@@ -115,78 +116,109 @@ bool Replace(const std::string& temporary, const std::string& destination) {
     return std::rename(temporary.c_str(), destination.c_str()) == 0;
 }
 
+// The containers whose muxer seeks back into its file as it finishes it,
+// which standard output cannot take.
+bool NeedsSeeking(const std::string& container) {
+    for (const char* seeking : {"mp4", "mov", "ipod", "ismv", "3gp", "3g2", "f4v", "psp"})
+        if (container == seeking) return true;
+    return false;
+}
+
+// Renders document to target with a progress bar on a terminal, and the
+// report for programs (when there is one) as frames are done. "" when done.
+std::string RenderWithProgress(MltEngine& engine, const MltDocument& document, const Canvas& canvas,
+                               const std::string& target, const std::string& container,
+                               ProgressReport* report) {
+    const auto total = static_cast<std::size_t>(document.frames);
+    std::size_t reported = SIZE_MAX;  // the frames done that the report last told
+    ProgressBar bar(stderr, total, "frames");
+    return engine.Render(document, canvas, target, container, [&](int64_t frame, int64_t) {
+        const std::size_t done = frame < 0 ? 0 : static_cast<std::size_t>(frame);
+        bar.Show(done);
+        if (report && done != reported && done < total) {
+            report->Write(done, total, {}, false);
+            reported = done;
+        }
+    });
+}
+
+// Renders to a temporary file beside the output, which takes the output's
+// place when whole. "" when done.
+std::string RenderToFile(MltEngine& engine, const MltDocument& document, const Canvas& canvas,
+                         const RenderArguments& parsed, ProgressReport* report) {
+    const std::string destination = Destination(parsed.output);
+    const std::string extension = Extension(parsed.output);
+    const std::string temporary = TemporaryBeside(destination, extension);
+    if (temporary.empty())
+        return "cannot write beside " + Quoted(destination) + ": " + std::strerror(errno);
+    RemoveOnSignals(temporary);
+    const std::string container =
+        parsed.container.empty() ? ContainerOf(extension) : parsed.container;
+    std::string problem =
+        RenderWithProgress(engine, document, canvas, temporary, container, report);
+    struct stat status;
+    if (problem.empty() && (stat(temporary.c_str(), &status) != 0 || status.st_size == 0))
+        problem = "FFmpeg wrote nothing (does it know the container " + container + "?)";
+    if (problem.empty() && !Replace(temporary, destination))
+        problem = std::string("cannot put it in place: ") + std::strerror(errno);
+    if (!problem.empty()) std::remove(temporary.c_str());
+    RemoveOnSignalsNoMore();
+    return problem;
+}
+
 int RenderProject(const ztdatamanager::Project& project, const std::string& path,
                   const RenderArguments& parsed, const Canvas& canvas, MltEngine& engine) {
     const std::optional<MltDocument> document =
         PreviewDocument("render", project, FileName(path), canvas, parsed.canvas.strict, &engine);
     if (!document) return kExitFailure;
-    const std::string destination = Destination(parsed.output);
-    const std::string extension = Extension(parsed.output);
-    const std::string temporary = TemporaryBeside(destination, extension);
-    if (temporary.empty()) {
-        Tell("ztpj render",
-             "cannot write beside " + Quoted(destination) + ": " + std::strerror(errno));
-        return kExitFailure;
-    }
-    RemoveOnSignals(temporary);
     std::unique_ptr<ProgressReport> report;
     if (!parsed.progress.empty()) {
         std::string why;
         report = ProgressReport::Open(parsed.progress, why);
         if (!report) {
-            std::remove(temporary.c_str());
-            RemoveOnSignalsNoMore();
             Tell("ztpj render", "the progress report " + Quoted(parsed.progress) +
                                     " cannot be written: " + why +
                                     "; give another --progress FILE");
             return kExitFailure;
         }
     }
-    const auto total = static_cast<std::size_t>(document->frames);
-    std::size_t reported = SIZE_MAX;  // the frames done that the report last told
-    std::string problem;
-    {
-        ProgressBar bar(stderr, total, "frames");
-        problem = engine.Render(
-            *document, canvas, temporary, ContainerOf(extension), [&](int64_t frame, int64_t) {
-                const std::size_t done = frame < 0 ? 0 : static_cast<std::size_t>(frame);
-                bar.Show(done);
-                if (report && done != reported && done < total) {
-                    report->Write(done, total, {}, false);
-                    reported = done;
-                }
-            });
-    }
-    struct stat status;
-    if (problem.empty() && (stat(temporary.c_str(), &status) != 0 || status.st_size == 0))
-        problem = "FFmpeg wrote nothing (does it know the container ." + extension + "?)";
-    if (problem.empty() && !Replace(temporary, destination))
-        problem = std::string("cannot put it in place: ") + std::strerror(errno);
+    const std::string problem = parsed.output == "-"
+                                    ? RenderWithProgress(engine, *document, canvas, "pipe:1",
+                                                         parsed.container, report.get())
+                                    : RenderToFile(engine, *document, canvas, parsed, report.get());
     if (!problem.empty()) {
-        std::remove(temporary.c_str());
-        RemoveOnSignalsNoMore();
-        Tell("ztpj render", Quoted(parsed.output) + " not written: " + problem);
+        Tell("ztpj render",
+             (parsed.output == "-" ? std::string("standard output") : Quoted(parsed.output)) +
+                 " not written: " + problem);
         return kExitFailure;
     }
-    RemoveOnSignalsNoMore();
-    if (report) report->Write(total, total, {}, true);
+    if (report) report->Write(document->frames, document->frames, {}, true);
     return kExitOk;
 }
 
 int Render(RenderArguments& parsed) {
     if (parsed.projects.size() != 1) throw UsageError("expected one PROJECT argument");
     if (parsed.output.empty()) throw UsageError("expected -o FILE, the video to write");
-    if (parsed.output == "-")
-        throw UsageError(
-            "a render needs a FILE, not standard output: MP4 and most containers seek back "
-            "in their file as they finish it");
+    if (parsed.output == "-") {
+        if (parsed.container.empty())
+            throw UsageError(
+                "-o - needs --container, the format to stream (matroska, mpegts, "
+                "webm)");
+        if (NeedsSeeking(parsed.container))
+            throw UsageError("--container " + Quoted(parsed.container) +
+                             " seeks back into its file as it finishes it, which standard "
+                             "output cannot: give a FILE, or stream matroska or mpegts");
+        if (parsed.progress == "-")
+            throw UsageError("-o - and --progress - cannot share standard output");
+    }
     const Canvas canvas = ParseCanvas(parsed.canvas);
     MltEngine engine;
     if (!engine.Start().empty()) {
         Tell("ztpj render", engine.Start());
         return kExitFailure;
     }
-    if (const std::string refused = OutputProblem(parsed, engine); !refused.empty()) {
+    if (const std::string refused = parsed.output == "-" ? "" : OutputProblem(parsed, engine);
+        !refused.empty()) {
         Tell("ztpj render", refused);
         return kExitFailure;
     }
@@ -210,9 +242,13 @@ Run DefineRender(CLI::App& command) {
     AddProjects(command, parsed->projects, "the .ztpj project to render", false);
     AddValueOption(command, "-o,--output", parsed->output, "FILE", "a FILE",
                    "the video to write, replacing FILE only if it is a video\n"
-                   "or a sound");
+                   "or a sound; - for standard output (with --container)");
     command.add_flag("--force", parsed->force, "replace FILE whatever it holds");
     AddCanvasOptions(command, parsed->canvas);
+    AddValueOption(command, "--container", parsed->container, "FORMAT", "an FFmpeg FORMAT",
+                   "the container as FFmpeg names it (matroska, mpegts, webm);\n"
+                   "default: by FILE's extension. With -o -, the video streams\n"
+                   "to standard output, in a container that needs no seeking");
     AddValueOption(command, "--progress", parsed->progress, "FILE", "a FILE",
                    "the render's progress for programs, to FILE or - for\n"
                    "standard output: a block of done=, total= (frames) and\n"
