@@ -109,6 +109,21 @@ struct OpenedFile {
 };
 bool LookAtOpened(int fd, OpenedFile& file);
 
+// ---- Staging ------------------------------------------------------------
+
+// A file of the command's own for reading and writing, readable by its
+// owner alone: a new one at path (-1 when it cannot be made, EEXIST when the
+// name is taken), or one without a name in directory where the system has
+// them and can open it again by ReopeningPath (-1 otherwise).
+int CreateStagingFile(const std::string& path);
+int OpenUnnamedStagingFile(const std::string& directory);
+// Whether a file whose name was removed opens again by ReopeningPath.
+bool UnnamedFilesReopen();
+std::string ReopeningPath(int fd);
+
+// Reads and writes a descriptor as bytes, as Windows does not unless told.
+void SetBinaryMode(int fd);
+
 }  // namespace platform
 
 #endif

@@ -206,4 +206,27 @@ bool LookAtOpened(int fd, OpenedFile& file) {
     return true;
 }
 
+int CreateStagingFile(const std::string& path) {
+    return open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+}
+
+#ifdef __linux__
+int OpenUnnamedStagingFile(const std::string& directory) {
+#  ifdef O_TMPFILE
+    return open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+#  else
+    (void)directory;
+    return -1;
+#  endif
+}
+bool UnnamedFilesReopen() { return true; }
+std::string ReopeningPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+#else
+int OpenUnnamedStagingFile(const std::string&) { return -1; }
+bool UnnamedFilesReopen() { return false; }
+std::string ReopeningPath(int) { return {}; }
+#endif
+
+void SetBinaryMode(int) {}
+
 }  // namespace platform

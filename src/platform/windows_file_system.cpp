@@ -111,4 +111,13 @@ bool LookAtOpened(int fd, OpenedFile& file) {
     return true;
 }
 
+int CreateStagingFile(const std::string& path) {
+    return _open(path.c_str(), _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+}
+int OpenUnnamedStagingFile(const std::string&) { return -1; }
+bool UnnamedFilesReopen() { return false; }
+std::string ReopeningPath(int) { return {}; }
+
+void SetBinaryMode(int fd) { _setmode(fd, _O_BINARY); }
+
 }  // namespace platform
