@@ -148,7 +148,10 @@ void WriteSymbol(JsonWriter& out, const ScriptView& view, std::size_t element,
 void WriteHover(JsonWriter& out, const DocumentContext& document, std::size_t offset) {
     const ScriptView& view = document.view;
     const Spot spot = view.SpotAt(offset);
-    if (spot.kind == Spot::Kind::kNothing) return void(out.Null());
+    if (spot.kind == Spot::Kind::kNothing) {
+        out.Null();
+        return;
+    }
     const WrittenElement& element = view.Element(spot.element);
     const TextPositions& positions = view.Positions();
     if (spot.kind == Spot::Kind::kElementName)
@@ -162,7 +165,10 @@ void WriteHover(JsonWriter& out, const DocumentContext& document, std::size_t of
             positions.Span(view.OffsetOf(attribute.name), view.EndOf(attribute.name)));
     }
     const PathValue value = PathValueAt(document, spot);
-    if (!value.rule) return void(out.Null());
+    if (!value.rule) {
+        out.Null();
+        return;
+    }
     const TextRange range =
         positions.Span(view.OffsetOf(attribute.text), view.EndOf(attribute.text));
     if (!value.path)
@@ -172,7 +178,10 @@ void WriteHover(JsonWriter& out, const DocumentContext& document, std::size_t of
 
 void WriteDefinition(JsonWriter& out, const DocumentContext& document, std::size_t offset) {
     const PathValue value = PathValueAt(document, document.view.SpotAt(offset));
-    if (!value.path || value.path->native.empty()) return void(out.Null());
+    if (!value.path || value.path->native.empty()) {
+        out.Null();
+        return;
+    }
     std::string target = value.path->native;
     char settings[xmltoztpj::kSettingsPathCapacity];
     std::string settingsNative;
@@ -182,8 +191,10 @@ void WriteDefinition(JsonWriter& out, const DocumentContext& document, std::size
         platform::NativePath(settings, settingsNative) &&
         std::filesystem::is_regular_file(settingsNative, error))
         target = settingsNative;
-    else if (!value.path->exists)
-        return void(out.Null());
+    else if (!value.path->exists) {
+        out.Null();
+        return;
+    }
     out.StartObject();
     WriteMember(out, "uri", UriOfPath(target));
     out.Key("range");
