@@ -66,4 +66,6 @@ DiscardedStandardOutput::~DiscardedStandardOutput() {
     if (null_) std::fclose(null_);
 }
 
+void IgnoreBrokenPipes() { std::signal(SIGPIPE, SIG_IGN); }
+
 }  // namespace platform

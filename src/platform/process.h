@@ -16,6 +16,10 @@ namespace platform {
 // those the command was started ignoring; while it runs, the others wait.
 void OnEndingSignals(void (*handler)(int signal));
 
+// Has a write to a pipe or socket whose reader has gone fail (EPIPE)
+// instead of ending the process, where the system would end it.
+void IgnoreBrokenPipes();
+
 // Whether stream is a terminal, and how many columns wide (nullopt when
 // that cannot be told).
 bool IsTerminal(std::FILE* stream);

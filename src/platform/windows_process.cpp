@@ -41,4 +41,7 @@ DiscardedStandardOutput::~DiscardedStandardOutput() {
     if (null_) std::fclose(null_);
 }
 
+// A write to a pipe whose reader has gone fails on Windows: nothing to do.
+void IgnoreBrokenPipes() {}
+
 }  // namespace platform

@@ -8,7 +8,6 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -237,12 +236,10 @@ int ConvertScriptFile(ScriptFile& script, std::string projectPath, const Convers
 // input for "-", which is kept in a file of the command's own first.
 int ConvertScript(const std::string& scriptPath, const std::string& projectPath,
                   const Conversion& conversion, Stage& stage) {
-#ifdef SIGPIPE
     // A standard output that closes early (xmltoztpj ... | head) loses the
     // rest of the trace, never the project; with PROJECT -, a failed write
     // of the project is said.
-    std::signal(SIGPIPE, SIG_IGN);
-#endif
+    platform::IgnoreBrokenPipes();
     RemoveTemporaryFilesOnSignals();
     ScriptFile script{scriptPath, scriptPath};
     if (scriptPath != destination::kStandardInput)
