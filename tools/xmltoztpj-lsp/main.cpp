@@ -7,22 +7,15 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <map>
 #include <mutex>
 #include <thread>
 
-#ifdef _WIN32
-#  include <fcntl.h>
-#  include <io.h>
-#else
-#  include <unistd.h>
-#endif
-
 #include "lsp/language_server.h"
+#include "platform/file_system.h"
+#include "platform/process.h"
 
 namespace {
 
@@ -131,12 +124,7 @@ int Serve(lsp::LanguageServer& server, std::chrono::milliseconds pause) {
     lsp::MessageReader reader;
     char buffer[64 * 1024];
     for (;;) {
-#ifdef _WIN32
-        const int got = _read(0, buffer, sizeof buffer);
-#else
-        const ssize_t got = read(0, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-#endif
+        const long got = platform::ReadSome(0, buffer, sizeof buffer);
         if (got <= 0) return server.ExitStatus().value_or(1);  // the client closed the input
         reader.Feed({buffer, static_cast<std::size_t>(got)});
         while (std::optional<lsp::Frame> frame = reader.Next()) {
@@ -176,12 +164,9 @@ int main(int argc, char** argv) {
                  "that pass it)");
     app.set_version_flag("--version", std::string("xmltoztpj-lsp ") + XMLTOZTPJ_VERSION);
     CLI11_PARSE(app, argc, argv);
-#ifdef _WIN32
-    _setmode(0, _O_BINARY);
-    _setmode(1, _O_BINARY);
-#else
-    std::signal(SIGPIPE, SIG_IGN);  // a client gone away is a failed write
-#endif
+    platform::SetBinaryMode(0);
+    platform::SetBinaryMode(1);
+    platform::IgnoreBrokenPipes();  // a client gone away is a failed write
     lsp::LanguageServer server(hostDirectory);
     return Serve(server, std::chrono::milliseconds(pauseMs));
 }
