@@ -163,14 +163,18 @@ template <ValueKind Kind>
 class TypedRule {
 public:
     constexpr TypedRule(const ElementRules& rules, std::string_view name)
-        : rule_(Checked(rules.Find(name))) {}
+        : rule_(Checked(rules, name)) {}
     constexpr const AttributeRule& operator*() const { return rule_; }
     constexpr const AttributeRule* operator->() const { return &rule_; }
 
 private:
-    static constexpr const AttributeRule& Checked(const AttributeRule* rule) {
-        if (!rule || rule->kind != Kind) throw "no rule of this kind and name in the list";
-        return *rule;
+    // Walks the list itself rather than testing a found pointer for null,
+    // which GCC does not take as a constant expression under the sanitizers.
+    static constexpr const AttributeRule& Checked(const ElementRules& rules,
+                                                  std::string_view name) {
+        for (const AttributeRule& rule : rules)
+            if (name == rule.name && rule.kind == Kind) return rule;
+        throw "no rule of this kind and name in the list";
     }
     const AttributeRule& rule_;
 };
