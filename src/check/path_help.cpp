@@ -66,19 +66,39 @@ std::optional<std::string> PathHelp::EntryIgnoringCase(const std::string& direct
     return entry->second;
 }
 
+// The existing directory whose path differs from directory only in letter
+// case: itself when it can be listed, else found one component at a time;
+// looked for once per directory, as a script names thousands of files of one.
+const std::optional<std::string>& PathHelp::DirectoryIgnoringCase(const std::string& directory) {
+    const auto [known, added] = caseDirectories_.try_emplace(directory);
+    if (!added) return known->second;
+    const fs::path path(directory);
+    if (EntriesOf(directory)) {  // the directory is there
+        known->second = path.string();
+        return known->second;
+    }
+    fs::path found = path.root_path();
+    for (const fs::path& component : path.relative_path()) {
+        const std::optional<std::string> entry =
+            EntryIgnoringCase(found.string(), component.string());
+        if (!entry) return known->second;
+        found /= *entry;
+    }
+    known->second = found.string();
+    return known->second;
+}
+
 // The existing file whose path differs from native only in letter case:
 // in its directory when that exists, else found one component at a time.
 std::optional<std::string> PathHelp::FileIgnoringCase(const std::string& native) {
     const fs::path path(native);
-    fs::path found = path.root_path();
-    fs::path rest = path.relative_path();
-    if (EntriesOf(path.parent_path().string())) {  // the directory is there
-        found = path.parent_path();
-        rest = path.filename();
-    }
-    for (const fs::path& component : rest) {
-        const std::optional<std::string> entry =
-            EntryIgnoringCase(found.string(), component.string());
+    const std::optional<std::string>& directory =
+        DirectoryIgnoringCase(path.parent_path().string());
+    if (!directory) return std::nullopt;
+    fs::path found(*directory);
+    const fs::path name = path.filename();
+    if (!name.empty()) {
+        const std::optional<std::string> entry = EntryIgnoringCase(found.string(), name.string());
         if (!entry) return std::nullopt;
         found /= *entry;
     }
@@ -132,7 +152,10 @@ PathAdvice PathHelp::FindMissingFile(std::string_view value, PathRule rule,
     std::replace(slashed.begin(), slashed.end(), '\\', '/');
     const std::pair<const std::string&, const char*> places[] = {
         {places_.script, "beside the script"}, {places_.current, "in the current directory"}};
+    const std::string_view slashedDirectory =
+        std::string_view(slashed).substr(0, slashed.rfind('/') + 1);
     for (const auto& [directory, where] : places) {
+        if (!IsDirectoryBelow(directory, slashedDirectory)) continue;  // no file in it either
         const fs::path candidate = (fs::path(directory) / slashed).lexically_normal();
         std::error_code error;
         if (IsRegularFile(candidate) && !fs::equivalent(candidate, native, error))
@@ -140,6 +163,17 @@ PathAdvice PathHelp::FindMissingFile(std::string_view value, PathRule rule,
                           Spellings(candidate.string(), rule));
     }
     return {};
+}
+
+bool PathHelp::IsDirectoryBelow(const std::string& directory, std::string_view below) {
+    const auto [known, added] =
+        directoriesBelow_.try_emplace(directory + '\0' + std::string(below), false);
+    if (added) {
+        std::error_code error;
+        known->second =
+            fs::is_directory((fs::path(directory) / std::string(below)).lexically_normal(), error);
+    }
+    return known->second;
 }
 
 PathAdvice PathHelp::PosixPath(std::string_view value, PathRule rule,

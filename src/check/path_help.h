@@ -51,6 +51,10 @@ private:
     PathAdvice FindMissingFile(std::string_view value, xmltoztpj::PathRule rule,
                                const std::string& native);
     std::optional<std::string> FileIgnoringCase(const std::string& native);
+    const std::optional<std::string>& DirectoryIgnoringCase(const std::string& directory);
+    // Whether directory / below (a relative path with slashes, empty or
+    // ending in one), made lexically normal, is a directory; asked once.
+    bool IsDirectoryBelow(const std::string& directory, std::string_view below);
     using Entries = std::unordered_map<std::string, std::string>;  // by folded name
     const Entries* EntriesOf(const std::string& directory);
     std::optional<std::string> EntryIgnoringCase(const std::string& directory,
@@ -63,6 +67,8 @@ private:
     // missing file thousands of times, or thousands of files of one directory.
     std::unordered_map<std::string, PathAdvice> found_;
     std::unordered_map<std::string, std::optional<Entries>> directories_;
+    std::unordered_map<std::string, std::optional<std::string>> caseDirectories_;
+    std::unordered_map<std::string, bool> directoriesBelow_;
 };
 
 }  // namespace script_check

@@ -355,6 +355,28 @@ std::vector<CheckCase> CheckCases() {
           "\"{BIN}/demo/media/beach.png\" differs from it only in letter case: found on Windows, "
           "not on Linux; write \"{MD}demo\\media\\beach.png\" or \"demo\\media\\beach.png\""},
          2},
+        // A directory that differs in letter case, looked through for two
+        // files, and a file beside the script reached through a directory
+        // that is not there.
+        {"PathHelpThroughDirectories",
+         {{"red.avi", "avi"}},
+         "<Slideshow>\n"
+         "  <MainTrack>\n"
+         "    <VideoScene FileName=\"nosuch\\..\\red.avi\"/>\n"
+         "    <PhotoScene><SwfAction FileName=\"demo\\templates\\duo.swf\"/>"
+         "<image name=\"demo\\Media\\beach.png\"/><image name=\"demo\\MEDIA\\Lake.png\"/>"
+         "</PhotoScene>\n"
+         "  </MainTrack>\n"
+         "</Slideshow>\n",
+         {"{F}:3:17: error: video not found: \"{BIN}/nosuch/../red.avi\"; it is beside the "
+          "script, \"{S}red.avi\": write \"{SZ}red.avi\" or \"{T}red.avi\"",
+          "{F}:4:70: error: image not found: \"{BIN}/demo/Media/beach.png\"; "
+          "\"{BIN}/demo/media/beach.png\" differs from it only in letter case: found on Windows, "
+          "not on Linux; write \"{MD}demo\\media\\beach.png\" or \"demo\\media\\beach.png\"",
+          "{F}:4:106: error: image not found: \"{BIN}/demo/MEDIA/Lake.png\"; "
+          "\"{BIN}/demo/media/lake.png\" differs from it only in letter case: found on Windows, "
+          "not on Linux; write \"{MD}demo\\media\\lake.png\" or \"demo\\media\\lake.png\""},
+         2},
         {"TextReadDifferently",
          {},
          "<Slideshow>\n"
