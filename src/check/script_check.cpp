@@ -292,6 +292,8 @@ private:
     std::optional<Position> background_;       // what set the background last
     std::optional<Position> filledMainTrack_;  // the first "MainTrack" that inserted a scene
     std::map<int, Position> filledTracks_;     // per kind, the first element that inserted a clip
+    // Each template's capacity, read once per check as once per conversion.
+    std::map<std::string, xmltoztpj::TemplateCapacity, std::less<>> capacities_;
 };
 
 void ScriptChecker::CheckRoot(const TiXmlElement& root) {
@@ -462,7 +464,11 @@ std::optional<TemplateUse> ScriptChecker::CheckTemplate(const TiXmlElement& elem
         return std::nullopt;
     }
     const bool found = CheckScriptFile(*swf, kTemplatePath);
-    const xmltoztpj::TemplateCapacity capacity = xmltoztpj::ReadTemplateCapacity(settingsPath);
+    auto known = capacities_.find(std::string_view(settingsPath));
+    if (known == capacities_.end())
+        known =
+            capacities_.emplace(settingsPath, xmltoztpj::ReadTemplateCapacity(settingsPath)).first;
+    const xmltoztpj::TemplateCapacity& capacity = known->second;
     if (capacity.given) {
         const char* end = nullptr;
         xmltoztpj::ConvertInteger(capacity.text, &end);
