@@ -8,6 +8,8 @@
 # 2. The library (the conversion measurement on one processor) run from
 #    host directories of 10 to 200 characters, each with the same script:
 #    peak memory against TinyXML's walk, and the time's ratio.
+# 3. xmltoztpj --check against the conversion, held to the first CPU set:
+#    time and peak memory.
 # Each round runs the two measurements one right after the other, so that
 # a change in the machine's load between rounds falls on both; the figures
 # are the least and the median of the rounds' ratios, beside the goal.
@@ -83,3 +85,17 @@ for length in 10 50 100 200; do
     'BEGIN { printf "  %-52s min %6.3f  median %6.3f\n", label, low, mid }'
   rm -rf "$dir/out"*
 done
+
+# 3. The check against the conversion, both as the command runs them, held
+# to the first CPU set: time and peak memory (GNU time's maximum resident
+# set), each round one right after the other.
+: >"$work/time" && : >"$work/memory"
+timed() { /usr/bin/time -o "$work/timed" -f "%e %M" taskset -c "${cpu_sets[0]}" "$@" >/dev/null 2>&1 || true; tail -1 "$work/timed"; }
+for ((round = 0; round < rounds; ++round)); do
+  check=$(timed "$bin/xmltoztpj" --check "$work/script.xml")
+  convert=$(timed "$bin/xmltoztpj" -q "$work/script.xml" "$work/out.ztpj")
+  awk -v a="${check% *}" -v b="${convert% *}" 'BEGIN { print a / b }' >>"$work/time"
+  awk -v a="${check#* }" -v b="${convert#* }" 'BEGIN { print a / b }' >>"$work/memory"
+done
+print_goal "check / conversion, time, taskset -c ${cpu_sets[0]}" "$work/time" 1.5
+print_goal "check / conversion, peak memory" "$work/memory" 1.0

@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh libpugixml-dev
+bash scripts/install-deps.sh libpugixml-dev time
 
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DXMLTOZTPJ_BUILD_BENCH=ON \
   -DXMLTOZTPJ_BUILD_TESTS=OFF >/dev/null
