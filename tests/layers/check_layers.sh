@@ -2,12 +2,11 @@
 # The converter's folders include only the folders below them, lowest
 # first: printable, common, platform, settings, driver, tracks, check. The
 # dispatch alone calls up into the builders, through tracks/tracks.h. The
-# commands reach the converter only through the check's public header,
-# check/script_check.h, and the platform layer's; the ztpj command and the
-# code both commands share (tools/common) include no converter header but
-# the platform layer's.
+# commands reach the converter only through the check's and the language
+# server's public headers, and of the rest of src/ include only printable
+# text and the platform layer's headers they still need (the list below).
 # The data manager's folders slope the same way: storage, format, model,
-# with the platform layer's file calls and thread slot below them, and
+# with the platform layer's file calls, paths and thread slot below them, and
 # nothing else of src/ reaches inside it. In tools/, each command includes
 # headers of its own folder and of tools/common, and tools/common none of a
 # command's.
@@ -29,21 +28,31 @@ for ((i = 0; i < ${#layers[@]}; i++)); do
     fi
   done
 done
-inner=$(grep -rn -E '#include "(common|settings|driver|tracks|check|lsp|datamanager)/' \
-  "$tools" --exclude-dir=ztpj --exclude-dir=common |
-  grep -v -E ':#include "(check/script_check|lsp/language_server)\.h"$' || true)
-if [ -n "$inner" ]; then
-  echo "the commands include converter headers other than the public ones:" >&2
-  echo "$inner" >&2
+# The headers of src/ that tools/ may include, by folder (* for all): the
+# check's and the language server's public headers, printable text, and the
+# platform layer's where a command still asks the system itself.
+allowed=(
+  '*:printable/printable.h'
+  '*:platform/process.h'
+  'xmltoztpj:check/script_check.h'
+  'xmltoztpj:platform/file_system.h'
+  'xmltoztpj:platform/platform.h'
+  'xmltoztpj-lsp:lsp/language_server.h'
+  'xmltoztpj-lsp:platform/file_system.h'
+  'common:platform/file_system.h'
+  'ztpj:platform/platform.h'
+)
+src_folders=$(cd "$src" && ls -d */ | tr -d / | paste -sd '|')
+while IFS= read -r line; do
+  command=$(echo "${line#"$tools"/}" | cut -d/ -f1)
+  header=$(echo "$line" | sed -E 's/^[^:]*:[0-9]+:#include "([^"]*)".*/\1/')
+  case " ${allowed[*]} " in
+  *" *:$header "* | *" $command:$header "*) continue ;;
+  esac
+  echo "tools/$command includes $header of src/, which it may not:" >&2
+  echo "$line" >&2
   status=1
-fi
-private=$(grep -rn -E '#include "(common|settings|driver|tracks|check|lsp|datamanager)/' \
-  "$tools/ztpj" "$tools/common" || true)
-if [ -n "$private" ]; then
-  echo "tools/ztpj or tools/common includes converter headers:" >&2
-  echo "$private" >&2
-  status=1
-fi
+done < <(grep -rn -E "#include \"($src_folders)/" "$tools" || true)
 datamanager=$src/datamanager
 inside=(storage format model)
 for ((i = 0; i < ${#inside[@]}; i++)); do
@@ -57,7 +66,7 @@ for ((i = 0; i < ${#inside[@]}; i++)); do
   done
 done
 foreign=$(grep -rn '#include "' "$datamanager" |
-  grep -v -E ':#include "(datamanager/|ztdatamanager/|platform/(file_system|thread_slot)\.h")' ||
+  grep -v -E ':#include "(datamanager/|ztdatamanager/|platform/(file_system|platform|thread_slot)\.h")' ||
   true)
 if [ -n "$foreign" ]; then
   echo "src/datamanager includes headers of the converter:" >&2

@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "platform/platform.h"
+#include "ztdatamanager/native_path.h"
 #include "ztdatamanager/track_kinds.h"
 
 namespace ztpj {
@@ -55,12 +55,11 @@ std::vector<MediaUse> MediaUses(const ztdatamanager::Project& project) {
 std::string SlotNumber(int32_t slot) { return std::to_string(int64_t{slot} + 1); }
 
 std::string Absence(const std::string& path) {
-    std::string native;
-    if (!platform::NativePath(path.c_str(), native))
-        return "its drive is not mapped on this system, only Z: is";
+    const std::optional<std::string> native = ztdatamanager::NativePath(path);
+    if (!native) return "its drive is not mapped on this system, only Z: is";
     struct stat status;
-    if (stat(native.c_str(), &status) != 0) return native + " does not exist";
-    if (S_ISDIR(status.st_mode)) return native + " is a directory";
+    if (stat(native->c_str(), &status) != 0) return *native + " does not exist";
+    if (S_ISDIR(status.st_mode)) return *native + " is a directory";
     return {};
 }
 

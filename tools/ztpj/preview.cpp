@@ -4,15 +4,16 @@
 
 #include <charconv>
 #include <iostream>
+#include <optional>
 #include <set>
 
 #include "media_files.h"
 #ifdef ZTPJ_PREVIEW
 #  include "mlt_engine.h"
 #endif
-#include "platform/platform.h"
 #include "printable/printable.h"
 #include "svg_writer.h"
+#include "ztdatamanager/native_path.h"
 
 namespace ztpj {
 
@@ -85,11 +86,13 @@ const MediaFile& MediaCatalogue::Lookup(const std::string& path) {
     const auto [found, added] = files_.try_emplace(path);
     MediaFile& file = found->second;
     if (!added) return file;
-    if (!Absence(path).empty() || !platform::NativePath(path.c_str(), file.native)) {
+    const std::optional<std::string> native =
+        Absence(path).empty() ? ztdatamanager::NativePath(path) : std::nullopt;
+    if (!native) {
         file.missing = true;
-        file.native.clear();
         return file;
     }
+    file.native = *native;
     if (ValidText(file.native) != file.native) {
         if (undecodable_.empty())
             undecodable_ = Quoted(path) +
