@@ -42,8 +42,24 @@ bool HandlingBadAlloc() {
 #endif
 }
 
+// Whether std::terminate was called for want of memory for an exception
+// object: with no exception being handled, when even a small block cannot
+// be had now. An exception that cannot be allocated (when the runtime's
+// emergency reserve could not be had either) ends the program through
+// std::terminate without one.
+bool ExceptionNotAllocated() {
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
+    if (abi::__cxa_current_exception_type() != nullptr) return false;
+    void* block = std::malloc(512);
+    std::free(block);
+    return block == nullptr;
+#endif
+}
+
 [[noreturn]] void Terminate() {
-    if (outOfMemoryMessage && HandlingBadAlloc()) {
+    if (outOfMemoryMessage && (HandlingBadAlloc() || ExceptionNotAllocated())) {
         const auto length = static_cast<unsigned>(std::strlen(outOfMemoryMessage));
         // A message that cannot be written changes nothing: the status tells.
         auto written = write(2, outOfMemoryMessage, length);

@@ -8,8 +8,9 @@
 
 // Has a std::bad_alloc that no handler catches end the process by writing
 // message and a line feed to standard error and exiting with status, where
-// it would abort; any other exception that reaches std::terminate ends it
-// as before. Allocates nothing. Call it from an initialiser that runs
+// it would abort, and so does a throw that finds no memory for its
+// exception; any other exception that reaches std::terminate ends it as
+// before. Allocates nothing. Call it from an initialiser that runs
 // before the program's others: a function with
 // __attribute__((constructor(101))).
 void EndOutOfMemoryWith(const char* message, int status) noexcept;
