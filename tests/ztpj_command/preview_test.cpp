@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -396,30 +397,39 @@ TEST_F(Preview, AnInterruptedRenderLeavesTheOldFileAndNoTemporary) {
                   .status,
               0);
     const std::string video = scratch / "preview.mp4";
-    WriteBytes(video, "");
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        execl(ZTPJ_COMMAND, ZTPJ_COMMAND, "render", project.c_str(), "-o", video.c_str(),
-              static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    // Interrupted once its temporary file is there.
-    bool started = false;
-    while (!started) {
-        for (const std::string& name : EntryNames(scratch.path()))
-            started = started || name.find(".render-") != std::string::npos;
+    const std::string progress = scratch / "progress.txt";
+    const std::set<std::string> before = [&] {
+        WriteBytes(video, "");
+        WriteBytes(progress, "");
+        const std::vector<std::string> names = EntryNames(scratch.path());
+        return std::set<std::string>(names.begin(), names.end());
+    }();
+    // Told to stop, and killed where nothing can clean up after it.
+    for (const int signal : {SIGINT, SIGTERM, SIGKILL}) {
+        WriteBytes(progress, "");
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            execl(ZTPJ_COMMAND, ZTPJ_COMMAND, "render", project.c_str(), "-o", video.c_str(),
+                  "--progress", progress.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // Interrupted once frames are being written.
+        while (ReadBytes(progress).find("progress=continue") == std::string::npos) {
+            int status = 0;
+            if (waitpid(child, &status, WNOHANG) == child) FAIL() << "the render ended by itself";
+            usleep(20000);
+        }
+        kill(child, signal);
         int status = 0;
-        if (waitpid(child, &status, WNOHANG) == child) FAIL() << "the render ended by itself";
-        usleep(20000);
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << strsignal(signal);
+        // What the render ran in goes with it.
+        usleep(200000);
+        EXPECT_EQ(ReadBytes(video), "") << strsignal(signal);
+        const std::vector<std::string> names = EntryNames(scratch.path());
+        EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), before) << strsignal(signal);
     }
-    kill(child, SIGINT);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
-    EXPECT_EQ(ReadBytes(video), "");
-    for (const std::string& name : EntryNames(scratch.path()))
-        EXPECT_EQ(name.find(".render-"), std::string::npos) << name;
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "command.h"
 #include "interrupted_saves.h"
 #include "mlt_engine.h"
+#include "platform/file_system.h"
 #include "preview.h"
 #include "printable/printable.h"
 #include "progress_bar.h"
@@ -142,23 +143,64 @@ std::string RenderWithProgress(MltEngine& engine, const MltDocument& document, c
     });
 }
 
+// Renders to target, then checks that FFmpeg wrote something there. "" when done.
+std::string RenderTo(MltEngine& engine, const MltDocument& document, const Canvas& canvas,
+                     const std::string& target, const std::string& container,
+                     ProgressReport* report) {
+    std::string problem = RenderWithProgress(engine, document, canvas, target, container, report);
+    struct stat status;
+    if (problem.empty() && (stat(target.c_str(), &status) != 0 || status.st_size == 0))
+        problem = "FFmpeg wrote nothing (does it know the container " + container + "?)";
+    return problem;
+}
+
+// Renders into a file without a name in destination's directory, which a
+// killed render cannot leave behind, and names it (under a temporary name,
+// then destination's) once whole; false when the system makes no such
+// file there, problem set otherwise ("" when done).
+bool RenderUnnamed(MltEngine& engine, const MltDocument& document, const Canvas& canvas,
+                   const std::string& destination, const std::string& extension,
+                   const std::string& container, ProgressReport* report, std::string& problem) {
+    const int descriptor = platform::OpenUnnamedStagingFile(
+        platform::OpenableDirectory(platform::DirectoryOf(destination)));
+    if (descriptor < 0) return false;
+    problem =
+        RenderTo(engine, document, canvas, platform::ReopeningPath(descriptor), container, report);
+    if (problem.empty()) {
+        const std::string temporary = TemporaryBeside(destination, extension);
+        if (temporary.empty())
+            problem = "cannot write beside " + Quoted(destination) + ": " + std::strerror(errno);
+        else {
+            RemoveOnSignals(temporary);
+            std::remove(temporary.c_str());
+            if (!platform::LinkUnnamed(descriptor, temporary) || !Replace(temporary, destination))
+                problem = std::string("cannot put it in place: ") + std::strerror(errno);
+            if (!problem.empty()) std::remove(temporary.c_str());
+            RemoveOnSignalsNoMore();
+        }
+    }
+    close(descriptor);
+    return true;
+}
+
 // Renders to a temporary file beside the output, which takes the output's
-// place when whole. "" when done.
+// place when whole: a file without a name where the system has them, a
+// named one removed on failure and on the signals that end a command
+// otherwise. "" when done.
 std::string RenderToFile(MltEngine& engine, const MltDocument& document, const Canvas& canvas,
                          const RenderArguments& parsed, ProgressReport* report) {
     const std::string destination = Destination(parsed.output);
     const std::string extension = Extension(parsed.output);
+    const std::string container =
+        parsed.container.empty() ? ContainerOf(extension) : parsed.container;
+    std::string problem;
+    if (RenderUnnamed(engine, document, canvas, destination, extension, container, report, problem))
+        return problem;
     const std::string temporary = TemporaryBeside(destination, extension);
     if (temporary.empty())
         return "cannot write beside " + Quoted(destination) + ": " + std::strerror(errno);
     RemoveOnSignals(temporary);
-    const std::string container =
-        parsed.container.empty() ? ContainerOf(extension) : parsed.container;
-    std::string problem =
-        RenderWithProgress(engine, document, canvas, temporary, container, report);
-    struct stat status;
-    if (problem.empty() && (stat(temporary.c_str(), &status) != 0 || status.st_size == 0))
-        problem = "FFmpeg wrote nothing (does it know the container " + container + "?)";
+    problem = RenderTo(engine, document, canvas, temporary, container, report);
     if (problem.empty() && !Replace(temporary, destination))
         problem = std::string("cannot put it in place: ") + std::strerror(errno);
     if (!problem.empty()) std::remove(temporary.c_str());
