@@ -309,6 +309,13 @@ TEST_F(ZtpjToolTest, CommandLines) {
         {{"show", "--help"}, 0, "Usage: ztpj show PROJECT... [--format FORMAT]\n", ""},
         {{"check", project, "-h"}, 0, "Usage: ztpj check PROJECT... [--format FORMAT]\n", ""},
         {{"draw", "--help"}, 0, "U" + drawUsage.substr(1), ""},
+        // A required option is shown without the brackets of an optional one.
+        {{"export", "--help"}, 0, "Usage: ztpj export PROJECT --format mlt|script [-o FILE]", ""},
+        {{"export", project},
+         64,
+         "",
+         "ztpj export: --format is required\n"
+         "Usage: ztpj export PROJECT --format mlt|script [-o FILE]"},
         {{"--version"}, 0, "ztpj ", ""},
         {{"show", project}, 0, "Project ", ""},
     };

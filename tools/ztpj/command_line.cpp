@@ -20,13 +20,13 @@ std::string Names(const CLI::Option& option) {
     return names;
 }
 
-// "[-o FILE]", "[--force]".
+// "[-o FILE]", "[--force]"; a required option without its brackets.
 std::string OptionSynopsis(const CLI::Option& option) {
     const std::vector<std::string>& shortNames = option.get_snames();
     std::string text =
         shortNames.empty() ? "--" + option.get_lnames().front() : "-" + shortNames.front();
     if (!option.get_option_text().empty()) text += " " + option.get_option_text();
-    return "[" + text + "]";
+    return option.get_required() ? text : "[" + text + "]";
 }
 
 }  // namespace
