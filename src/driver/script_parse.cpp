@@ -146,11 +146,11 @@ private:
 // whole text is better parsed as one: a process that runs one thread at a
 // time parses pieces more slowly than the whole (the copies, a thread's
 // heap of its own). The processors counted are the process's own (its CPU
-// set and quota), not the machine's.
+// set and quota), not the machine's. Two processors or more get all the
+// threads: while one waits for the pages it faults in, another parses.
 unsigned ThreadCount(const PieceParsing& parsing) {
     if (parsing.threads != 0) return parsing.threads;
-    const unsigned processors = platform::ProcessorsAvailable();
-    return processors < 2 ? 0 : std::min(processors, kMaxParseThreads);
+    return platform::ProcessorsAvailable() < 2 ? 0 : kMaxParseThreads;
 }
 
 // Moves each piece's nodes into its element, which the document holds empty.

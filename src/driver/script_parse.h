@@ -36,9 +36,9 @@ struct PieceParsing {
     std::size_t smallestContent = 512 * 1024;  // bytes; smaller contents stay in place
     std::size_t smallestPiece = 128 * 1024;    // bytes, but for a content's last piece
 
-    // 0: as many as the process may keep busy at once (its CPU set and
-    // quota), up to kMaxParseThreads, and none (the whole text parsed as
-    // one) where that is one processor.
+    // 0: kMaxParseThreads where the process may keep two processors or
+    // more busy at once (its CPU set and quota), and none (the whole text
+    // parsed as one) where it may keep one.
     unsigned threads = 0;
     // Whether a text whose rest (the text without the contents cut) does
     // not parse is parsed again as one, for the error that the parse of the

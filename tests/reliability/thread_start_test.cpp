@@ -87,7 +87,7 @@ TEST_F(ThreadStartTest, AnOptedInConversionStartsItsThreadsAndGivesTheSameProjec
         {"2", 2},
         {"4", 4},
         {"100", most},
-        {"0", std::min(processors, most)},
+        {"0", processors < 2 ? 1 : most},
     };
     for (const auto& c : cases) {
         const std::string project = scratch / (std::string("threads-") + c.value + ".ztpj");
@@ -101,8 +101,8 @@ TEST_F(ThreadStartTest, AnOptedInConversionStartsItsThreadsAndGivesTheSameProjec
 }  // namespace
 
 // The machine's choice is the process's: a host held to one processor (as
-// taskset holds it) parses on its own thread, one held to two on two, and
-// each gets the same project.
+// taskset holds it) parses on its own thread, one held to two on all the
+// threads, and each gets the same project.
 TEST_F(ThreadStartTest, TheMachinesChoiceCountsTheProcessorsTheHostMayRunOn) {
     const std::string script = BigScript(scratch);
     const std::string reference = scratch / "reference.ztpj";
@@ -114,6 +114,7 @@ TEST_F(ThreadStartTest, TheMachinesChoiceCountsTheProcessorsTheHostMayRunOn) {
         if (CPU_ISSET(cpu, &all)) allowed.push_back(cpu);
     // The quota, if the host's group has one, still holds below a set.
     const unsigned quota = platform::ProcessorsAvailable();
+    const unsigned most = xmltoztpj::kMaxParseThreads;
     for (const std::size_t count : {std::size_t{1}, std::size_t{2}}) {
         if (allowed.size() < count) continue;
         cpu_set_t held;
@@ -123,7 +124,8 @@ TEST_F(ThreadStartTest, TheMachinesChoiceCountsTheProcessorsTheHostMayRunOn) {
         const std::string project = scratch / ("held-" + std::to_string(count) + ".ztpj");
         const int started = ThreadsStartedConverting(script, project, "0");
         sched_setaffinity(0, sizeof all, &all);
-        EXPECT_EQ(started, static_cast<int>(std::min<std::size_t>(count, quota)) - 1) << count;
+        EXPECT_EQ(started, std::min<std::size_t>(count, quota) < 2 ? 0 : static_cast<int>(most) - 1)
+            << count;
         EXPECT_EQ(ReadBytes(project), ReadBytes(reference)) << count;
     }
 }
