@@ -27,6 +27,7 @@
 #include "driver/script_scan.h"
 #include "driver/script_stack.h"
 #include "check/markup_scan.h"
+#include "check/read_failure.h"
 #include "check/near_name.h"
 #include "check/path_help.h"
 #include "check/settings_faults.h"
@@ -848,28 +849,41 @@ std::string ScriptText(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
+// The parser's text, with the sentence that explains it where there is one;
+// the parser's text ends in a full stop before it, as some of its texts do
+// not.
+std::string ExplainedParseError(const char* parserText, const std::string& explanation) {
+    std::string reason = parserText;
+    if (explanation.empty()) return reason;
+    if (!reason.empty() && reason.back() != '.') reason += '.';
+    return reason + " " + explanation;
+}
+
 std::string ParseError(const TiXmlDocument& document, const Markup& markup) {
-    std::string reason = document.ErrorDesc();
+    std::string explanation;
     switch (document.ErrorId()) {
-        case TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY: reason = "the file holds no XML."; break;
+        case TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY:
+            return "the script is not well-formed XML: the file holds no XML";
         case TiXmlBase::TIXML_ERROR_READING_END_TAG:
-            reason += " An element is not closed, or its end tag does not match its name.";
+            explanation = "An element is not closed, or its end tag does not match its name.";
             break;
         case TiXmlBase::TIXML_ERROR_READING_ATTRIBUTES:
-            reason += " Write attributes as name=\"value\".";
+            explanation = "Write attributes as name=\"value\".";
             break;
         case TiXmlBase::TIXML_ERROR_PARSING_ELEMENT:
             if (const auto [attribute, element] = DuplicateAttribute(markup); !attribute.empty())
-                reason +=
-                    " " + Quoted(element) + " gives its attribute " + Quoted(attribute) + " twice.";
+                explanation =
+                    Quoted(element) + " gives its attribute " + Quoted(attribute) + " twice.";
             break;
         default: break;
     }
-    return "the script is not well-formed XML: " + reason + " Nothing is converted.";
+    return "the script is not well-formed XML: " +
+           ExplainedParseError(document.ErrorDesc(), explanation);
 }
 
-// Why the converter's loader refused the script.
-std::string LoadFailure(xmltoztpj::ScriptLoad load, const std::string& path) {
+// Why the converter's loader refused the script; error, the system's error
+// number for a script that could not be read now.
+std::string LoadFailure(xmltoztpj::ScriptLoad load, const std::string& path, int error) {
     switch (load) {
         case xmltoztpj::ScriptLoad::kEmpty: return "the script is empty: nothing is converted";
         case xmltoztpj::ScriptLoad::kTooDeep:
@@ -883,9 +897,7 @@ std::string LoadFailure(xmltoztpj::ScriptLoad load, const std::string& path) {
         case xmltoztpj::ScriptLoad::kOverrun:
             return "the script's text ends inside a UTF-8 character, where the XML parser would "
                    "read past its end: it is not loaded, nothing is converted";
-        case xmltoztpj::ScriptLoad::kNoResources:
-            return "the script could not be read for want of memory or file descriptors; free "
-                   "some, and try again";
+        case xmltoztpj::ScriptLoad::kNoResources: return CannotReadNow(error);
         default: {
             const std::string reason = UnreadableReason(path);
             return "the script cannot be read: " + (reason.empty() ? "reading it failed" : reason);
@@ -937,13 +949,14 @@ std::string LoadProblem(const std::string& scriptPath) {
     TiXmlDocument document(scriptPath.c_str());
     document.SetTabSize(1);
     const xmltoztpj::ScriptLoad load = xmltoztpj::LoadScriptFile(document, scriptPath.c_str());
+    const int error = errno;
     if (load == xmltoztpj::ScriptLoad::kNotWellFormed) {
         const std::string text = ScriptText(scriptPath);
         return "line " + std::to_string(std::max(document.ErrorRow(), 1)) + ", column " +
                std::to_string(std::max(document.ErrorCol(), 1)) + ": " +
                ParseError(document, ScanMarkup(text, ReadAsUtf8(text)));
     }
-    if (load != xmltoztpj::ScriptLoad::kLoaded) return LoadFailure(load, scriptPath);
+    if (load != xmltoztpj::ScriptLoad::kLoaded) return LoadFailure(load, scriptPath, error);
     if (!document.RootElement()) return "the script holds no element: nothing is converted";
     return {};
 }
@@ -957,7 +970,7 @@ Report CheckLoaded(xmltoztpj::ScriptLoad load, const TiXmlDocument& document,
                    const std::string& programDirectory) {
     Report report;
     if (load != xmltoztpj::ScriptLoad::kLoaded && load != xmltoztpj::ScriptLoad::kNotWellFormed) {
-        report.Fail({}, "not-loaded", LoadFailure(load, scriptPath));
+        report.Fail({}, "not-loaded", LoadFailure(load, scriptPath, 0));
         return report;
     }
     const Markup markup = ScanMarkup(text, ReadAsUtf8(text));
@@ -987,7 +1000,7 @@ Report CheckScript(const std::string& scriptPath, const std::string& programDire
     const xmltoztpj::ScriptLoad load = xmltoztpj::LoadScriptFile(document, scriptPath.c_str());
     // Not a finding about the script: the check cannot be made now.
     if (load == xmltoztpj::ScriptLoad::kNoResources)
-        throw std::runtime_error(scriptPath + ": " + LoadFailure(load, scriptPath));
+        throw std::runtime_error(scriptPath + ": " + LoadFailure(load, scriptPath, errno));
     const bool parsed =
         load == xmltoztpj::ScriptLoad::kLoaded || load == xmltoztpj::ScriptLoad::kNotWellFormed;
     return CheckLoaded(load, document, parsed ? ScriptText(scriptPath) : std::string(), scriptPath,

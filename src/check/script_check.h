@@ -43,6 +43,25 @@ Report CheckScriptText(const std::string& text, const std::string& scriptPath,
 // that start from now on write the attribute trace (they do by default).
 void TraceConversions(bool trace);
 
+// Why a conversion failed.
+struct ConversionFailure {
+    enum class Cause {
+        kNone,           // it did not: the project was written
+        kScript,         // the script does not load: LoadProblem and the check say why
+        kNotWellFormed,  // the same, for a script that is not well-formed XML
+        kScriptUnread,   // the script is there, but could not be read now: message says why
+        kResources,      // memory ran out, or the like: message says so
+        kSave,           // the save failed: the data manager's LastSaveFailure says why
+    };
+    Cause cause = Cause::kNone;
+    std::string message;  // with what to do about it
+};
+
+// For a host that has the converter compiled in: why its last conversion
+// failed, as the converter found it while it ran. Asked after the
+// conversion has returned.
+ConversionFailure LastConversionFailure();
+
 // Finds this program's directory the way the conversion does, checks the
 // script, gives its findings to findings, and returns how many findings of
 // each kind there were.

@@ -5,7 +5,6 @@
 
 #include "common/element_names.h"
 #include "driver/converted_nodes.h"
-#include "driver/script_loader.h"
 #include "tracks/tracks.h"
 
 namespace xmltoztpj {
@@ -34,7 +33,7 @@ constexpr TopLevelHandler kTopLevelHandlers[kFirstClipTrack] = {
 
 }  // namespace
 
-bool ConvertScript(ProjectHandle project, const char* scriptPath) {
+bool ConvertScript(ProjectHandle project, const char* scriptPath, LoadOutcome& load) {
     ConvertedScript document(scriptPath);
     // Nothing reads the nodes' rows and columns: without their tracking the
     // parse takes a third less time and builds the same tree.
@@ -42,7 +41,8 @@ bool ConvertScript(ProjectHandle project, const char* scriptPath) {
     // A document that holds no element at all (only a declaration, say) has
     // nothing to convert and counts as not loaded. Nodes before the root
     // element (declaration, comment, document type) are passed over.
-    const TiXmlElement* root = LoadScript(document, scriptPath) ? document.RootElement() : nullptr;
+    load = LoadScript(document, scriptPath);
+    const TiXmlElement* root = load.load == ScriptLoad::kLoaded ? document.RootElement() : nullptr;
     if (!root) {
         std::printf("Failed to load file\"%s\"\n", scriptPath);
         return false;

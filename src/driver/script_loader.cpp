@@ -1,6 +1,7 @@
 #include "driver/script_loader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -34,8 +35,13 @@ ScriptLoad ReadWholeFile(std::FILE* file, long length, std::unique_ptr<char[]>& 
     if (length <= 0) return ScriptLoad::kUnreadable;
     const auto size = static_cast<std::size_t>(length);
     text.reset(new (std::nothrow) char[size + 1]);
-    if (!text) return ScriptLoad::kNoResources;
+    if (!text) {
+        errno = ENOMEM;
+        return ScriptLoad::kNoResources;
+    }
+    errno = 0;
     if (std::fread(text.get(), size, 1, file) != 1) {
+        if (errno == 0) errno = EIO;  // the file ended early: it shrank while read
         text.reset();
         return ScriptLoad::kUnreadable;
     }
@@ -117,12 +123,17 @@ ScriptLoad LoadScriptText(TiXmlDocument& document, std::string_view text) {
     return Parse(document, copy, PieceParsing());
 }
 
-bool LoadScript(TiXmlDocument& document, const char* path) {
-    // Whether the script loaded is all that is asked: a script that does not
-    // parse in pieces is not parsed again for TinyXML's own error.
+LoadOutcome LoadScript(TiXmlDocument& document, const char* path) {
+    // How the load went is all that is asked: a script that does not parse
+    // in pieces is not parsed again for TinyXML's own error.
     PieceParsing parsing;
     parsing.reparseFailure = false;
-    return Load(document, path, parsing) == ScriptLoad::kLoaded;
+    LoadOutcome outcome;
+    outcome.load = Load(document, path, parsing);
+    const bool unread =
+        outcome.load == ScriptLoad::kNoResources || outcome.load == ScriptLoad::kUnreadable;
+    outcome.error = unread ? errno : 0;
+    return outcome;
 }
 
 }  // namespace xmltoztpj

@@ -24,7 +24,9 @@ enum class ScriptLoad {
 
 // Loads the script at path (a native path) into document the way TinyXML's
 // LoadFile does, reading the file once. The document is untouched unless the
-// text reached TinyXML (kLoaded or kNotWellFormed).
+// text reached TinyXML (kLoaded or kNotWellFormed). After kNoResources and
+// kUnreadable, errno holds the system's error (ENOMEM when the text could
+// not be held).
 ScriptLoad LoadScriptFile(TiXmlDocument& document, const char* path);
 
 // LoadScriptFile for a script's text in memory (which, as a file's, ends
@@ -32,10 +34,17 @@ ScriptLoad LoadScriptFile(TiXmlDocument& document, const char* path);
 // occur.
 ScriptLoad LoadScriptText(TiXmlDocument& document, std::string_view text);
 
-// LoadScriptFile, true when the script loaded. For a script that does not
-// parse, the document's error need not be the one TinyXML's parse of the
-// whole text reports: it is not parsed again after failing in pieces.
-bool LoadScript(TiXmlDocument& document, const char* path);
+// How a script's load went, with the system's error where the script is
+// there but could not be read (kNoResources, kUnreadable), 0 otherwise.
+struct LoadOutcome {
+    ScriptLoad load = ScriptLoad::kLoaded;
+    int error = 0;
+};
+
+// LoadScriptFile, as the conversion loads its script. For a script that
+// does not parse, the document's error need not be the one TinyXML's parse
+// of the whole text reports: it is not parsed again after failing in pieces.
+LoadOutcome LoadScript(TiXmlDocument& document, const char* path);
 
 }  // namespace xmltoztpj
 

@@ -114,14 +114,13 @@ std::vector<CheckCase> CheckCases() {
          {"{F}:2:3: error: \"MainTrack\" is not closed: line 3 has \"</Slideshow>\" where its end "
           "tag should be",
           "{F}:3:1: error: the script is not well-formed XML: Error reading end tag. An element "
-          "is not closed, or its end tag does not match its name. Nothing is converted."},
+          "is not closed, or its end tag does not match its name."},
          2},
         {"EmptyFile", {}, "", {"{F}:1:1: error: the script is empty: nothing is converted"}, 2},
         {"BlanksOnly",
          {},
          "  \n\t\n",
-         {"{F}:1:1: error: the script is not well-formed XML: the file holds no XML. Nothing is "
-          "converted."},
+         {"{F}:1:1: error: the script is not well-formed XML: the file holds no XML"},
          2},
         {"NestedTooDeep",
          {},
@@ -448,7 +447,7 @@ std::vector<CheckCase> CheckCases() {
          "  </MainTrack>\n"
          "</Slideshow>\n",
          {"{F}:3:49: error: the script is not well-formed XML: Error parsing Element. "
-          "\"VideoScene\" gives its attribute \"FileName\" twice. Nothing is converted."},
+          "\"VideoScene\" gives its attribute \"FileName\" twice."},
          2},
         {"UnclosedElement",
          {},
@@ -460,14 +459,14 @@ std::vector<CheckCase> CheckCases() {
          {"{F}:3:5: error: \"PhotoScene\" is not closed: line 4 has \"</MainTrack>\" where its end "
           "tag should be",
           "{F}:4:3: error: the script is not well-formed XML: Error reading end tag. An element "
-          "is not closed, or its end tag does not match its name. Nothing is converted."},
+          "is not closed, or its end tag does not match its name."},
          2},
         {"UnclosedAtTheEnd",
          {},
          "<Slideshow>\n  <MainTrack>\n",
          {"{F}:2:3: error: \"MainTrack\" is not closed: the script ends before its end tag",
           "{F}:3:1: error: the script is not well-formed XML: Error reading end tag. An element "
-          "is not closed, or its end tag does not match its name. Nothing is converted."},
+          "is not closed, or its end tag does not match its name."},
          2},
         {"Times",
          {},

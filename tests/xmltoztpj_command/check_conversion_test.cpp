@@ -158,7 +158,7 @@ TEST_P(CheckConversionTest, FindingsAreWhatTheConversionDoes) {
     bool notConverted = false;
     for (const Finding& finding : findings)
         notConverted = notConverted || EndsWith(finding.message, "nothing is converted") ||
-                       EndsWith(finding.message, "Nothing is converted.") ||
+                       finding.message.rfind("the script is not well-formed XML: ", 0) == 0 ||
                        finding.message.rfind("the script cannot be read: ", 0) == 0;
     TiXmlDocument document;
     document.SetTabSize(1);

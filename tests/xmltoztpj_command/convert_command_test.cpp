@@ -4,6 +4,7 @@
 // refuses before converting, and the project written to standard output.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +15,8 @@
 #include "scratch.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 class ConvertCommandTest : public ::testing::Test {
 protected:
@@ -72,8 +75,9 @@ TEST_F(ConvertCommandTest, FailedConversionSaysWhy) {
          ":1:4: error: \"b\" is not closed: line 1 has \"</a>\" where its end tag should be\n" +
              scratch / "bad.xml" +
              ":1:7: error: the script is not well-formed XML: Error reading end tag. An "
-             "element is not closed, or its end tag does not match its name. Nothing is "
-             "converted."},
+             "element is not closed, or its end tag does not match its name.\n"
+             "xmltoztpj: nothing is converted: mend the XML where the errors above say, and try "
+             "again"},
         {scratch.Write("empty.xml", ""), scratch / "p.ztpj",
          ":1:1: error: the script is empty: nothing is converted"},
         {scratch.path(), scratch / "p.ztpj", ": error: not a regular file"},
@@ -91,6 +95,48 @@ TEST_F(ConvertCommandTest, FailedConversionSaysWhy) {
                 : c.script + c.message + "\n";
         EXPECT_EQ(result.err, expected) << c.script;
     }
+}
+
+// A conversion that fails for want of what the system gives (descriptors,
+// permissions) names the cause and what to do, whether the command found it
+// before converting or the conversion found it while it ran. Permissions
+// do not stop root, so those cases run only for other users.
+TEST_F(ConvertCommandTest, FailureForWantOfResourcesNamesItsCause) {
+    const std::string script = scratch.Write("s.xml", "<Slideshow/>");
+    const std::string unreadable = scratch.Write("unreadable.xml", "<Slideshow/>");
+    fs::permissions(unreadable, fs::perms::none);
+    fs::create_directory(scratch / "locked");
+    fs::permissions(scratch / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    const std::string locked = scratch / "locked/p.ztpj";
+    const struct {
+        const char* limit;
+        std::string script;
+        std::string project;
+        bool permissions;
+        std::string err;
+    } cases[] = {
+        // The command's own descriptors (standard output held aside) leave
+        // none for the conversion's open of the script.
+        {"ulimit -n 5", script, scratch / "p.ztpj", false,
+         script +
+             ": error: the script could not be opened: Too many open files; close some of this "
+             "program's files or raise its open-file limit (ulimit -n), and try again\n"},
+        {"true", unreadable, scratch / "p.ztpj", true,
+         unreadable + ": error: cannot be opened for reading, or is no longer a regular file\n"},
+        {"true", script, locked, true,
+         "xmltoztpj: cannot save \"" + locked + "\": cannot create a file in \"" +
+             scratch / "locked/" + "\": Permission denied\n"},
+    };
+    for (const auto& c : cases) {
+        if (c.permissions && geteuid() == 0) continue;
+        const CommandResult result =
+            RunCommand("/bin/sh", {"-c", std::string(c.limit) + " && exec \"$0\" \"$@\"",
+                                   XMLTOZTPJ_COMMAND, "-q", c.script, c.project});
+        EXPECT_EQ(result.status, kConversionFailed) << c.limit << " " << c.script;
+        EXPECT_EQ(result.err, c.err) << c.limit << " " << c.script;
+        EXPECT_FALSE(fs::exists(c.project)) << c.project;
+    }
+    fs::permissions(scratch / "locked", fs::perms::owner_all);
 }
 
 // A project that names files that are not there is written, with a line
@@ -377,8 +423,8 @@ TEST_F(ConvertCommandTest, ScriptDashIsReadFromStandardInput) {
          "",
          "<stdin>:1:4: error: \"b\" is not closed: line 1 has \"</a>\" where its end tag should "
          "be\n<stdin>:1:7: error: the script is not well-formed XML: Error reading end tag. An "
-         "element is not closed, or its end tag does not match its name. Nothing is "
-         "converted.\n"},
+         "element is not closed, or its end tag does not match its name.\nxmltoztpj: nothing "
+         "is converted: mend the XML where the errors above say, and try again\n"},
         {"-",
          {"-q", "-", project},
          kConversionFailed,

@@ -118,16 +118,42 @@ void ReportScriptProblem(const ScriptFile& script, const std::string& problem) {
     if (!said) SayScriptError(script, problem);
 }
 
-// Says why a conversion failed: the script's problem, or the save's.
+// Why the save of shownProject failed, with what to do where the data
+// manager says only that memory ran out.
+std::string SaveFailure(const std::string& shownProject) {
+    const std::string failure = ztdatamanager::LastSaveFailure();
+    if (failure.empty()) return shownProject + " could not be written";
+    if (failure != "out of memory") return failure;
+    return shownProject +
+           " could not be written: out of memory; free some memory or raise the memory limit, "
+           "and try again";
+}
+
+// Says why a conversion failed, as the conversion found it: the script's
+// problem, the system's, or the save's.
 void ReportFailure(const ScriptFile& script, const std::string& shownProject) {
+    using Cause = script_check::ConversionFailure::Cause;
+    const script_check::ConversionFailure failure = script_check::LastConversionFailure();
+    switch (failure.cause) {
+        case Cause::kScriptUnread: SayScriptError(script, failure.message); return;
+        case Cause::kResources:
+            Say(script.shown +
+                " was not converted, and no project was written: " + failure.message);
+            return;
+        case Cause::kSave: Say(SaveFailure(shownProject)); return;
+        case Cause::kNone: Say(shownProject + " could not be written"); return;
+        case Cause::kScript:
+        case Cause::kNotWellFormed: break;
+    }
     const std::string problem = script_check::LoadProblem(script.path);
-    const std::string saveFailure = ztdatamanager::LastSaveFailure();
-    if (!problem.empty())
-        ReportScriptProblem(script, problem);
-    else if (!saveFailure.empty())
-        Say(saveFailure);
-    else
-        Say(shownProject + " could not be written");
+    if (problem.empty()) {
+        // The script loads now: what stopped its conversion has passed.
+        Say(script.shown + " did not load when it was converted; try again");
+        return;
+    }
+    ReportScriptProblem(script, problem);
+    if (failure.cause == Cause::kNotWellFormed)
+        Say("nothing is converted: mend the XML where the errors above say, and try again");
 }
 
 // The command's line about the project the conversion wrote, shown as
