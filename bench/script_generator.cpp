@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <stdexcept>
 
 namespace bench {
@@ -49,10 +50,14 @@ void Close(File file, const std::string& path) {
         throw std::runtime_error("writing " + path + " failed: check the free disk space");
 }
 
+// Written beside its place and renamed over it, so that a conversion reading
+// the file while another test writes the same settings sees them whole.
 void WriteSettings(const std::string& path, int imageCount) {
-    File file = Create(path);
+    const std::string staged = path + "." + std::to_string(std::random_device{}()) + ".tmp";
+    File file = Create(staged);
     std::fprintf(file.get(), "[SWFINOF]\r\nnNumImages=%d\r\n", imageCount);
-    Close(std::move(file), path);
+    Close(std::move(file), staged);
+    std::filesystem::rename(staged, path);
 }
 
 void WritePhotoScene(std::FILE* out, Random& random, int& imageNumber) {
