@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -375,7 +376,8 @@ TEST_F(Preview, BadInputIsToldAndNothingIsWritten) {
         {{"export", "--format", "mlt", namedProject}, "its name is not UTF-8"},
         {{"render", scratch / "nothing.ztpj", "-o", video, "--force"}, "nothing.ztpj"},
         {{"render", project, "-o", scratch / "no/such/dir/a.mp4"}, "cannot save"},
-        {{"render", project, "-o", scratch / "show.xml"}, "is not a video or a sound"},
+        {{"render", project, "-o", scratch / "show.xml", "--container", "mp4"},
+         "is not a video or a sound"},
         {{"export", "--format", "mlt", project, "-o", scratch / "show.xml"},
          "is not an MLT document"},
     };
@@ -388,6 +390,60 @@ TEST_F(Preview, BadInputIsToldAndNothingIsWritten) {
     EXPECT_NE(ReadBytes(scratch / "show.xml").find("<Slideshow>"), std::string::npos);
     for (const std::string& name : EntryNames(scratch.path()))
         EXPECT_EQ(name.find(".render-"), std::string::npos) << name;
+}
+
+// What is at the output is replaced only when FFmpeg reads it as pictures
+// or sound (FFmpeg reads any text as a video of its characters), or when
+// it is empty, unless --force; an extension that names no container is
+// refused before anything is rendered.
+TEST_F(Preview, OnlyAVideoOrASoundIsReplacedWithoutForce) {
+    ASSERT_EQ(
+        RunCommand(ZTPJ_COMMAND, {"render", project, "-o", scratch / "real.mp4", "--size", "64x36"})
+            .status,
+        0);
+    const std::string video = ReadBytes(scratch / "real.mp4");
+    const std::string subtitles = "1\n00:00:01,000 --> 00:00:02,000\nhello\n";
+    const struct {
+        const char* name;
+        std::string held;
+        bool replaced;  // without --force
+    } cases[] = {
+        {"notes", "my notes\n", false},
+        {"notes.txt", "my notes\n", false},
+        {"notes.nfo", "my notes\n", false},
+        {"notes.mp4", "my notes\n", false},
+        {"show.srt", subtitles, false},
+        {"old.mp4", video, true},
+        {"sound.wav", ReadBytes(scratch / "tone.wav"), true},
+        {"empty.mp4", "", true},
+    };
+    for (const auto& c : cases)
+        for (const bool force : {false, true}) {
+            const std::string output = scratch / c.name;
+            WriteBytes(output, c.held);
+            std::vector<std::string> arguments{"render", project, "-o",          output,
+                                               "--size", "64x36", "--container", "mp4"};
+            if (force) arguments.push_back("--force");
+            const CommandResult result = RunCommand(ZTPJ_COMMAND, arguments);
+            const bool replaced = force || c.replaced;
+            EXPECT_EQ(result.status, replaced ? 0 : 1) << c.name << force << result.err;
+            if (replaced)
+                EXPECT_NEAR(DurationOf(output), 10, 0.1) << c.name << force;
+            else {
+                EXPECT_EQ(ReadBytes(output), c.held) << c.name;
+                EXPECT_NE(result.err.find("is not a video or a sound"), std::string::npos)
+                    << result.err;
+            }
+        }
+    for (const bool force : {false, true}) {
+        std::vector<std::string> arguments{"render", project, "-o", scratch / "new.xyz"};
+        if (force) arguments.push_back("--force");
+        const CommandResult result = RunCommand(ZTPJ_COMMAND, arguments);
+        EXPECT_EQ(result.status, 64);
+        EXPECT_NE(result.err.find(".mp4, .m4v, .mov"), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("--container FORMAT"), std::string::npos) << result.err;
+        EXPECT_FALSE(std::filesystem::exists(scratch / "new.xyz"));
+    }
 }
 
 TEST_F(Preview, AnInterruptedRenderLeavesTheOldFileAndNoTemporary) {

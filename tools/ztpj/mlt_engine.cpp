@@ -103,6 +103,28 @@ ProbeResult MltEngine::Probe(const std::string& native, int fps) {
     return result;
 }
 
+// FFmpeg reads any text as a video of its characters drawn, in the codecs
+// of text art.
+bool MltEngine::HoldsMedia(const std::string& native) {
+    if (!Start().empty()) return false;
+    const std::unique_ptr<Mlt::Profile> profile = ProfileOf(Canvas{});
+    Mlt::Producer producer(*profile, "avformat", native.c_str());
+    if (!producer.is_valid()) return false;
+    const int streams = producer.get_int("meta.media.nb_streams");
+    for (int stream = 0; stream < streams; ++stream) {
+        const std::string key = "meta.media." + std::to_string(stream);
+        const char* type = producer.get((key + ".stream.type").c_str());
+        const char* codec = producer.get((key + ".codec.name").c_str());
+        if (!type || !codec || (std::strcmp(type, "video") != 0 && std::strcmp(type, "audio") != 0))
+            continue;
+        bool text = false;
+        for (const char* textArt : {"ansi", "bintext", "xbin", "idf", "tty"})
+            text = text || std::strcmp(codec, textArt) == 0;
+        if (!text) return true;
+    }
+    return false;
+}
+
 std::string MltEngine::Render(const MltDocument& document, const Canvas& canvas,
                               const std::string& target, const std::string& container,
                               const RenderProgress& progress) {

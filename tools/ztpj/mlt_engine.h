@@ -36,6 +36,11 @@ public:
     // started if need be (unknown when it cannot start).
     ProbeResult Probe(const std::string& native, int fps);
 
+    // Whether FFmpeg reads the file at native as a video or a sound: a
+    // stream of pictures or sound in a codec of its own, not text shown as
+    // pictures. MLT started if need be (false when it cannot start).
+    bool HoldsMedia(const std::string& native);
+
     // Renders the document to target (a native path) in container (an
     // FFmpeg format name, "mp4"), H.264 and AAC where the container takes
     // them. Returns "" when done, otherwise what went wrong.

@@ -1,10 +1,11 @@
 // ztpj render PROJECT -o FILE [--size WxH] [--fps N] [--strict] [--force]:
 // the project's MLT document (as ztpj export --format mlt writes it)
 // rendered in this process by MLT with FFmpeg, H.264 and AAC in MP4 unless
-// FILE's extension names another container. The video is written under a
-// temporary name beside FILE and takes FILE's place only once whole; an
-// existing FILE is replaced only when it is a video or a sound, unless
-// --force.
+// FILE's extension names another container (--container for any other).
+// The video is written into a file without a name (a temporary name where
+// the system has none) beside FILE and takes FILE's place only once whole;
+// an existing FILE is replaced only when FFmpeg reads it as a video or a
+// sound, or it is empty, unless --force.
 #include <CLI/CLI.hpp>
 
 #include <sys/stat.h>
@@ -52,16 +53,28 @@ std::string Extension(const std::string& path) {
     return extension;
 }
 
-// FFmpeg's name of the container an extension stands for, when it is not
-// the extension itself.
+// The extensions a video file is written with, and FFmpeg's name of the
+// container each stands for; none stands for MP4.
+constexpr std::pair<const char*, const char*> kContainers[] = {
+    {"", "mp4"},         {"mp4", "mp4"},   {"m4v", "mp4"}, {"mov", "mov"},   {"qt", "mov"},
+    {"mkv", "matroska"}, {"webm", "webm"}, {"avi", "avi"}, {"ts", "mpegts"}, {"m2ts", "mpegts"},
+    {"mpg", "mpeg"},     {"ogv", "ogg"},   {"flv", "flv"},
+};
+
+// FFmpeg's name of the container an extension stands for; "" for an
+// extension not known.
 std::string ContainerOf(const std::string& extension) {
-    static const std::pair<const char*, const char*> kNames[] = {
-        {"", "mp4"},        {"m4v", "mp4"}, {"mkv", "matroska"}, {"ts", "mpegts"},
-        {"m2ts", "mpegts"}, {"ogv", "ogg"}, {"mpg", "mpeg"},     {"qt", "mov"},
-    };
-    for (const auto& [from, to] : kNames)
+    for (const auto& [from, to] : kContainers)
         if (extension == from) return to;
-    return extension;
+    return {};
+}
+
+// ".mp4, .m4v, ...": the extensions known.
+std::string KnownExtensions() {
+    std::string known;
+    for (const auto& entry : kContainers)
+        if (*entry.first) known += (known.empty() ? "." : ", .") + std::string(entry.first);
+    return known;
 }
 
 // Where the video goes: FILE itself, or the file its symbolic links name.
@@ -81,7 +94,9 @@ std::string OutputProblem(const RenderArguments& parsed, MltEngine& engine) {
         return problem;
     struct stat status;
     if (parsed.force || stat(parsed.output.c_str(), &status) != 0 || status.st_size == 0) return {};
-    if (engine.Probe(parsed.output, kDefaultFps).length.kind == MediaLength::kTimed) return {};
+    if (engine.HoldsMedia(parsed.output) &&
+        engine.Probe(parsed.output, kDefaultFps).length.kind == MediaLength::kTimed)
+        return {};
     return Quoted(parsed.output) +
            " is not a video or a sound: it is left as it is; give --force to replace it";
 }
@@ -253,6 +268,11 @@ int Render(RenderArguments& parsed) {
         if (parsed.progress == "-")
             throw UsageError("-o - and --progress - cannot share standard output");
     }
+    if (parsed.output != "-" && parsed.container.empty() &&
+        ContainerOf(Extension(parsed.output)).empty())
+        throw UsageError("-o " + Quoted(parsed.output) +
+                         ": its extension names no container known (" + KnownExtensions() +
+                         "): give one of them, or --container FORMAT");
     const Canvas canvas = ParseCanvas(parsed.canvas);
     MltEngine engine;
     if (!engine.Start().empty()) {
@@ -277,7 +297,8 @@ Run DefineRender(CLI::App& command) {
     command.description(
         "Renders the project to a video file with MLT and FFmpeg.\n"
         "It plays the document that ztpj export --format mlt writes: H.264 and AAC in\n"
-        "MP4, or the container that FILE's extension names (.mkv, .webm, .mov, .avi).\n"
+        "MP4, or the container that FILE's extension names (.mkv, .webm, .mov, .avi,\n"
+        ".ts and others; another extension needs --container).\n"
         "On a terminal a progress bar shows the frames done. FILE is written whole or\n"
         "not at all: an interrupted render leaves the old FILE as it was.");
     auto parsed = std::make_shared<RenderArguments>();
