@@ -52,6 +52,12 @@ public:
         while (!AtEnd() && !LooksAt(end)) Advance();
         Skip(end.size());
     }
+    // Moves past markup that ends at a terminator of its own, looked for
+    // after its opening, or to the text's end.
+    void SkipDelimited(const xmltoztpj::DelimitedMarkup& markup) {
+        Skip(markup.opening.size());
+        SkipPast(markup.closing);
+    }
     void SkipBlanks() {
         while (!AtEnd() && IsBlank(Peek())) Advance();
     }
@@ -214,28 +220,9 @@ void CheckWrittenAttribute(const TiXmlAttribute& parsed, const WrittenAttribute&
                         "<?xml version=\"1.0\" encoding=\"UTF-8\"?> and save the script as UTF-8");
 }
 
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 }  // namespace
 
-bool ReadAsUtf8(std::string_view text) {
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") return true;
-    text.remove_prefix(std::min(text.size(), text.find_first_not_of(" \t\r\n")));
-    if (!xmltoztpj::StartsXmlDeclaration(text)) return false;
-    const std::string_view declaration = text.substr(0, text.find("?>"));
-    const std::size_t encoding = declaration.find("encoding");
-    if (encoding == std::string_view::npos) return true;
-    const std::size_t open = declaration.find_first_of("\"'", encoding);
-    if (open == std::string_view::npos) return true;
-    const std::size_t close = declaration.find(declaration[open], open + 1);
-    const std::string_view name = declaration.substr(open + 1, close - open - 1);
-    return name.empty() || EqualIgnoringCase(name, "UTF-8") || EqualIgnoringCase(name, "UTF8");
-}
+bool ReadAsUtf8(const std::string& text) { return xmltoztpj::ReadsRootAsUtf8(text.c_str()); }
 
 Markup ScanMarkup(std::string_view text, bool utf8) {
     Markup markup;
@@ -250,10 +237,10 @@ Markup ScanMarkup(std::string_view text, bool utf8) {
     while (!cursor.AtEnd()) {
         if (cursor.Peek() != '<') {
             cursor.Advance();
-        } else if (cursor.LooksAt("<!--")) {
-            cursor.SkipPast("-->");
-        } else if (cursor.LooksAt("<![CDATA[")) {
-            cursor.SkipPast("]]>");
+        } else if (cursor.LooksAt(xmltoztpj::kComment.opening)) {
+            cursor.SkipDelimited(xmltoztpj::kComment);
+        } else if (cursor.LooksAt(xmltoztpj::kCdata.opening)) {
+            cursor.SkipDelimited(xmltoztpj::kCdata);
         } else if (xmltoztpj::StartsXmlDeclaration(cursor.Rest())) {
             cursor.SkipPast("?>");
         } else if (cursor.LooksAt("</")) {

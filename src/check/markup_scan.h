@@ -47,9 +47,10 @@ struct Markup {
     int endTagLine = 0;
 };
 
-// Whether the XML parser reads text as UTF-8: after a byte order mark, or
-// a declaration that names UTF-8 or no encoding.
-bool ReadAsUtf8(std::string_view text);
+// Whether the XML parser reads text's elements as UTF-8: after a byte
+// order mark, or when the first declaration before the root element names
+// UTF-8 or no encoding (the loader's own reading of it).
+bool ReadAsUtf8(const std::string& text);
 
 // Reads text (which must outlive the result) the way the XML parser tells
 // markup apart (comments, CDATA, declarations and other "<!" or "<?" markup

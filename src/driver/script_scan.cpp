@@ -111,16 +111,26 @@ public:
     }
 
     ScriptScan Run(const char* text) {
+        ScanText(text);
+        return result_;
+    }
+
+    bool RootInUtf8(const char* text) {
+        stopAtRoot_ = true;
+        ScanText(text);
+        return encoding_ == Encoding::kUtf8;
+    }
+
+private:
+    void ScanText(const char* text) {
         text_ = text;
         if (StartsWith(text, "\xEF\xBB\xBF")) SetEncoding(Encoding::kUtf8);
         for (const char* p = SkipSpace(text); p && *p;) {
             p = depth_ == 0 ? TopLevelNode(p) : ContentNode(p);
             if (p) p = SkipSpace(p);
         }
-        return result_;
     }
 
-private:
     const char* SkipSpace(const char* p) const {
         for (;;) {
             if (encoding_ == Encoding::kUtf8 && IsSkippedUtf8Mark(p))
@@ -148,8 +158,8 @@ private:
     const char* Node(const char* p) {
         if (p[1] == '?' && StartsXmlDeclaration({p, strnlen(p, kDeclarationStart.size())}))
             return Declaration(p);
-        if (p[1] == '!' && StartsWith(p, "<!--")) return After(std::strstr(p + 4, "-->"), 3);
-        if (p[1] == '!' && StartsWith(p, "<![CDATA[")) return After(std::strstr(p + 9, "]]>"), 3);
+        if (p[1] == '!' && StartsWith(p, kComment.opening.data())) return Delimited(p, kComment);
+        if (p[1] == '!' && StartsWith(p, kCdata.opening.data())) return Delimited(p, kCdata);
         if (classes_.NameStart(p[1])) return StartTag(p);
         return After(std::strchr(p + 1, '>'), 1);  // anything else up to '>'
     }
@@ -158,10 +168,18 @@ private:
         return found ? found + length : nullptr;
     }
 
+    static const char* Delimited(const char* p, const DelimitedMarkup& markup) {
+        return After(std::strstr(p + markup.opening.size(), markup.closing.data()),
+                     markup.closing.size());
+    }
+
     const char* StartTag(const char* p) {
         if (++depth_ > result_.depth) result_.depth = depth_;
         if (depth_ > limits_.depth) return nullptr;
-        if (depth_ == 1 && ++rootElements_ == 1) result_.utf8 = encoding_ == Encoding::kUtf8;
+        if (depth_ == 1 && ++rootElements_ == 1) {
+            result_.utf8 = encoding_ == Encoding::kUtf8;
+            if (stopAtRoot_) return nullptr;
+        }
         const bool rootChild = depth_ == 2 && rootElements_ == 1;
         const std::size_t element = rootChild ? rootChildElements_++ : 0;
         p = SkipSpace(p + 1);
@@ -342,6 +360,7 @@ private:
 
     const ScriptLimits limits_;
     const bool condensed_;
+    bool stopAtRoot_ = false;  // the scan is asked for the root element's encoding only
     const CharacterClasses classes_;
     Encoding encoding_ = Encoding::kUnknown;
     std::array<bool, 256> special_{};  // see PlainRun
@@ -366,5 +385,7 @@ bool StartsXmlDeclaration(std::string_view text) {
 ScriptScan ScanScript(const char* text, const ScriptLimits& limits) {
     return Scanner(limits).Run(text);
 }
+
+bool ReadsRootAsUtf8(const char* text) { return Scanner(ScriptLimits()).RootInUtf8(text); }
 
 }  // namespace xmltoztpj

@@ -52,6 +52,22 @@ struct ScriptScan {
 // "<?xml" in any letter case.
 bool StartsXmlDeclaration(std::string_view text);
 
+// The markup TinyXML passes over to a terminator of its own: where it ends
+// is looked for after its opening.
+struct DelimitedMarkup {
+    std::string_view opening;
+    std::string_view closing;
+};
+inline constexpr DelimitedMarkup kComment{"<!--", "-->"};
+inline constexpr DelimitedMarkup kCdata{"<![CDATA[", "]]>"};
+
+// Whether TinyXML reads the root element of text (NUL-terminated) in UTF-8
+// mode: after a byte-order mark, or when the first declaration before it
+// names UTF-8 or no encoding; where text has no root element, whether it
+// would read on in UTF-8 mode where it stops. Reads no further than the
+// root element's start.
+bool ReadsRootAsUtf8(const char* text);
+
 // Scans text (NUL-terminated, line ends already turned into line feeds, as
 // TinyXML's LoadFile hands it to the parser) up to the point where TinyXML
 // would stop parsing it, or until the text passes one of the limits (then

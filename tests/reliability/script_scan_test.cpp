@@ -101,4 +101,37 @@ TEST(ScriptScanTest, TellsWhenTinyXmlWouldReadPastTheEnd) {
     for (const auto& c : cases) EXPECT_EQ(ScanScript(c.text.c_str()).overrun, c.overrun) << c.name;
 }
 
+// The encoding TinyXML reads the root element in, told by the byte-order
+// mark or the first declaration before the root, wherever it stands there;
+// the root element's own scan and the look that stops at its start agree.
+TEST(ScriptScanTest, TellsWhetherTinyXmlReadsTheRootAsUtf8) {
+    const struct {
+        const char* name;
+        std::string text;
+        bool utf8;
+    } cases[] = {
+        {"byte-order mark", "\xEF\xBB\xBF<r/>", true},
+        {"declaration naming no encoding", "<?xml version=\"1.0\"?><r/>", true},
+        {"declared UTF-8 in small letters", "<?xml version=\"1.0\" encoding='utf-8'?><r/>", true},
+        {"declared Latin-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r/>", false},
+        {"no declaration", "<r/>", false},
+        {"declared after a comment", "<!-- c --><?xml version=\"1.0\" encoding=\"UTF-8\"?><r/>",
+         true},
+        {"the first declaration counts",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><?xml version=\"1.0\"?><r/>", false},
+        {"declared after the root", "<r/><?xml version=\"1.0\"?>", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(xmltoztpj::ReadsRootAsUtf8(c.text.c_str()), c.utf8) << c.name;
+        EXPECT_EQ(ScanScript(c.text.c_str()).utf8, c.utf8) << c.name;
+    }
+}
+
+// A comment's or CDATA section's end is looked for after its opening.
+TEST(ScriptScanTest, EndsCommentsAndCdataAfterTheirOpening) {
+    EXPECT_EQ(ScanScript("<r><!--> <a><b/></a> --></r>").depth, 1);
+    EXPECT_EQ(ScanScript("<r><!---> <a/> --></r>").depth, 1);
+    EXPECT_EQ(ScanScript("<r><![CDATA[]]><a/></r>").depth, 2);
+}
+
 }  // namespace

@@ -116,6 +116,16 @@ std::vector<CheckCase> CheckCases() {
           "{F}:3:1: error: the script is not well-formed XML: Error reading end tag. An element "
           "is not closed, or its end tag does not match its name."},
          2},
+        {"NotClosedBehindACommentThatLooksClosed",
+         {},
+         // A comment's end is looked for after its "<!--": "<!-->" ends
+         // nothing, and the end tag is in the comment.
+         "<Slideshow>\n  <MainTrack><!--> </MainTrack> -->\n</Slideshow>\n",
+         {"{F}:2:3: error: \"MainTrack\" is not closed: line 3 has \"</Slideshow>\" where its end "
+          "tag should be",
+          "{F}:3:1: error: the script is not well-formed XML: Error reading end tag. An element "
+          "is not closed, or its end tag does not match its name."},
+         2},
         {"EmptyFile", {}, "", {"{F}:1:1: error: the script is empty: nothing is converted"}, 2},
         {"BlanksOnly",
          {},
@@ -423,6 +433,19 @@ std::vector<CheckCase> CheckCases() {
          "  </MainTrack>\n"
          "</Slideshow>\n",
          {"{F}:4:17: error: video not found: \"{BIN}/demo/media/\u20AC.avi\""},
+         2},
+        {"CharacterReferencesInAUtf8ScriptDeclaredAfterAComment",
+         {},
+         // The first declaration names the encoding wherever it stands
+         // before the root element.
+         "<!-- made by hand -->\n"
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<Slideshow>\n"
+         "  <MainTrack>\n"
+         "    <VideoScene FileName=\"demo\\media\\&#8364;.avi\"/>\n"
+         "  </MainTrack>\n"
+         "</Slideshow>\n",
+         {"{F}:5:17: error: video not found: \"{BIN}/demo/media/\u20AC.avi\""},
          2},
         {"CharacterReferencesInAScriptDeclaredInCapitals",
          {},
