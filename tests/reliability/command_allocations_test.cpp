@@ -97,6 +97,7 @@ TEST_F(CommandAllocationsTest, NoAllocationBeforeMainEndsACommandByASignal) {
         // The demo's media are not installed beside the command: warnings.
         {XMLTOZTPJ_COMMAND, {"--check", script}, 1, {1, 3}, {"xmltoztpj: "}},
         {ZTPJ_COMMAND, {"show", project}, 0, {0, 1, 3}, {"ztpj"}},
+        {XMLTOZTPJ_LSP_COMMAND, {"--version"}, 0, {0, 1}, {"xmltoztpj-lsp: "}},
     };
     for (const CommandCase& c : cases) {
         const std::string what = c.program + " " + c.arguments[0];

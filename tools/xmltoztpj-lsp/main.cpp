@@ -13,11 +13,22 @@
 #include <mutex>
 #include <thread>
 
+#include "early_out_of_memory.h"
 #include "lsp/language_server.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
 
 namespace {
+
+// Before main, where CLI11 constructs its validators, and on the checking
+// thread, where no handler of main's is: a failed allocation ends the
+// server with a message. This initialiser runs first.
+__attribute__((constructor(101))) void EndOutOfMemoryWithAMessage() {
+    EndOutOfMemoryWith(
+        "xmltoztpj-lsp: out of memory: the language server stopped; free some memory or "
+        "raise the memory limit, and restart it",
+        1);
+}
 
 using Clock = std::chrono::steady_clock;
 
