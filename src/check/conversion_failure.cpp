@@ -12,14 +12,11 @@ ConversionFailure LastConversionFailure() {
     switch (run.stop) {
         case xmltoztpj::RunStop::kWritten: return {};
         case xmltoztpj::RunStop::kNoProgramDirectory:
-            return {Cause::kResources,
+            return {Cause::kNoProgramDirectory,
                     "this program's own directory could not be found (the converter looks for "
                     "its templates there); run it from a directory whose path it can read, and "
                     "try again"};
-        case xmltoztpj::RunStop::kOutOfMemory:
-            return {Cause::kResources,
-                    "out of memory while converting; free some memory or raise the memory "
-                    "limit, and try again"};
+        case xmltoztpj::RunStop::kOutOfMemory: return {Cause::kOutOfMemory, {}};
         case xmltoztpj::RunStop::kSaveFailed: return {Cause::kSave, {}};
         case xmltoztpj::RunStop::kScriptNotLoaded: break;
     }

@@ -46,12 +46,13 @@ void TraceConversions(bool trace);
 // Why a conversion failed.
 struct ConversionFailure {
     enum class Cause {
-        kNone,           // it did not: the project was written
-        kScript,         // the script does not load: LoadProblem and the check say why
-        kNotWellFormed,  // the same, for a script that is not well-formed XML
-        kScriptUnread,   // the script is there, but could not be read now: message says why
-        kResources,      // memory ran out, or the like: message says so
-        kSave,           // the save failed: the data manager's LastSaveFailure says why
+        kNone,                // it did not: the project was written
+        kScript,              // the script does not load: LoadProblem and the check say why
+        kNotWellFormed,       // the same, for a script that is not well-formed XML
+        kScriptUnread,        // the script is there, but could not be read now: message says why
+        kOutOfMemory,         // the project could not be created, or memory ran out converting
+        kNoProgramDirectory,  // this program's directory could not be found: message says so
+        kSave,                // the save failed: the data manager's LastSaveFailure says why
     };
     Cause cause = Cause::kNone;
     std::string message;  // with what to do about it

@@ -124,10 +124,11 @@ std::string SaveFailure(const std::string& shownProject) {
     const std::string failure = ztdatamanager::LastSaveFailure();
     if (failure.empty()) return shownProject + " could not be written";
     if (failure != "out of memory") return failure;
-    return shownProject +
-           " could not be written: out of memory; free some memory or raise the memory limit, "
-           "and try again";
+    return "out of memory: " + shownProject +
+           " could not be written; free some memory or raise the memory limit, and try again";
 }
+
+void SayWithPath(const char* start, const char* path, const char* end, bool outOfMemory);
 
 // Says why a conversion failed, as the conversion found it: the script's
 // problem, the system's, or the save's.
@@ -136,10 +137,11 @@ void ReportFailure(const ScriptFile& script, const std::string& shownProject) {
     const script_check::ConversionFailure failure = script_check::LastConversionFailure();
     switch (failure.cause) {
         case Cause::kScriptUnread: SayScriptError(script, failure.message); return;
-        case Cause::kResources:
-            Say(script.shown +
-                " was not converted, and no project was written: " + failure.message);
+        case Cause::kOutOfMemory:
+            SayWithPath("out of memory: ", script.shown.c_str(),
+                        " was not converted, and no project was written", true);
             return;
+        case Cause::kNoProgramDirectory: Say(failure.message); return;
         case Cause::kSave: Say(SaveFailure(shownProject)); return;
         case Cause::kNone: Say(shownProject + " could not be written"); return;
         case Cause::kScript:
