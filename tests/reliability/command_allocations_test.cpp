@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <functional>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -182,6 +183,56 @@ TEST_F(CommandAllocationsTest, EveryFailedAllocationOfACheckTellsAllOrThatItCoul
                                           [](const CommandResult& run) { return run.status == 3; });
     std::printf("--check: %lu allocations; with each one failed, %ld runs exited 3\n", whole.total,
                 static_cast<long>(unfinished));
+}
+
+// The commands that run MLT, with one allocation failed at points sampled
+// over the whole run, the engine's process included (MLT, GLib and FFmpeg
+// end their process when an allocation fails): each exits with a status
+// it documents, never by a signal, and a render leaves the old video and
+// no other file where it failed.
+TEST_F(CommandAllocationsTest, AFailedAllocationInTheMediaEngineEndsNoCommandByASignal) {
+    if (!ZTPJ_WITH_MLT) GTEST_SKIP() << "ztpj is built without MLT";
+    const std::string clip = scratch / "clip.avi";
+    ASSERT_EQ(RunCommand("/usr/bin/ffmpeg",
+                         {"-nostdin", "-loglevel", "error", "-f", "lavfi", "-i",
+                          "color=c=red:size=32x18:rate=25:duration=1", "-c:v", "mpeg4", clip})
+                  .status,
+              0);
+    std::string scriptPath = "Z:" + clip;
+    std::replace(scriptPath.begin(), scriptPath.end(), '/', '\\');
+    const std::string script = scratch / "show.xml";
+    std::ofstream(script) << "<Slideshow><MainTrack><VideoScene FileName=\"" << scriptPath
+                          << "\"/></MainTrack></Slideshow>";
+    const std::string project = scratch / "show.ztpj";
+    ASSERT_EQ(RunCommand(XMLTOZTPJ_COMMAND, {"--quiet", script, project}).status, 0);
+    const std::string video = scratch / "old.mp4";
+    const CommandCase cases[] = {
+        {ZTPJ_COMMAND, {"draw", project}, 0, {0, 1, 3}, {"ztpj"}},
+        {ZTPJ_COMMAND, {"export", "--format", "mlt", project}, 0, {0, 1, 3}, {"ztpj"}},
+    };
+    // The engine's process counts on from where the command forked it:
+    // its allocations come after the command's own.
+    constexpr unsigned long kEngineAllocations = 40000;
+    constexpr unsigned long kSamples = 60;
+    for (const CommandCase& c : cases) {
+        const std::string what = c.arguments[0];
+        const FailedRun whole = Run(0, c.program, c.arguments);
+        ASSERT_EQ(whole.result.status, c.done) << what << "\n" << whole.result.err;
+        const unsigned long last = whole.total + kEngineAllocations;
+        for (unsigned long i = 0; i < kSamples; ++i) {
+            const unsigned long n = whole.beforeMain + 1 + (last - whole.beforeMain) * i / kSamples;
+            if (c.arguments[0] == "render") std::ofstream(video) << "";
+            const FailedRun run = Run(n, c.program, c.arguments);
+            EXPECT_EQ(Misbehaviour(c, run.result), "")
+                << what << " with allocation " << n << " failed";
+            if (c.arguments[0] == "render" && run.result.status != 0) {
+                std::ifstream in(video);
+                EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "") << n;
+            }
+            for (const std::string& name : EntryNames(scratch.path()))
+                EXPECT_EQ(name.find(".render-"), std::string::npos) << name << " after " << n;
+        }
+    }
 }
 
 }  // namespace

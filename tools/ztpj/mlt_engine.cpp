@@ -2,7 +2,17 @@
 
 #include <Mlt.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <iostream>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -47,44 +57,17 @@ void ChooseCodecs(Mlt::Consumer& consumer, const std::string& container) {
         }
 }
 
-}  // namespace
-
-MltEngine::MltEngine() = default;
-
-#ifdef XMLTOZTPJ_ADDRESS_SANITIZER
-// MLT and its modules keep memory of their own to the end (MLT 7.12):
-// not ours to report. The modules stay loaded, and the stacks of
-// allocations are followed through code without frame pointers, so that
-// the leak checker can name them.
-extern "C" __attribute__((visibility("default"))) const char* __asan_default_options() {
-    return "fast_unwind_on_malloc=0";
-}
-
-extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
-    return "leak:libmlt\nleak:libav\nleak:libx264\nleak:libQt\nleak:libfontconfig\nleak:libpango\n";
-}
-#endif
-
-MltEngine::~MltEngine() {
-#ifndef XMLTOZTPJ_ADDRESS_SANITIZER
-    if (tried_ && problem_.empty()) Mlt::Factory::close();
-#endif
-}
-
-const std::string& MltEngine::Start() {
-    if (tried_) return problem_;
-    tried_ = true;
+// Starts MLT in this process: "" when it runs, otherwise why not.
+std::string StartMlt() {
     // The image producers need no display.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     mlt_log_set_level(MLT_LOG_QUIET);
     if (!Mlt::Factory::init())
-        problem_ =
-            "MLT could not start: its modules were not found (is the mlt package installed?)";
-    return problem_;
+        return "MLT could not start: its modules were not found (is the mlt package installed?)";
+    return {};
 }
 
-ProbeResult MltEngine::Probe(const std::string& native, int fps) {
-    if (!Start().empty()) return {};
+ProbeResult ProbeFile(const std::string& native, int fps) {
     Canvas canvas;
     canvas.fps = fps;
     const std::unique_ptr<Mlt::Profile> profile = ProfileOf(canvas);
@@ -105,8 +88,7 @@ ProbeResult MltEngine::Probe(const std::string& native, int fps) {
 
 // FFmpeg reads any text as a video of its characters drawn, in the codecs
 // of text art.
-bool MltEngine::HoldsMedia(const std::string& native) {
-    if (!Start().empty()) return false;
+bool FileHoldsMedia(const std::string& native) {
     const std::unique_ptr<Mlt::Profile> profile = ProfileOf(Canvas{});
     Mlt::Producer producer(*profile, "avformat", native.c_str());
     if (!producer.is_valid()) return false;
@@ -125,10 +107,9 @@ bool MltEngine::HoldsMedia(const std::string& native) {
     return false;
 }
 
-std::string MltEngine::Render(const MltDocument& document, const Canvas& canvas,
-                              const std::string& target, const std::string& container,
-                              const RenderProgress& progress) {
-    if (!Start().empty()) return problem_;
+std::string RenderDocument(const MltDocument& document, const Canvas& canvas,
+                           const std::string& target, const std::string& container,
+                           const RenderProgress& progress) {
     const std::unique_ptr<Mlt::Profile> profile = ProfileOf(canvas);
     Mlt::Producer producer(*profile, "xml-string", document.text.c_str());
     if (!producer.is_valid()) return "MLT cannot read the document it was given";
@@ -153,6 +134,237 @@ std::string MltEngine::Render(const MltDocument& document, const Canvas& canvas,
         return "the render stopped at frame " + std::to_string(producer.position()) + " of " +
                std::to_string(document.frames);
     return {};
+}
+
+// ---- The engine's process --------------------------------------------------
+// MLT, GLib and the libraries under them end the process when an allocation
+// fails, by design: they run in a child of the command's own, which serves
+// its requests over a socket, so that the command outlives them and
+// tells how they ended.
+
+enum Request : char { kProbe = 'P', kHoldsMedia = 'M', kRender = 'R' };
+enum Reply : char { kProgress = 'p', kDone = 'd' };
+
+bool WriteAll(int fd, const void* data, std::size_t size) {
+    const char* from = static_cast<const char*>(data);
+    while (size > 0) {
+        // A child that has ended is told by the answer that does not come,
+        // not by SIGPIPE.
+        const ssize_t put = send(fd, from, size, MSG_NOSIGNAL);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        from += put;
+        size -= static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+bool ReadAll(int fd, void* data, std::size_t size) {
+    char* into = static_cast<char*>(data);
+    while (size > 0) {
+        const ssize_t got = read(fd, into, size);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        into += got;
+        size -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+template <typename T>
+bool Put(int fd, const T& value) {
+    return WriteAll(fd, &value, sizeof value);
+}
+bool Put(int fd, const std::string& text) {
+    return Put(fd, static_cast<uint64_t>(text.size())) && WriteAll(fd, text.data(), text.size());
+}
+
+template <typename T>
+bool Take(int fd, T& value) {
+    return ReadAll(fd, &value, sizeof value);
+}
+bool Take(int fd, std::string& text) {
+    uint64_t size = 0;
+    if (!Take(fd, size)) return false;
+    text.resize(size);
+    return ReadAll(fd, text.data(), size);
+}
+
+// The child's loop: MLT started, then each request answered until the
+// command closes its end. Never returns.
+[[noreturn]] void Serve(int channel) {
+    const int requests = channel, replies = channel;
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // What the libraries say on their way out is not the command's to say:
+    // the command tells how the engine ended.
+    const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (nowhere >= 0) dup2(nowhere, 2);
+    const std::string problem = StartMlt();
+    if (!Put(replies, problem) || !problem.empty()) _exit(0);
+    for (char request; Take(requests, request);) {
+        bool answered = false;
+        if (request == kProbe) {
+            std::string native;
+            int fps = 0;
+            if (!Take(requests, native) || !Take(requests, fps)) break;
+            const ProbeResult result = ProbeFile(native, fps);
+            answered = Put(replies, static_cast<int>(result.length.kind)) &&
+                       Put(replies, result.length.seconds) && Put(replies, result.problem);
+        } else if (request == kHoldsMedia) {
+            std::string native;
+            if (!Take(requests, native)) break;
+            answered = Put(replies, FileHoldsMedia(native));
+        } else if (request == kRender) {
+            MltDocument document;
+            Canvas canvas;
+            std::string target, container;
+            if (!Take(requests, document.text) || !Take(requests, document.frames) ||
+                !Take(requests, canvas) || !Take(requests, target) || !Take(requests, container))
+                break;
+            const std::string outcome = RenderDocument(
+                document, canvas, target, container,
+                [&](int64_t done, int64_t) { Put(replies, kProgress) && Put(replies, done); });
+            answered = Put(replies, kDone) && Put(replies, outcome);
+        }
+        if (!answered) break;
+    }
+    // Left to the system: MLT's modules keep threads that closing it races.
+    _exit(0);
+}
+
+// How a child that ended without an answer ended.
+std::string HowItEnded(pid_t child) {
+    int status = 0;
+    pid_t waited;
+    do waited = waitpid(child, &status, 0);
+    while (waited < 0 && errno == EINTR);
+    if (waited == child && WIFSIGNALED(status))
+        return std::string("ended by SIG") + sigabbrev_np(WTERMSIG(status)) +
+               (WTERMSIG(status) == SIGABRT || WTERMSIG(status) == SIGTRAP
+                    ? ", as it does when memory runs out"
+                    : "");
+    if (waited == child && WIFEXITED(status))
+        return "ended with status " + std::to_string(WEXITSTATUS(status));
+    return "ended";
+}
+
+}  // namespace
+
+MltEngine::MltEngine() = default;
+
+#ifdef XMLTOZTPJ_ADDRESS_SANITIZER
+// MLT and its modules keep memory of their own to the end (MLT 7.12):
+// not ours to report. The modules stay loaded, and the stacks of
+// allocations are followed through code without frame pointers, so that
+// the leak checker can name them.
+extern "C" __attribute__((visibility("default"))) const char* __asan_default_options() {
+    return "fast_unwind_on_malloc=0";
+}
+
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
+    return "leak:libmlt\nleak:libav\nleak:libx264\nleak:libQt\nleak:libfontconfig\nleak:libpango\n";
+}
+#endif
+
+MltEngine::~MltEngine() {
+    if (channel_ >= 0) close(channel_);
+    if (child_ > 0) {
+        int status = 0;
+        while (waitpid(child_, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+}
+
+const std::string& MltEngine::Start() {
+    if (tried_) return problem_;
+    tried_ = true;
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+        problem_ = std::string("the media engine cannot start: ") + std::strerror(errno);
+        return problem_;
+    }
+    std::cout.flush();
+    std::fflush(nullptr);
+    child_ = fork();
+    if (child_ == 0) {
+        close(ends[0]);
+        Serve(ends[1]);
+    }
+    close(ends[1]);
+    channel_ = ends[0];
+    if (child_ < 0) {
+        problem_ = std::string("the media engine cannot start: ") + std::strerror(errno);
+        return problem_;
+    }
+    std::string started;
+    if (!Take(channel_, started)) return Failed();
+    problem_ = started;
+    return problem_;
+}
+
+const std::string& MltEngine::Failed() {
+    if (problem_.empty())
+        problem_ = "the media engine failed (" + HowItEnded(child_) + "); nothing was written";
+    child_ = -1;
+    return problem_;
+}
+
+ProbeResult MltEngine::Probe(const std::string& native, int fps) {
+    ProbeResult result;
+    if (!Start().empty()) return result;
+    int kind = 0;
+    if (!Put(channel_, kProbe) || !Put(channel_, native) || !Put(channel_, fps) ||
+        !Take(channel_, kind) || !Take(channel_, result.length.seconds) ||
+        !Take(channel_, result.problem)) {
+        result = {};
+        result.problem = Failed();
+        return result;
+    }
+    result.length.kind = static_cast<MediaLength::Kind>(kind);
+    return result;
+}
+
+bool MltEngine::HoldsMedia(const std::string& native) {
+    bool media = false;
+    if (!Start().empty()) return false;
+    if (!Put(channel_, kHoldsMedia) || !Put(channel_, native) || !Take(channel_, media)) {
+        Failed();
+        return false;
+    }
+    return media;
+}
+
+namespace {
+
+// A path through /proc/self names a descriptor of the command's, which the
+// engine's process reaches through the command's process id.
+std::string SeenFromTheChild(const std::string& path) {
+    const std::string self = "/proc/self/";
+    if (path.compare(0, self.size(), self) != 0) return path;
+    return "/proc/" + std::to_string(getpid()) + "/" + path.substr(self.size());
+}
+
+}  // namespace
+
+std::string MltEngine::Render(const MltDocument& document, const Canvas& canvas,
+                              const std::string& target, const std::string& container,
+                              const RenderProgress& progress) {
+    if (!Start().empty()) return problem_;
+    if (!Put(channel_, kRender) || !Put(channel_, document.text) ||
+        !Put(channel_, document.frames) || !Put(channel_, canvas) ||
+        !Put(channel_, SeenFromTheChild(target)) || !Put(channel_, container))
+        return Failed();
+    for (char reply; Take(channel_, reply);) {
+        if (reply == kDone) {
+            std::string outcome;
+            if (!Take(channel_, outcome)) break;
+            return outcome;
+        }
+        int64_t done = 0;
+        if (reply != kProgress || !Take(channel_, done)) break;
+        if (progress) progress(done, document.frames);
+    }
+    return Failed();
 }
 
 }  // namespace ztpj

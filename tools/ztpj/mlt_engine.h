@@ -1,7 +1,10 @@
-// MLT in the process, for what ztpj needs of it: the length of media
-// files, and a document rendered to a video file with FFmpeg. One engine
-// at a time; MLT starts when it is first needed (a command that needs no
-// file probed never starts it) and is closed when the engine goes.
+// MLT, for what ztpj needs of it: the length of media files, whether a
+// file is a video or a sound, and a document rendered to a video file with
+// FFmpeg. MLT runs in a child process of the engine's own, started when it
+// is first needed (a command that needs no file probed never starts it) and
+// ended when the engine goes: an allocation failing in MLT or the libraries
+// under it, which end their process, ends the child, and the engine tells
+// it as the engine's failure.
 #ifndef ZTPJ_MLT_ENGINE_H
 #define ZTPJ_MLT_ENGINE_H
 
@@ -48,8 +51,13 @@ public:
                        const std::string& container, const RenderProgress& progress);
 
 private:
+    // Takes the engine as ended: why, once its process ended without an answer.
+    const std::string& Failed();
+
     bool tried_ = false;
     std::string problem_;
+    int child_ = -1;    // the process MLT runs in
+    int channel_ = -1;  // its end of the socket to it
 };
 
 }  // namespace ztpj

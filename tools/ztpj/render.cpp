@@ -1,6 +1,6 @@
 // ztpj render PROJECT -o FILE [--size WxH] [--fps N] [--strict] [--force]:
 // the project's MLT document (as ztpj export --format mlt writes it)
-// rendered in this process by MLT with FFmpeg, H.264 and AAC in MP4 unless
+// rendered by MLT with FFmpeg (in the engine's process), H.264 and AAC in MP4 unless
 // FILE's extension names another container (--container for any other).
 // The video is written into a file without a name (a temporary name where
 // the system has none) beside FILE and takes FILE's place only once whole;
