@@ -129,6 +129,11 @@ TEST_F(ConvertCommandTest, FailureForWantOfResourcesNamesItsCause) {
     };
     for (const auto& c : cases) {
         if (c.permissions && geteuid() == 0) continue;
+#ifdef XMLTOZTPJ_ADDRESS_SANITIZER
+        // The sanitizers' runtime reads memory through a pipe of its own: at
+        // a limit of five descriptors it has none and reports false errors.
+        if (std::string(c.limit) != "true") continue;
+#endif
         const CommandResult result =
             RunCommand("/bin/sh", {"-c", std::string(c.limit) + " && exec \"$0\" \"$@\"",
                                    XMLTOZTPJ_COMMAND, "-q", c.script, c.project});
