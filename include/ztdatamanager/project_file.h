@@ -21,6 +21,7 @@ inline constexpr int kFormatVersion = 1;  // the version written, and the newest
 struct LoadResult {
     std::optional<Project> project;  // set when the file was read
     std::string error;               // otherwise: "<file>: <what is wrong>"
+    bool outOfMemory = false;        // whether memory ran out before it was read whole
 
     bool ok() const { return project.has_value(); }
 };

@@ -68,4 +68,20 @@ DiscardedStandardOutput::~DiscardedStandardOutput() {
 
 void IgnoreBrokenPipes() { std::signal(SIGPIPE, SIG_IGN); }
 
+namespace {
+
+CommandLine commandLine;
+
+#ifdef __GLIBC__
+// glibc gives the command line to the program's initialisers; this one runs
+// among the first.
+__attribute__((constructor(101))) void KeepCommandLine(int argc, char** argv, char**) {
+    commandLine = {argc, argv};
+}
+#endif
+
+}  // namespace
+
+CommandLine CommandLineBeforeMain() noexcept { return commandLine; }
+
 }  // namespace platform

@@ -34,6 +34,16 @@ std::optional<std::size_t> TerminalColumns(std::FILE* stream);
 // nothing where the descriptors are open, and nothing on Windows.
 void HoldClosedStandardStreams();
 
+// The words of the command line, for code that runs before main and must
+// not allocate (the message of an allocation failed there): as main gets
+// them, from the initialisers of priority 102 on; argc 0 and argv null where
+// the system gives them to main alone.
+struct CommandLine {
+    int argc = 0;
+    char** argv = nullptr;
+};
+CommandLine CommandLineBeforeMain() noexcept;
+
 // Sends standard output to the null device while it lives (after flushing
 // what was written before); where that cannot be done, leaves it as it is.
 class DiscardedStandardOutput {

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <csignal>
+#include <cstdlib>
 
 namespace platform {
 
@@ -43,5 +44,7 @@ DiscardedStandardOutput::~DiscardedStandardOutput() {
 
 // A write to a pipe whose reader has gone fails on Windows: nothing to do.
 void IgnoreBrokenPipes() {}
+
+CommandLine CommandLineBeforeMain() noexcept { return {__argc, __argv}; }
 
 }  // namespace platform

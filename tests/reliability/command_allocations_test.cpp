@@ -160,29 +160,48 @@ TEST_F(CommandAllocationsTest, EveryFailedAllocationOfAConversionLeavesTheOldPro
     }
 }
 
-// Every allocation of a check failed in turn: it tells what a check with
-// memory enough tells, or that it could not finish (3); never fewer
-// problems, nor others.
+// Every allocation of a check (xmltoztpj --check, ztpj check) failed in
+// turn: it tells what a check with memory enough tells, or that it could
+// not finish (a status of its own); never fewer problems, nor others.
 TEST_F(CommandAllocationsTest, EveryFailedAllocationOfACheckTellsAllOrThatItCouldNotFinish) {
-    const std::vector<std::string> check{"--check", XMLTOZTPJ_SOURCE_DIR "/examples/demo/demo.xml"};
-    const FailedRun whole = Run(0, XMLTOZTPJ_COMMAND, check);
-    ASSERT_EQ(whole.result.status, 1) << whole.result.err;  // the demo's media are not here
-    const CommandCase checking{XMLTOZTPJ_COMMAND, check, 1, {1, 3}, {"xmltoztpj: "}};
-    const std::vector<CommandResult> runs =
-        RunEach(whole.total, XMLTOZTPJ_COMMAND, [&](unsigned long) { return check; });
-    for (unsigned long n = 1; n <= whole.total; ++n) {
-        const CommandResult& run = runs[n - 1];
-        const std::string what =
-            "allocation " + std::to_string(n) + " of " + std::to_string(whole.total) + " failed";
-        EXPECT_EQ(Misbehaviour(checking, run), "") << what;
-        if (run.status == 1) {
-            EXPECT_EQ(run.out, whole.result.out) << what;
+    const std::string demo = XMLTOZTPJ_SOURCE_DIR "/examples/demo/demo.xml";
+    const std::string project = scratch / "missing.ztpj";
+    const std::string script = scratch.Write(
+        "missing.xml",
+        "<Slideshow><MainTrack><VideoScene FileName=\"Z:\\gone\\a.avi\"/><PhotoScene>"
+        "<SwfAction FileName=\"Z:\\gone\\t.swf\"/><image name=\"b.png\"/></PhotoScene>"
+        "</MainTrack></Slideshow>");
+    ASSERT_EQ(RunCommand(XMLTOZTPJ_COMMAND, {"--quiet", script, project}).status, 0);
+    // The demo's media are not here, nor the project's files: a check with
+    // memory enough exits 1.
+    const struct {
+        CommandCase check;
+        int unfinished;
+    } checks[] = {
+        {{XMLTOZTPJ_COMMAND, {"--check", demo}, 1, {1, 3}, {"xmltoztpj: "}}, 3},
+        {{ZTPJ_COMMAND, {"check", project}, 1, {1, 4}, {"ztpj check: ", "ztpj: "}}, 4},
+    };
+    for (const auto& [check, unfinishedStatus] : checks) {
+        const std::string what = check.program + " " + check.arguments[0];
+        const FailedRun whole = Run(0, check.program, check.arguments);
+        ASSERT_EQ(whole.result.status, 1) << what << "\n" << whole.result.err;
+        const std::vector<CommandResult> runs =
+            RunEach(whole.total, check.program, [&](unsigned long) { return check.arguments; });
+        for (unsigned long n = 1; n <= whole.total; ++n) {
+            const CommandResult& run = runs[n - 1];
+            const std::string failed = what + " with allocation " + std::to_string(n) + " of " +
+                                       std::to_string(whole.total) + " failed";
+            EXPECT_EQ(Misbehaviour(check, run), "") << failed;
+            if (run.status == 1) {
+                EXPECT_EQ(run.out, whole.result.out) << failed;
+            }
         }
+        const auto unfinished =
+            std::count_if(runs.begin(), runs.end(),
+                          [&](const CommandResult& run) { return run.status == unfinishedStatus; });
+        std::printf("%s: %lu allocations; with each one failed, %ld runs exited %d\n", what.c_str(),
+                    whole.total, static_cast<long>(unfinished), unfinishedStatus);
     }
-    const auto unfinished = std::count_if(runs.begin(), runs.end(),
-                                          [](const CommandResult& run) { return run.status == 3; });
-    std::printf("--check: %lu allocations; with each one failed, %ld runs exited 3\n", whole.total,
-                static_cast<long>(unfinished));
 }
 
 // The commands that run MLT, with one allocation failed at points sampled

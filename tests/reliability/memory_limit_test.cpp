@@ -170,12 +170,12 @@ TEST_F(MemoryLimitTest, NoCommandEndsByASignal) {
     const std::string picture = scratch / "timeline.svg";
     // The media the script names do not exist: --check reports them as
     // errors (2), ztpj check as missing (1). A check that runs out of memory
-    // says it could not finish (3), never a status of fewer problems.
+    // says it could not finish (3 and 4), never a status of fewer problems.
     const CommandCase commands[] = {
         {{XMLTOZTPJ_COMMAND, "--quiet", script, converted}, 0, {0, 1}},
         {{XMLTOZTPJ_COMMAND, "--check", script}, 2, {2, 3}},
         {{ZTPJ_COMMAND, "show", project}, 0, {0, 1, 3}},
-        {{ZTPJ_COMMAND, "check", project}, 1, {0, 1, 3}},
+        {{ZTPJ_COMMAND, "check", project}, 1, {1, 3, 4}},
         {{ZTPJ_COMMAND, "draw", project, "-o", picture}, 0, {0, 1, 3}},
     };
     int runs = 0;

@@ -155,22 +155,28 @@ TEST_F(ZtpjToolTest, CheckPassesWhenEveryFileExists) {
 }
 
 // What show, check and draw write to standard output must reach their
-// reader: a full disk or a closed standard output fails them, with the cause.
+// reader: a full disk or a closed standard output fails them, with the
+// cause; check with a status of its own, since its 1 says files are missing.
 TEST_F(ZtpjToolTest, OutputThatCannotBeWrittenFails) {
     const std::string project = Write(Project{});
     const struct {
         const char* redirection;
         const char* cause;
     } outputs[] = {{"> /dev/full", "No space left on device"}, {">&-", "Bad file descriptor"}};
-    const std::vector<std::vector<std::string>> commands = {
-        {"show", project}, {"check", project}, {"draw", project, "-o", "-"}};
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+    } commands[] = {{{"show", project}, 1},
+                    {{"check", project}, 4},
+                    {{"check", "--format", "json", project}, 4},
+                    {{"draw", project, "-o", "-"}, 1}};
     for (const auto& output : outputs) {
-        for (const std::vector<std::string>& command : commands) {
+        for (const auto& [command, status] : commands) {
             std::vector<std::string> words = {
                 "-c", std::string("exec \"$0\" \"$@\" ") + output.redirection, ZTPJ_COMMAND};
             words.insert(words.end(), command.begin(), command.end());
             const CommandResult run = RunCommand("/bin/sh", words);
-            EXPECT_EQ(1, run.status) << command[0] << " " << output.redirection;
+            EXPECT_EQ(status, run.status) << command[0] << " " << output.redirection;
             EXPECT_EQ(
                 "ztpj " + command[0] + ": cannot write to standard output: " + output.cause + "\n",
                 run.err)
@@ -348,13 +354,15 @@ TEST_F(ZtpjToolTest, EveryHelpListsTheExitStatuses) {
         {{"--help"},
          {"  show PROJECT...", "  check PROJECT...",
           "  draw PROJECT [-o FILE] [--force] [--scenes A-B] [--time T1-T2]", "  -h, --help",
-          "  --version", "  1   files are missing (check), the output failed or memory ran out",
-          "  3   a project cannot be read"}},
+          "  --version",
+          "  1   files are missing (check); the output failed or memory ran out (the",
+          "  3   a project cannot be read",
+          "  4   check could not be finished: the output failed or memory ran out"}},
         {{"show", "--help"}, {"  PROJECT...", "  0   shown", "  3   a project cannot be read"}},
         {{"check", "--help"},
-         {"  PROJECT...", "  0   every file is there",
-          "  1   files are missing, the output failed, or memory ran out",
-          "  3   a project cannot be read"}},
+         {"  PROJECT...", "  0   every file is there", "  1   files are missing",
+          "  3   a project cannot be read",
+          "  4   the check could not be finished (memory ran out, or its list could"}},
         {{"draw", "--help"},
          {"  PROJECT", "  0   drawn", "  -o, --output FILE", "  --force", "  --scenes A-B",
           "  --time T1-T2", "  3   the project cannot be read"}},

@@ -76,8 +76,10 @@ Run DefineCheck(CLI::App& command) {
     command.footer(
         "Exit status (of the worst project when there are several):\n"
         "  0   every file is there\n"
-        "  1   files are missing, the output failed, or memory ran out\n"
+        "  1   files are missing\n"
         "  3   a project cannot be read\n"
+        "  4   the check could not be finished (memory ran out, or its list could\n"
+        "      not be written): it may have found fewer missing files than there are\n"
         "  64  wrong command line");
     return [projects, format] {
         if (*format == "json")

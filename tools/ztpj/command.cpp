@@ -41,12 +41,14 @@ CLI::Option* AddValueOption(CLI::App& command, const char* names, std::string& v
 int ForEachProject(const char* command, const Arguments& projects, const ProjectBody& body,
                    const Unreadable& unreadable) {
     if (projects.empty()) throw UsageError("expected one or more PROJECT arguments");
-    static_assert(kExitOk < kExitFailure && kExitFailure < kExitBadProject,
+    static_assert(kExitOk < kExitFailure && kExitFailure < kExitBadProject &&
+                      kExitBadProject < kExitCheckUnfinished,
                   "the worst status of several projects is the highest");
     int status = kExitOk;
     for (const std::string& path : projects) {
         try {
             const ztdatamanager::LoadResult loaded = ztdatamanager::LoadProjectFile(path);
+            if (loaded.outOfMemory) throw std::bad_alloc();
             if (loaded.ok()) {
                 status = std::max(status, body(*loaded.project, path));
                 continue;
@@ -61,7 +63,7 @@ int ForEachProject(const char* command, const Arguments& projects, const Project
                 "\" could not be finished; free some memory or raise the memory limit, and "
                 "try again\n",
                 stderr);
-            return kExitFailure;
+            return UnfinishedStatus(command);
         }
     }
     return status;
@@ -84,7 +86,11 @@ int OutputFailed(const char* command, std::ostream& out) {
     out.clear();
     Tell(std::string("ztpj ") + command,
          "cannot write to standard output: " + std::generic_category().message(cause));
-    return kExitFailure;
+    return UnfinishedStatus(command);
+}
+
+int UnfinishedStatus(const char* command) noexcept {
+    return std::strcmp(command, "check") == 0 ? kExitCheckUnfinished : kExitFailure;
 }
 
 std::string Quoted(const std::string& path) { return QuotedPrintable(path); }

@@ -22,6 +22,15 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;     // check: media files are missing; or the output failed
 constexpr int kExitUsage = 64;      // the command line is wrong (sysexits' EX_USAGE)
 constexpr int kExitBadProject = 3;  // the project cannot be read
+// check could not be finished (memory ran out, or its list could not be
+// written): it may have found fewer missing files than there are.
+constexpr int kExitCheckUnfinished = 4;
+
+// The status of command (its name, "" for none) when it cannot finish its
+// job: memory ran out, or its output could not be written. kExitFailure,
+// but for check, whose kExitFailure says that files are missing. Allocates
+// nothing.
+int UnfinishedStatus(const char* command) noexcept;
 
 using Arguments = std::vector<std::string>;
 
@@ -73,7 +82,7 @@ using Unreadable = std::function<void(const std::string& path, const std::string
 // given to unreadable, and counts kExitBadProject, and the next one still
 // runs. The exit status is the worst of the projects' (kExitBadProject,
 // then kExitFailure, then kExitOk). Running out of memory stops at the
-// project it happened in, with kExitFailure.
+// project it happened in, with UnfinishedStatus(command).
 int ForEachProject(const char* command, const Arguments& projects, const ProjectBody& body,
                    const Unreadable& unreadable);
 
@@ -83,11 +92,12 @@ int ForEachProject(const char* command, const Arguments& projects, const Project
 // output of each project from the one before. The exit status is the worst
 // of the projects' (kExitBadProject, then kExitFailure, then kExitOk).
 // Running out of memory stops at the project it happened in, with
-// kExitFailure.
+// UnfinishedStatus(command).
 int RunOnProjects(const char* command, const Arguments& projects, const ProjectBody& body);
 
 // Says that what command wrote to standard output (out) did not reach it,
-// and why (errno of the write that failed); returns kExitFailure.
+// and why (errno of the write that failed); returns
+// UnfinishedStatus(command).
 int OutputFailed(const char* command, std::ostream& out);
 
 // A path for people to read: in double quotes, its bytes as they are but

@@ -42,8 +42,10 @@ constexpr char kFooter[] =
     "\n"
     "Exit status (of the worst project when there are several):\n"
     "  0   done\n"
-    "  1   files are missing (check), the output failed or memory ran out\n"
+    "  1   files are missing (check); the output failed or memory ran out (the\n"
+    "      others)\n"
     "  3   a project cannot be read\n"
+    "  4   check could not be finished: the output failed or memory ran out\n"
     "  64  wrong command line";
 
 // The version alone on the first line, as help2man takes it for the man page.
@@ -114,12 +116,13 @@ const char* CommandNamed(int argc, char** argv) {
 }
 
 // Before main, where CLI11 constructs its validators; this initialiser runs
-// first.
-__attribute__((constructor(101))) void EndOutOfMemoryBeforeMainWithAMessage() {
+// before them, once the command line can be had.
+__attribute__((constructor(102))) void EndOutOfMemoryBeforeMainWithAMessage() {
+    const platform::CommandLine line = platform::CommandLineBeforeMain();
     EndOutOfMemoryWith(
         "ztpj: out of memory: the command could not be started; free some memory "
         "or raise the memory limit, and try again",
-        ztpj::kExitFailure);
+        ztpj::UnfinishedStatus(CommandNamed(line.argc, line.argv)));
 }
 
 }  // namespace
@@ -136,11 +139,11 @@ int main(int argc, char** argv) {
                      "ztpj%s%s: out of memory: the command could not be finished; free some "
                      "memory or raise the memory limit, and try again\n",
                      *command ? " " : "", command);
-        return ztpj::kExitFailure;
+        return ztpj::UnfinishedStatus(command);
     } catch (const std::exception& error) {
         std::fputs("ztpj: ", stderr);
         WritePrintable(stderr, error.what());
         std::fputc('\n', stderr);
-        return ztpj::kExitFailure;
+        return ztpj::UnfinishedStatus(CommandNamed(argc, argv));
     }
 }

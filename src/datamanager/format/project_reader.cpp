@@ -996,12 +996,16 @@ Project ReadProject(Source& source) {
 
 // A refusal of the file named name. It never throws: should the message
 // find no memory, the result says only that memory ran out.
-LoadResult Refusal(const std::string& name, const char* what) noexcept {
+LoadResult Refusal(const std::string& name, const char* what, bool outOfMemory = false) noexcept {
     try {
-        return {std::nullopt, name + ": " + what};
+        return {std::nullopt, name + ": " + what, outOfMemory};
     } catch (...) {
-        return {std::nullopt, "out of memory"};
+        return {std::nullopt, "out of memory", true};
     }
+}
+
+LoadResult OutOfMemory(const std::string& name) noexcept {
+    return Refusal(name, "cannot be read: not enough memory", true);
 }
 
 template <typename Source>
@@ -1013,7 +1017,7 @@ LoadResult Load(Source& source, const std::string& name) noexcept {
     } catch (const ReadFault& error) {
         return Refusal(name, error.what());
     } catch (const std::bad_alloc&) {
-        return Refusal(name, "cannot be read: not enough memory");
+        return OutOfMemory(name);
     } catch (...) {
         return Refusal(name, "cannot be read: unexpected fault");
     }
@@ -1033,7 +1037,7 @@ LoadResult LoadProjectFile(const std::string& path) {
         FileSource source(file);
         return Load(source, path);
     } catch (const std::bad_alloc&) {
-        return Refusal(path, "cannot be read: not enough memory");
+        return OutOfMemory(path);
     } catch (...) {
         return Refusal(path, "cannot be read: unexpected fault");
     }
