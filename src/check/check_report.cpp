@@ -1,7 +1,6 @@
 #include "check/check_report.h"
 
 #include <algorithm>
-#include <map>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <tinyxml.h>
@@ -23,11 +22,47 @@ Diagnostic& Report::Fail(Position at, const char* code, std::string message) {
     return diagnostics_.emplace_back(Diagnostic{at, Severity::kError, code, std::move(message)});
 }
 
+namespace {
+
+bool Ordered(const Diagnostic& a, const Diagnostic& b) { return Before(a.at, b.at); }
+
+}  // namespace
+
+void Report::Interleave(std::vector<Diagnostic> inOrder) {
+    if (!out_)
+        diagnostics_.insert(diagnostics_.end(), std::make_move_iterator(inOrder.begin()),
+                            std::make_move_iterator(inOrder.end()));
+    else
+        ahead_ = std::move(inOrder);
+}
+
+void Report::Settle(Position at) {
+    if (out_) WriteUpTo(&at);
+}
+
+void Report::Close() {
+    if (out_) WriteUpTo(nullptr);
+}
+
+void Report::WriteUpTo(const Position* at) {
+    std::stable_sort(diagnostics_.begin(), diagnostics_.end(), Ordered);
+    const auto due = [at](const Diagnostic& d) { return !at || !Before(*at, d.at); };
+    std::size_t next = 0;
+    for (;;) {
+        const bool ahead = aheadAt_ < ahead_.size() && due(ahead_[aheadAt_]);
+        const bool reported = next < diagnostics_.size() && due(diagnostics_[next]);
+        if (!ahead && !reported) break;
+        if (ahead && (!reported || !Ordered(diagnostics_[next], ahead_[aheadAt_])))
+            out_->Add(ahead_[aheadAt_++]);
+        else
+            out_->Add(diagnostics_[next++]);
+    }
+    diagnostics_.erase(diagnostics_.begin(), diagnostics_.begin() + static_cast<long>(next));
+}
+
 std::vector<Diagnostic> Report::Diagnostics() const {
     std::vector<Diagnostic> sorted = diagnostics_;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const Diagnostic& a, const Diagnostic& b) {
-        return a.at.line != b.at.line ? a.at.line < b.at.line : a.at.column < b.at.column;
-    });
+    std::stable_sort(sorted.begin(), sorted.end(), Ordered);
     return sorted;
 }
 
@@ -57,24 +92,6 @@ const char* SeverityName(Severity severity) {
     return severity == Severity::kError ? "error" : "warning";
 }
 
-// The findings of each code beyond the first perCode, summed up after the
-// last one shown, so that the summary stands where the shown ones end.
-void WriteCapped(const std::string& file, const std::vector<Diagnostic>& diagnostics,
-                 std::size_t perCode, std::ostream& out) {
-    std::map<std::string, std::size_t> total;
-    for (const Diagnostic& d : diagnostics) ++total[d.code];
-    std::map<std::string, std::size_t> shown;
-    for (const Diagnostic& d : diagnostics) {
-        std::size_t& count = ++shown[d.code];
-        if (count > perCode) continue;
-        out << FormatDiagnostic(file, d) << "\n";
-        const std::size_t rest = total[d.code] - perCode;
-        if (count == perCode && rest > 0)
-            out << Printable(file) << ": " << SeverityName(d.severity) << ": ... and " << rest
-                << " more like it [" << d.code << "] (--all shows them all)\n";
-    }
-}
-
 }  // namespace
 
 std::string FormatDiagnostic(const std::string& file, const Diagnostic& diagnostic) {
@@ -100,32 +117,65 @@ FindingsWriter::FindingsWriter(const Listing& listing, std::ostream& out)
     : listing_(listing), out_(out) {}
 
 Tally FindingsWriter::Write(const std::string& file, const std::vector<Diagnostic>& diagnostics) {
-    const Tally tally = CountOf(diagnostics);
-    ++scripts_;
-    total_ += tally;
+    Begin(file);
+    for (const Diagnostic& d : diagnostics) Add(d);
+    return End();
+}
+
+void FindingsWriter::Begin(const std::string& file) {
+    file_ = file;
+    tally_ = {};
+    perCode_.clear();
+    shown_.clear();
+}
+
+// Text and JSON lines go out as they come; the text's findings of each
+// code beyond the first perCode are summed up after the last one shown,
+// so those shown wait for the script's end, when the sums are known.
+void FindingsWriter::Add(const Diagnostic& d) {
+    ++(d.severity == Severity::kError ? tally_.errors : tally_.warnings);
     switch (listing_.form) {
         case Form::kJson:
-            for (const Diagnostic& d : diagnostics) findings_.push_back(FindingJson(file, d));
+            document_ += document_.empty() ? "\n    " : ",\n    ";
+            document_ += FindingJson(file_, d);
             break;
-        case Form::kJsonLines:
-            for (const Diagnostic& d : diagnostics) out_ << FindingJson(file, d) << "\n";
+        case Form::kJsonLines: out_ << FindingJson(file_, d) << "\n"; break;
+        case Form::kText: {
+            if (listing_.perCode == 0) {
+                out_ << FormatDiagnostic(file_, d) << "\n";
+                break;
+            }
+            auto code = perCode_.find(d.code);
+            if (code == perCode_.end()) code = perCode_.emplace(d.code, 0).first;
+            const std::size_t count = ++code->second;
+            if (count > listing_.perCode) break;
+            shown_.push_back({FormatDiagnostic(file_, d)});
+            if (count == listing_.perCode) shown_.push_back({{}, SeverityName(d.severity), d.code});
             break;
-        case Form::kText:
-            if (listing_.perCode == 0)
-                for (const Diagnostic& d : diagnostics) out_ << FormatDiagnostic(file, d) << "\n";
-            else
-                WriteCapped(file, diagnostics, listing_.perCode, out_);
-            break;
+        }
     }
-    return tally;
+}
+
+Tally FindingsWriter::End() {
+    for (const Shown& shown : shown_) {
+        if (!shown.severity) {
+            out_ << shown.line << "\n";
+            continue;
+        }
+        const std::size_t rest = perCode_.find(shown.code)->second - listing_.perCode;
+        if (rest > 0)
+            out_ << Printable(file_) << ": " << shown.severity << ": ... and " << rest
+                 << " more like it [" << shown.code << "] (--all shows them all)\n";
+    }
+    shown_.clear();
+    ++scripts_;
+    total_ += tally_;
+    return tally_;
 }
 
 void FindingsWriter::Finish() {
     if (listing_.form != Form::kJson) return;
-    out_ << "{\n  \"findings\": [";
-    for (std::size_t i = 0; i < findings_.size(); ++i)
-        out_ << (i == 0 ? "\n    " : ",\n    ") << findings_[i];
-    out_ << (findings_.empty() ? "" : "\n  ") << "],\n";
+    out_ << "{\n  \"findings\": [" << document_ << (document_.empty() ? "" : "\n  ") << "],\n";
     const nlohmann::ordered_json summary = {
         {"scripts", scripts_}, {"errors", total_.errors}, {"warnings", total_.warnings}};
     out_ << "  \"summary\": " << summary.dump() << "\n}\n";

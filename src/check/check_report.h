@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <iosfwd>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,11 +60,35 @@ struct Diagnostic {
 // How many of the findings are errors and how many warnings.
 Tally CountOf(const std::vector<Diagnostic>& diagnostics);
 
+class FindingsWriter;
+
+// Whether a finding at a stands before one at b.
+inline bool Before(Position a, Position b) {
+    return a.line != b.line ? a.line < b.line : a.column < b.column;
+}
+
+// A check's findings. A report keeps them all, for Diagnostics, or, given
+// a writer, writes them in order of position as soon as the check settles
+// the positions before them, keeping only those it cannot write yet.
 class Report {
 public:
+    Report() = default;
+    // A report that writes its findings to out, which has begun the
+    // script's (FindingsWriter::Begin); Close writes the last of them.
+    explicit Report(FindingsWriter& out) : out_(&out) {}
+
     // The finding, for its file and fix to be told.
     Diagnostic& Warn(Position at, const char* code, std::string message);
     Diagnostic& Fail(Position at, const char* code, std::string message);
+
+    // Findings over the whole script found before the others, in order of
+    // position: each goes before the others' at its position.
+    void Interleave(std::vector<Diagnostic> inOrder);
+    // No finding is reported from now on before at: those up to at are
+    // written, for a report that writes them.
+    void Settle(Position at);
+    // Writes the findings not written yet, for a report that writes them.
+    void Close();
 
     // In order of position; findings at one position in the order reported.
     std::vector<Diagnostic> Diagnostics() const;
@@ -71,7 +96,13 @@ public:
     int ExitCode() const { return Count().ExitCode(); }
 
 private:
-    std::vector<Diagnostic> diagnostics_;
+    // Writes the findings up to at, or all without it.
+    void WriteUpTo(const Position* at);
+
+    FindingsWriter* out_ = nullptr;
+    std::vector<Diagnostic> diagnostics_;  // those not written
+    std::vector<Diagnostic> ahead_;        // from Interleave, not yet written from aheadAt_
+    std::size_t aheadAt_ = 0;
 };
 
 // "FILE:LINE:COLUMN: error|warning: message", one line whatever the file's
@@ -108,16 +139,33 @@ public:
 
     // The findings of one script; returns how many of each kind they are.
     Tally Write(const std::string& file, const std::vector<Diagnostic>& diagnostics);
+    // The same, a finding at a time, in order: Begin, Add each, End.
+    void Begin(const std::string& file);
+    void Add(const Diagnostic& diagnostic);
+    Tally End();
     void Finish();
     // The findings of all the scripts written so far.
     Tally Total() const { return total_; }
 
 private:
+    // A line of a script's findings shown when the script ends, or where a
+    // code's summary line goes.
+    struct Shown {
+        std::string line;
+        const char* severity = nullptr;  // for a summary line: of its code's findings
+        std::string code = {};
+    };
+
     Listing listing_;
     std::ostream& out_;
-    std::vector<std::string> findings_;  // the document's, as JSON text
+    std::string document_;  // the JSON document's findings, as written
     std::size_t scripts_ = 0;
     Tally total_;
+    // The script being written.
+    std::string file_;
+    Tally tally_;
+    std::map<std::string, std::size_t, std::less<>> perCode_;  // how many findings of each code
+    std::vector<Shown> shown_;
 };
 
 // The findings of one script written out at once, as a FindingsWriter

@@ -21,11 +21,6 @@ std::string Backslashed(std::string path) {
     return path;
 }
 
-bool IsRegularFile(const fs::path& path) {
-    std::error_code error;
-    return fs::is_regular_file(path, error);
-}
-
 std::string Folded(std::string name) {
     for (char& c : name)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -38,6 +33,11 @@ bool IsRelative(std::string_view value) {
 }
 
 }  // namespace
+
+std::string Shown(const char* path) {
+    std::string native;
+    return platform::NativePath(path, native) ? native : path;
+}
 
 // The entries of directory, listed once; null when it cannot be listed.
 const PathHelp::Entries* PathHelp::EntriesOf(const std::string& directory) {
@@ -102,7 +102,8 @@ std::optional<std::string> PathHelp::FileIgnoringCase(const std::string& native)
         if (!entry) return std::nullopt;
         found /= *entry;
     }
-    return IsRegularFile(found) ? std::optional<std::string>(found.string()) : std::nullopt;
+    const std::string file = found.string();
+    return files_.IsRegularFile(file) ? std::optional<std::string>(file) : std::nullopt;
 }
 
 // The spellings of a script path that reach file: its absolute form (a
@@ -131,21 +132,19 @@ PathAdvice Advice(std::string clause, const std::vector<std::string>& spellings)
 
 }  // namespace
 
-PathAdvice PathHelp::MissingFile(std::string_view value, PathRule rule, const std::string& native) {
-    std::string key =
-        native + '\0' + std::string(value) + '\0' + std::to_string(static_cast<int>(rule));
-    const auto [known, added] = found_.try_emplace(std::move(key));
-    if (added) known->second = FindMissingFile(value, rule, native);
+const std::vector<std::string>& PathHelp::KnownSpellings(const std::string& file, PathRule rule) {
+    const auto [known, added] =
+        spellings_.try_emplace(file + '\0' + std::to_string(static_cast<int>(rule)));
+    if (added) known->second = Spellings(file, rule);
     return known->second;
 }
 
-PathAdvice PathHelp::FindMissingFile(std::string_view value, PathRule rule,
-                                     const std::string& native) {
+PathAdvice PathHelp::MissingFile(std::string_view value, PathRule rule, const std::string& native) {
 #ifndef _WIN32
     if (const std::optional<std::string> match = FileIgnoringCase(native))
         return Advice(Quoted(*match) +
                           " differs from it only in letter case: found on Windows, not on Linux; ",
-                      Spellings(*match, rule));
+                      KnownSpellings(*match, rule));
 #endif
     if (value.empty() || !IsRelative(value)) return {};
     std::string slashed(value);
@@ -156,11 +155,11 @@ PathAdvice PathHelp::FindMissingFile(std::string_view value, PathRule rule,
         std::string_view(slashed).substr(0, slashed.rfind('/') + 1);
     for (const auto& [directory, where] : places) {
         if (!IsDirectoryBelow(directory, slashedDirectory)) continue;  // no file in it either
-        const fs::path candidate = (fs::path(directory) / slashed).lexically_normal();
+        const std::string candidate = (fs::path(directory) / slashed).lexically_normal().string();
         std::error_code error;
-        if (IsRegularFile(candidate) && !fs::equivalent(candidate, native, error))
-            return Advice(std::string("it is ") + where + ", " + Quoted(candidate.string()) + ": ",
-                          Spellings(candidate.string(), rule));
+        if (files_.IsRegularFile(candidate) && !fs::equivalent(candidate, native, error))
+            return Advice(std::string("it is ") + where + ", " + Quoted(candidate) + ": ",
+                          KnownSpellings(candidate, rule));
     }
     return {};
 }
@@ -176,9 +175,9 @@ bool PathHelp::IsDirectoryBelow(const std::string& directory, std::string_view b
     return known->second;
 }
 
-PathAdvice PathHelp::PosixPath(std::string_view value, PathRule rule,
-                               const std::string& native) const {
+PathAdvice PathHelp::PosixPath(std::string_view value, PathRule rule, const char* resolved) const {
     if (value.empty() || value.front() != '/') return {};
+    const std::string native = Shown(resolved);
     const std::string meant(value);
     const std::string help =
         "a path that starts with \"/\" is taken below the program's directory: " + Quoted(meant) +

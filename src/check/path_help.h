@@ -11,9 +11,13 @@
 #include <utility>
 #include <vector>
 
+#include "check/file_lookup.h"
 #include "common/script_rules.h"
 
 namespace script_check {
+
+// A converter path as this system names it, for messages.
+std::string Shown(const char* path);
 
 // The directories a script path may have been meant from (native, absolute).
 struct PathPlaces {
@@ -31,7 +35,8 @@ struct PathAdvice {
 
 class PathHelp {
 public:
-    explicit PathHelp(PathPlaces places) : places_(std::move(places)) {}
+    // files: where the help asks whether a file is there.
+    PathHelp(PathPlaces places, FileLookup& files) : places_(std::move(places)), files_(files) {}
 
     // For a script path value that rule resolved to native, where no file
     // is: where the file is instead and how to write the path to reach it,
@@ -41,15 +46,13 @@ public:
                            const std::string& native);
 
     // For a value written as a POSIX absolute path ("/tmp/show/red.png"),
-    // which the converter takes below the program's directory: what it
-    // becomes and the spelling that names the file meant. Empty for other
-    // values.
+    // which the converter takes below the program's directory, to the
+    // converter path resolved: what it becomes and the spelling that names
+    // the file meant. Empty for other values.
     PathAdvice PosixPath(std::string_view value, xmltoztpj::PathRule rule,
-                         const std::string& native) const;
+                         const char* resolved) const;
 
 private:
-    PathAdvice FindMissingFile(std::string_view value, xmltoztpj::PathRule rule,
-                               const std::string& native);
     std::optional<std::string> FileIgnoringCase(const std::string& native);
     const std::optional<std::string>& DirectoryIgnoringCase(const std::string& directory);
     // Whether directory / below (a relative path with slashes, empty or
@@ -60,12 +63,17 @@ private:
     std::optional<std::string> EntryIgnoringCase(const std::string& directory,
                                                  const std::string& name);
     std::vector<std::string> Spellings(const std::string& file, xmltoztpj::PathRule rule) const;
+    // Spellings, made once for each file found: a script may name one
+    // missing file thousands of times.
+    const std::vector<std::string>& KnownSpellings(const std::string& file,
+                                                   xmltoztpj::PathRule rule);
 
     const PathPlaces places_;
-    // What was found for each path and value, and the entries of the
-    // directories looked through by folded name: a script may name one
-    // missing file thousands of times, or thousands of files of one directory.
-    std::unordered_map<std::string, PathAdvice> found_;
+    FileLookup& files_;
+    // The entries of the directories looked through by folded name, and
+    // what was found below them: a script may name thousands of files of
+    // one directory.
+    std::unordered_map<std::string, std::vector<std::string>> spellings_;
     std::unordered_map<std::string, std::optional<Entries>> directories_;
     std::unordered_map<std::string, std::optional<std::string>> caseDirectories_;
     std::unordered_map<std::string, bool> directoriesBelow_;

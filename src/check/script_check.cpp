@@ -14,6 +14,7 @@
 #include <ostream>
 #include <string_view>
 #include <system_error>
+#include <variant>
 #include <tinyxml.h>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "driver/script_loader.h"
 #include "driver/script_scan.h"
 #include "driver/script_stack.h"
+#include "check/file_lookup.h"
 #include "check/markup_scan.h"
 #include "check/read_failure.h"
 #include "check/near_name.h"
@@ -180,12 +182,6 @@ std::string Escaped(std::string_view text) {
     return escaped;
 }
 
-// A converter path as this system names it, for messages.
-std::string Shown(const char* path) {
-    std::string native;
-    return platform::NativePath(path, native) ? native : path;
-}
-
 bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 const char* SkipBlanks(const char* text) {
@@ -240,7 +236,7 @@ public:
     // directory: where relative script paths are taken from, as the
     // converter writes it.
     ScriptChecker(Report& report, std::string directory, PathPlaces places)
-        : report_(report), directory_(std::move(directory)), pathHelp_(std::move(places)) {}
+        : report_(report), directory_(std::move(directory)), pathHelp_(std::move(places), files_) {}
 
     void CheckRoot(const TiXmlElement& root);
 
@@ -250,7 +246,14 @@ private:
         std::string value;  // as the script gives it
         Position at;        // of the attribute
     };
+    // Why the conversion cannot use a path attribute, told where.
+    struct PathRefusal {
+        Position at;
+        const char* code;
+        std::string message;
+    };
 
+    bool SetsBackground(const TiXmlNode& node) const;
     void CheckRootChild(const TiXmlNode& node);
     void CheckBackgroundColor(const TiXmlElement& element);
     void CheckBackImage(const TiXmlElement& element);
@@ -267,6 +270,8 @@ private:
     bool CheckClip(const TiXmlElement& clip, bool placed);
     void CheckPlacement(const TiXmlElement& clip);
 
+    std::variant<UsablePath, PathRefusal> ResolvedPath(const TiXmlElement& element,
+                                                       const PathAttribute& path) const;
     std::optional<UsablePath> CheckPath(const TiXmlElement& element, const PathAttribute& path);
     void CheckNumbers(const TiXmlElement& element, const ElementRules& rules);
     const TiXmlAttribute* SetNumber(const TiXmlElement& element, const AttributeRule& number);
@@ -289,22 +294,41 @@ private:
 
     Report& report_;
     const std::string directory_;
+    FileLookup files_;
     PathHelp pathHelp_;
-    std::optional<Position> background_;       // what set the background last
+    std::vector<Position> backgrounds_;        // of the root's children that set the background
+    std::size_t backgroundsSet_ = 0;           // of them, those checked
     std::optional<Position> filledMainTrack_;  // the first "MainTrack" that inserted a scene
     std::map<int, Position> filledTracks_;     // per kind, the first element that inserted a clip
     // Each template's capacity, read once per check as once per conversion.
     std::map<std::string, xmltoztpj::TemplateCapacity, std::less<>> capacities_;
 };
 
+// The root's children in turn, each settling the findings before it; a
+// background that a later one replaces is told so as it is checked, so
+// the backgrounds are found first.
 void ScriptChecker::CheckRoot(const TiXmlElement& root) {
     for (const TiXmlNode* child = root.FirstChild(); child; child = child->NextSibling())
+        if (SetsBackground(*child)) backgrounds_.push_back(PositionOf(*child));
+    for (const TiXmlNode* child = root.FirstChild(); child; child = child->NextSibling()) {
+        report_.Settle(PositionOf(*child));
         CheckRootChild(*child);
+    }
     for (const TiXmlNode* after = root.NextSibling(); after; after = after->NextSibling())
         if (after->ToElement())
             report_.Warn(PositionOf(*after), "second-root",
                          "only the first top-level element is converted: " +
                              Quoted(after->Value()) + " is ignored");
+}
+
+// A node of the root whose whole text is "BackgroundColor" is read as one,
+// element or not; a "BackImage" sets the background with a path to use.
+bool ScriptChecker::SetsBackground(const TiXmlNode& node) const {
+    const ElementKind kind = xmltoztpj::LookupElementKind(node.Value());
+    if (kind == xmltoztpj::kBackgroundColor) return true;
+    const TiXmlElement* element = node.ToElement();
+    return element && kind == xmltoztpj::kBackImage &&
+           std::holds_alternative<UsablePath>(ResolvedPath(*element, kBackImagePath));
 }
 
 void ScriptChecker::CheckRootChild(const TiXmlNode& node) {
@@ -351,17 +375,22 @@ void ScriptChecker::CheckBackImage(const TiXmlElement& element) {
 }
 
 void ScriptChecker::SetBackground(Position at) {
-    if (background_)
-        report_.Warn(*background_, "replaced-background",
-                     "this background is replaced by the one at line " + std::to_string(at.line) +
+    if (++backgroundsSet_ < backgrounds_.size())
+        report_.Warn(at, "replaced-background",
+                     "this background is replaced by the one at line " +
+                         std::to_string(backgrounds_[backgroundsSet_].line) +
                          ": a project keeps only the last background");
-    background_ = at;
 }
 
 void ScriptChecker::CheckMainTrack(const TiXmlElement& track) {
     CheckAttributeNames(track, {});
+    // A second track's finding stands at its start: the findings after it
+    // wait until it is known to come.
+    const bool again = filledMainTrack_.has_value();
+    bool toldAgain = false;
     int scenes = 0;  // scenes inserted into the project
     for (const TiXmlNode* child = track.FirstChild(); child; child = child->NextSibling()) {
+        if (!again || toldAgain) report_.Settle(PositionOf(*child));
         const ElementKind kind = xmltoztpj::LookupElementKind(child->Value());
         const TiXmlElement* element = child->ToElement();
         const bool scene = kind == xmltoztpj::kPhotoScene || kind == xmltoztpj::kVideoScene;
@@ -383,16 +412,16 @@ void ScriptChecker::CheckMainTrack(const TiXmlElement& track) {
         } else {
             ReportText(*child);
         }
+        if (again && !toldAgain && scenes > 0) {
+            report_.Warn(PositionOf(track), "main-track-again",
+                         "a second \"MainTrack\" numbers its scenes from 0 again: each of its "
+                         "scenes is inserted before the scene of the same number from the "
+                         "\"MainTrack\" at line " +
+                             std::to_string(filledMainTrack_->line));
+            toldAgain = true;
+        }
     }
-    if (scenes == 0) return;
-    if (filledMainTrack_)
-        report_.Warn(PositionOf(track), "main-track-again",
-                     "a second \"MainTrack\" numbers its scenes from 0 again: each of its scenes "
-                     "is inserted before the scene of the same number from the \"MainTrack\" at "
-                     "line " +
-                         std::to_string(filledMainTrack_->line));
-    else
-        filledMainTrack_ = PositionOf(track);
+    if (!again && scenes > 0) filledMainTrack_ = PositionOf(track);
 }
 
 bool ScriptChecker::CheckVideoScene(const TiXmlElement& scene) {
@@ -490,16 +519,15 @@ std::optional<TemplateUse> ScriptChecker::CheckTemplate(const TiXmlElement& elem
 void ScriptChecker::CheckTemplateCapacity(Position at, const char* settingsPath) {
     const std::string shown = Shown(settingsPath);
     constexpr char kNoImages[] = "the template counts as showing no images (capacity 0)";
-    std::error_code error;
-    const fs::file_status status = fs::status(shown, error);
-    if (!fs::exists(status)) {
+    const fs::file_type type = files_.TypeOf(shown);
+    if (type == fs::file_type::none || type == fs::file_type::not_found) {
         report_
             .Warn(at, "settings-missing",
                   "template settings file not found: " + Quoted(shown) + ": " + kNoImages)
             .file = shown;
         return;
     }
-    if (!fs::is_regular_file(status)) {
+    if (type != fs::file_type::regular) {
         report_
             .Warn(at, "settings-not-regular",
                   "the template settings file " + Quoted(shown) +
@@ -550,21 +578,27 @@ void ScriptChecker::CheckDefaultTemplates(const TiXmlElement& scene, int images,
 void ScriptChecker::CheckClipTrack(const TiXmlElement& track, ElementKind kind) {
     CheckAttributeNames(track, {});
     const bool placed = xmltoztpj::ClipTrackOf(kind)->placed;
+    // As for a second "MainTrack".
+    const auto first = filledTracks_.find(kind);
+    const bool again = first != filledTracks_.end();
+    bool toldAgain = false;
     int clips = 0;  // clips inserted into the track
     for (const TiXmlNode* child = track.FirstChild(); child; child = child->NextSibling()) {
+        if (!again || toldAgain) report_.Settle(PositionOf(*child));
         if (const TiXmlElement* clip = child->ToElement())
             clips += CheckClip(*clip, placed) ? 1 : 0;
         else
             ReportText(*child);
+        if (again && !toldAgain && clips > 0) {
+            report_.Warn(PositionOf(track), "clip-track-again",
+                         "a second " + Quoted(track.Value()) +
+                             " fills its track from the start again: its clips are inserted "
+                             "before those of the one at line " +
+                             std::to_string(first->second.line));
+            toldAgain = true;
+        }
     }
-    if (clips == 0) return;
-    const auto [first, isFirst] = filledTracks_.emplace(kind, PositionOf(track));
-    if (!isFirst)
-        report_.Warn(PositionOf(track), "clip-track-again",
-                     "a second " + Quoted(track.Value()) +
-                         " fills its track from the start again: its clips are inserted before "
-                         "those of the one at line " +
-                         std::to_string(first->second.line));
+    if (!again && clips > 0) filledTracks_.emplace(kind, PositionOf(track));
 }
 
 bool ScriptChecker::CheckClip(const TiXmlElement& clip, bool placed) {
@@ -600,39 +634,42 @@ void ScriptChecker::CheckPlacement(const TiXmlElement& clip) {
                      "\"Height\" must both be given and not 0");
 }
 
-std::optional<ScriptChecker::UsablePath> ScriptChecker::CheckPath(const TiXmlElement& element,
-                                                                  const PathAttribute& path) {
+std::variant<ScriptChecker::UsablePath, ScriptChecker::PathRefusal> ScriptChecker::ResolvedPath(
+    const TiXmlElement& element, const PathAttribute& path) const {
     const AttributeRule& rule = path.rule;
     const TiXmlAttribute* attribute = AttributeNamed(element, rule.name);
-    if (!attribute) {
-        report_.Fail(
+    if (!attribute)
+        return PathRefusal{
             PositionOf(element), "path-missing",
-            Quoted(element.Value()) + " has no " + Quoted(rule.name) + ": " + path.skipped);
-        return std::nullopt;
-    }
+            Quoted(element.Value()) + " has no " + Quoted(rule.name) + ": " + path.skipped};
     const Position at = PositionOf(*attribute);
     const std::string_view value = attribute->Value();
-    if (value.empty()) {
-        report_.Fail(at, "path-empty", Quoted(rule.name) + " is empty: " + path.skipped);
-        return std::nullopt;
-    }
-    if (value.size() >= rule.capacity) {
-        report_.Fail(at, "value-too-long",
-                     TooLong("the value of " + Quoted(rule.name), value.size(), rule.capacity) +
-                         ": " + path.skipped);
-        return std::nullopt;
-    }
-    std::vector<char> resolved(rule.pathCapacity);
-    if (!xmltoztpj::ResolvePathBelow(rule.path, directory_.c_str(), attribute->Value(),
-                                     resolved.data(), resolved.size())) {
-        report_.Fail(
+    if (value.empty())
+        return PathRefusal{at, "path-empty", Quoted(rule.name) + " is empty: " + path.skipped};
+    if (value.size() >= rule.capacity)
+        return PathRefusal{
+            at, "value-too-long",
+            TooLong("the value of " + Quoted(rule.name), value.size(), rule.capacity) + ": " +
+                path.skipped};
+    char resolved[xmltoztpj::kLargestPathCapacity];
+    if (!xmltoztpj::ResolvePathBelow(rule.path, directory_.c_str(), attribute->Value(), resolved,
+                                     rule.pathCapacity))
+        return PathRefusal{
             at, "path-too-long",
             TooLong("the path it resolves to", ResolvedLength(path, directory_, attribute->Value()),
                     rule.pathCapacity) +
-                ": " + path.skipped);
+                ": " + path.skipped};
+    return UsablePath{resolved, attribute->Value(), at};
+}
+
+std::optional<ScriptChecker::UsablePath> ScriptChecker::CheckPath(const TiXmlElement& element,
+                                                                  const PathAttribute& path) {
+    std::variant<UsablePath, PathRefusal> resolved = ResolvedPath(element, path);
+    if (PathRefusal* refusal = std::get_if<PathRefusal>(&resolved)) {
+        report_.Fail(refusal->at, refusal->code, std::move(refusal->message));
         return std::nullopt;
     }
-    return UsablePath{resolved.data(), attribute->Value(), at};
+    return std::get<UsablePath>(std::move(resolved));
 }
 
 // Every number that rules read.
@@ -761,10 +798,9 @@ bool ScriptChecker::CheckFile(Position at, const std::string& path, const std::s
                          "is not looked up");
         return true;
     }
-    std::error_code error;
-    const fs::file_status status = fs::status(native, error);
-    if (fs::is_regular_file(status)) return true;
-    const bool exists = fs::exists(status);
+    const fs::file_type type = files_.TypeOf(native);
+    if (type == fs::file_type::regular) return true;
+    const bool exists = type != fs::file_type::none && type != fs::file_type::not_found;
     std::string message = what + (exists ? " is not a file: " : " not found: ") + Quoted(native);
     const PathAdvice advice = exists || !help ? PathAdvice() : help(native);
     if (!advice.clause.empty()) message += "; " + advice.clause;
@@ -778,7 +814,7 @@ bool ScriptChecker::CheckFile(Position at, const std::string& path, const std::s
 
 bool ScriptChecker::CheckScriptFile(const UsablePath& file, const PathAttribute& path) {
     const xmltoztpj::PathRule rule = path.rule.path;
-    if (const PathAdvice posix = pathHelp_.PosixPath(file.value, rule, Shown(file.path.c_str()));
+    if (const PathAdvice posix = pathHelp_.PosixPath(file.value, rule, file.path.c_str());
         !posix.clause.empty()) {
         Diagnostic& finding = report_.Warn(file.at, "posix-path", posix.clause);
         if (!posix.spelling.empty()) finding.fix = Fix{Fix::Part::kValue, Escaped(posix.spelling)};
@@ -964,14 +1000,13 @@ std::string LoadProblem(const std::string& scriptPath) {
 namespace {
 
 // The findings for a script that loaded as load says into document, text
-// being the script's text as written.
-Report CheckLoaded(xmltoztpj::ScriptLoad load, const TiXmlDocument& document,
-                   const std::string& text, const std::string& scriptPath,
-                   const std::string& programDirectory) {
-    Report report;
+// being the script's text as written, given to report.
+void CheckLoaded(xmltoztpj::ScriptLoad load, const TiXmlDocument& document, const std::string& text,
+                 const std::string& scriptPath, const std::string& programDirectory,
+                 Report& report) {
     if (load != xmltoztpj::ScriptLoad::kLoaded && load != xmltoztpj::ScriptLoad::kNotWellFormed) {
         report.Fail({}, "not-loaded", LoadFailure(load, scriptPath, 0));
-        return report;
+        return;
     }
     const Markup markup = ScanMarkup(text, ReadAsUtf8(text));
     if (load == xmltoztpj::ScriptLoad::kNotWellFormed) {
@@ -979,22 +1014,23 @@ Report CheckLoaded(xmltoztpj::ScriptLoad load, const TiXmlDocument& document,
                      document.ErrorCol() > 0 ? document.ErrorCol() : 1},
                     "not-well-formed", ParseError(document, markup));
         ReportUnclosed(document, markup, report);
-        return report;
+        return;
     }
     const TiXmlElement* root = document.RootElement();
     if (!root) {
         report.Fail({}, "no-element", "the script holds no element: nothing is converted");
-        return report;
+        return;
     }
-    CheckWrittenValues(document, markup, report);
+    Report written;
+    CheckWrittenValues(document, markup, written);
+    report.Interleave(written.Diagnostics());
     ScriptChecker(report, programDirectory, PlacesOf(scriptPath, programDirectory))
         .CheckRoot(*root);
-    return report;
 }
 
-}  // namespace
-
-Report CheckScript(const std::string& scriptPath, const std::string& programDirectory) {
+// CheckScript, its findings given to report.
+void CheckScriptInto(const std::string& scriptPath, const std::string& programDirectory,
+                     Report& report) {
     TiXmlDocument document(scriptPath.c_str());
     document.SetTabSize(1);  // columns count characters, as editors do
     const xmltoztpj::ScriptLoad load = xmltoztpj::LoadScriptFile(document, scriptPath.c_str());
@@ -1003,16 +1039,32 @@ Report CheckScript(const std::string& scriptPath, const std::string& programDire
         throw std::runtime_error(scriptPath + ": " + LoadFailure(load, scriptPath, errno));
     const bool parsed =
         load == xmltoztpj::ScriptLoad::kLoaded || load == xmltoztpj::ScriptLoad::kNotWellFormed;
-    return CheckLoaded(load, document, parsed ? ScriptText(scriptPath) : std::string(), scriptPath,
-                       programDirectory);
+    CheckLoaded(load, document, parsed ? ScriptText(scriptPath) : std::string(), scriptPath,
+                programDirectory, report);
+}
+
+// CheckScriptText, its findings given to report.
+void CheckTextInto(const std::string& text, const std::string& scriptPath,
+                   const std::string& programDirectory, Report& report) {
+    TiXmlDocument document(scriptPath.c_str());
+    document.SetTabSize(1);
+    const xmltoztpj::ScriptLoad load = xmltoztpj::LoadScriptText(document, text);
+    CheckLoaded(load, document, text, scriptPath, programDirectory, report);
+}
+
+}  // namespace
+
+Report CheckScript(const std::string& scriptPath, const std::string& programDirectory) {
+    Report report;
+    CheckScriptInto(scriptPath, programDirectory, report);
+    return report;
 }
 
 Report CheckScriptText(const std::string& text, const std::string& scriptPath,
                        const std::string& programDirectory) {
-    TiXmlDocument document(scriptPath.c_str());
-    document.SetTabSize(1);
-    const xmltoztpj::ScriptLoad load = xmltoztpj::LoadScriptText(document, text);
-    return CheckLoaded(load, document, text, scriptPath, programDirectory);
+    Report report;
+    CheckTextInto(text, scriptPath, programDirectory, report);
+    return report;
 }
 
 std::string ProgramDirectory() {
@@ -1034,9 +1086,9 @@ namespace {
 
 // Finds this program's directory the way the conversion does, has check
 // check the script below it, and gives the findings to findings for the
-// script named name.
+// script named name as the check settles them.
 Tally RunCheck(const std::string& name, FindingsWriter& findings,
-               const std::function<Report(const std::string& programDirectory)>& check) {
+               const std::function<void(const std::string& programDirectory, Report&)>& check) {
     const std::string programDirectory = ProgramDirectory();
     if (programDirectory.empty())
         return findings.Write(
@@ -1045,21 +1097,25 @@ Tally RunCheck(const std::string& name, FindingsWriter& findings,
                     "no-program-directory",
                     "this program's directory cannot be found, or its path is too long: "
                     "no script can be converted here"}});
-    return findings.Write(name, check(programDirectory).Diagnostics());
+    findings.Begin(name);
+    Report report(findings);
+    check(programDirectory, report);
+    report.Close();
+    return findings.End();
 }
 
 }  // namespace
 
 Tally RunScriptCheck(const std::string& scriptPath, FindingsWriter& findings) {
-    return RunCheck(scriptPath, findings, [&](const std::string& programDirectory) {
-        return CheckScript(scriptPath, programDirectory);
+    return RunCheck(scriptPath, findings, [&](const std::string& programDirectory, Report& report) {
+        CheckScriptInto(scriptPath, programDirectory, report);
     });
 }
 
 Tally RunScriptTextCheck(const std::string& text, const std::string& name,
                          FindingsWriter& findings) {
-    return RunCheck(name, findings, [&](const std::string& programDirectory) {
-        return CheckScriptText(text, name, programDirectory);
+    return RunCheck(name, findings, [&](const std::string& programDirectory, Report& report) {
+        CheckTextInto(text, name, programDirectory, report);
     });
 }
 

@@ -15,6 +15,7 @@ namespace {
 using script_check::Diagnostic;
 using script_check::Form;
 using script_check::Listing;
+using script_check::Position;
 using script_check::Severity;
 
 const std::vector<Diagnostic> kFindings = {
@@ -109,6 +110,68 @@ TEST(CheckReportTest, JsonReplacesBytesThatAreNotUtf8) {
     const nlohmann::json finding = nlohmann::json::parse(out.str());
     EXPECT_EQ(finding["file"], "s\xEF\xBF\xBD.xml");
     EXPECT_EQ(finding["message"], "R\xEF\xBF\xBD.png");
+}
+
+// A report that writes its findings as the check settles them writes what
+// a report that keeps them gives in order: by position, those at one
+// position in the order reported, the interleaved ones first; and nothing
+// after the position last settled.
+TEST(CheckReportTest, AReportThatWritesItsFindingsWritesThemInOrderAsTheyAreSettled) {
+    struct Step {
+        Position at;
+        const char* message;         // a finding reported, or none for a settle
+        const char* writtenSoFar{};  // after a settle: the messages written
+    };
+    const std::vector<Diagnostic> interleaved = {
+        {{2, 1}, Severity::kWarning, "unquoted-value", "a"},
+        {{5, 1}, Severity::kWarning, "unquoted-value", "b"},
+    };
+    const struct {
+        const char* what;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"out of order between settles",
+         {{{1, 1}, "c"},
+          {{3, 1}, nullptr, "c a "},
+          {{4, 1}, "d"},
+          {{3, 1}, "e"},
+          {{3, 1}, "f"},
+          {{5, 1}, nullptr, "c a e f d b "},
+          {{5, 1}, "g"},
+          {{7, 1}, "h"}}},
+        {"nothing settled", {{{9, 9}, "c"}, {{1, 1}, "d"}, {{5, 1}, "e"}}},
+        {"settled before all", {{{1, 1}, nullptr, ""}, {{2, 1}, "c"}, {{2, 1}, nullptr, "a c "}}},
+    };
+    const auto messages = [](const std::string& text) {
+        std::istringstream lines(text);
+        std::string all;
+        for (std::string line; std::getline(lines, line);)
+            all += line.substr(line.rfind(' ') + 1) + " ";
+        return all;
+    };
+    for (const auto& c : cases) {
+        script_check::Report kept;
+        std::ostringstream out;
+        script_check::FindingsWriter writer({0, Form::kText}, out);
+        writer.Begin("s.xml");
+        script_check::Report writing(writer);
+        kept.Interleave(interleaved);
+        writing.Interleave(interleaved);
+        for (const Step& step : c.steps) {
+            if (!step.message) {
+                writing.Settle(step.at);
+                EXPECT_EQ(messages(out.str()), step.writtenSoFar) << c.what;
+                continue;
+            }
+            kept.Warn(step.at, "timecode", step.message);
+            writing.Warn(step.at, "timecode", step.message);
+        }
+        writing.Close();
+        writer.End();
+        std::ostringstream expected;
+        script_check::WriteDiagnostics("s.xml", kept.Diagnostics(), {0, Form::kText}, expected);
+        EXPECT_EQ(out.str(), expected.str()) << c.what;
+    }
 }
 
 }  // namespace
