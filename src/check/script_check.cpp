@@ -999,33 +999,52 @@ std::string LoadProblem(const std::string& scriptPath) {
 
 namespace {
 
-// The findings for a script that loaded as load says into document, text
-// being the script's text as written, given to report.
-void CheckLoaded(xmltoztpj::ScriptLoad load, const TiXmlDocument& document, const std::string& text,
-                 const std::string& scriptPath, const std::string& programDirectory,
-                 Report& report) {
+// Whether a value in text may be read otherwise than it is written: text
+// holds an "&", or an "=" that no quote follows. Where none may, the markup
+// need not be scanned for such values.
+bool MayReadValuesOtherwise(std::string_view text) {
+    if (text.find('&') != std::string_view::npos) return true;
+    for (std::size_t at = text.find('='); at != std::string_view::npos; at = text.find('=', at)) {
+        at = text.find_first_not_of(" \t\n\r", at + 1);
+        if (at == std::string_view::npos || (text[at] != '"' && text[at] != '\'')) return true;
+    }
+    return false;
+}
+
+// The findings of a script that loaded as load says into document that the
+// rules do not make, text being the script's text as written, given to
+// report; whether the rules are to be checked.
+bool CheckLoaded(xmltoztpj::ScriptLoad load, const TiXmlDocument& document, const std::string& text,
+                 const std::string& scriptPath, Report& report) {
     if (load != xmltoztpj::ScriptLoad::kLoaded && load != xmltoztpj::ScriptLoad::kNotWellFormed) {
         report.Fail({}, "not-loaded", LoadFailure(load, scriptPath, 0));
-        return;
+        return false;
     }
-    const Markup markup = ScanMarkup(text, ReadAsUtf8(text));
     if (load == xmltoztpj::ScriptLoad::kNotWellFormed) {
+        const Markup markup = ScanMarkup(text, ReadAsUtf8(text));
         report.Fail({document.ErrorRow() > 0 ? document.ErrorRow() : 1,
                      document.ErrorCol() > 0 ? document.ErrorCol() : 1},
                     "not-well-formed", ParseError(document, markup));
         ReportUnclosed(document, markup, report);
-        return;
+        return false;
     }
-    const TiXmlElement* root = document.RootElement();
-    if (!root) {
+    if (!document.RootElement()) {
         report.Fail({}, "no-element", "the script holds no element: nothing is converted");
-        return;
+        return false;
     }
-    Report written;
-    CheckWrittenValues(document, markup, written);
-    report.Interleave(written.Diagnostics());
+    if (MayReadValuesOtherwise(text)) {
+        Report written;
+        CheckWrittenValues(document, ScanMarkup(text, ReadAsUtf8(text)), written);
+        report.Interleave(written.Diagnostics());
+    }
+    return true;
+}
+
+// The rules' findings for a script that loaded into document.
+void CheckRules(const TiXmlDocument& document, const std::string& scriptPath,
+                const std::string& programDirectory, Report& report) {
     ScriptChecker(report, programDirectory, PlacesOf(scriptPath, programDirectory))
-        .CheckRoot(*root);
+        .CheckRoot(*document.RootElement());
 }
 
 // CheckScript, its findings given to report.
@@ -1039,8 +1058,10 @@ void CheckScriptInto(const std::string& scriptPath, const std::string& programDi
         throw std::runtime_error(scriptPath + ": " + LoadFailure(load, scriptPath, errno));
     const bool parsed =
         load == xmltoztpj::ScriptLoad::kLoaded || load == xmltoztpj::ScriptLoad::kNotWellFormed;
-    CheckLoaded(load, document, parsed ? ScriptText(scriptPath) : std::string(), scriptPath,
-                programDirectory, report);
+    // The text is let go before the rules are checked.
+    if (CheckLoaded(load, document, parsed ? ScriptText(scriptPath) : std::string(), scriptPath,
+                    report))
+        CheckRules(document, scriptPath, programDirectory, report);
 }
 
 // CheckScriptText, its findings given to report.
@@ -1049,7 +1070,8 @@ void CheckTextInto(const std::string& text, const std::string& scriptPath,
     TiXmlDocument document(scriptPath.c_str());
     document.SetTabSize(1);
     const xmltoztpj::ScriptLoad load = xmltoztpj::LoadScriptText(document, text);
-    CheckLoaded(load, document, text, scriptPath, programDirectory, report);
+    if (CheckLoaded(load, document, text, scriptPath, report))
+        CheckRules(document, scriptPath, programDirectory, report);
 }
 
 }  // namespace
