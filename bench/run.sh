@@ -4,7 +4,8 @@
 # scenes next to the conversion of the same scripts, then the runs into a
 # directory (batch_bench.sh), a small script against its I/O
 # (small_bench), the host's CPU set and directory
-# (host_bench.sh), then reader_bench.
+# (host_bench.sh), the command's steadiness over a series of runs
+# (steady_bench.sh), then reader_bench.
 # Arguments go to the conversion benchmark, e.g. --sizes 1000,10000 --repeats 3.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,6 +21,8 @@ build-bench/bench/conversion_bench "$@"
 build-bench/bin/small_bench "" "${SMALL_ROUNDS:-201}"
 # The command held to one and two processors, the library from host directories of 10 to 200 characters.
 bash bench/host_bench.sh build-bench "${HOST_ROUNDS:-7}"
+# The command's time over a series of runs alternating with the walk, at 100,000 and 1,000,000 scenes.
+bash bench/steady_bench.sh build-bench "${STEADY_ROUNDS:-15}"
 # Runs into a directory against a shell loop, and -j N against -j 1 (BATCH_ROUNDS: e.g. 9).
 bash bench/batch_bench.sh build-bench/bin/xmltoztpj "${BATCH_ROUNDS:-5}"
 # The language server: a change to its diagnostics, and a completion.

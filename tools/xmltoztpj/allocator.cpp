@@ -7,8 +7,12 @@
 
 #ifdef __GLIBC__
 #  include <malloc.h>
+#  include <sys/mman.h>
+#  include <sys/prctl.h>
 #  include <sys/resource.h>
 #  include <unistd.h>
+
+#  include <thread>
 #endif
 
 namespace allocator {
@@ -17,7 +21,74 @@ namespace {
 
 constexpr std::string_view kLargePagesTunable = "glibc.malloc.hugetlb";
 
+// A stretch of the run whose faults LargePagesSlow weighs: less system time
+// than this is no sign either way.
+constexpr std::chrono::microseconds kTellingSystemTime{2000};
+
 #if defined(__GLIBC__) && defined(__linux__) && !defined(XMLTOZTPJ_ADDRESS_SANITIZER)
+constexpr std::size_t kLargePage = 2 << 20;
+
+// Set in the environment of the program started again, which takes it out.
+constexpr char kStartedAgain[] = "XMLTOZTPJ_STARTED_IN_LARGE_PAGES";
+
+// The pages a conversion would get first, tried before starting again.
+constexpr std::size_t kTriedPages = 8;
+
+// Whether fresh 2 MiB pages are slow to get now: up to kTriedPages of them
+// mapped one by one, the first that takes longer than kSlowLargePage says
+// so. The pages tried go back to the kernel's free lists, from which the
+// program started again takes its first ones.
+bool FreshLargePagesSlow() {
+    const std::size_t length = (kTriedPages + 1) * kLargePage;
+    void* const mapped =
+        mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) return false;
+    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+    auto* const pages = reinterpret_cast<char*>((start + kLargePage - 1) & ~(kLargePage - 1));
+    bool slow = false;
+    if (madvise(pages, kTriedPages * kLargePage, MADV_HUGEPAGE) == 0)
+        for (std::size_t page = 0; page < kTriedPages && !slow; ++page) {
+            const auto before = std::chrono::steady_clock::now();
+            *static_cast<volatile char*>(pages + page * kLargePage) = 1;
+            slow = std::chrono::steady_clock::now() - before > kSlowLargePage;
+        }
+    munmap(mapped, length);
+    return slow;
+}
+
+std::chrono::microseconds SystemTime(const rusage& usage) {
+    return std::chrono::seconds(usage.ru_stime.tv_sec) +
+           std::chrono::microseconds(usage.ru_stime.tv_usec);
+}
+
+// How often the run's faults are weighed.
+constexpr std::chrono::milliseconds kWatchEvery{5};
+
+// Weighs the run's faults every kWatchEvery on a thread of its own, and
+// turns 2 MiB pages off for the rest of the run (its later faults take
+// 4 KiB pages, which the kernel takes from memory the host still backs)
+// once they are slow. A run whose thread cannot start goes on unwatched.
+void WatchLargePages() {
+    try {
+        std::thread([] {
+            rusage before{};
+            if (getrusage(RUSAGE_SELF, &before) != 0) return;
+            for (;;) {
+                std::this_thread::sleep_for(kWatchEvery);
+                rusage now{};
+                if (getrusage(RUSAGE_SELF, &now) != 0) return;
+                if (LargePagesSlow(
+                        {SystemTime(now) - SystemTime(before), now.ru_minflt - before.ru_minflt})) {
+                    prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0);
+                    return;
+                }
+                before = now;
+            }
+        }).detach();
+    } catch (const std::system_error&) {
+    }
+}
+
 // Whether the process's address space or data size has a limit.
 bool MemoryLimited() {
     for (const int resource : {RLIMIT_AS, RLIMIT_DATA}) {
@@ -29,6 +100,11 @@ bool MemoryLimited() {
 #endif
 
 }  // namespace
+
+bool LargePagesSlow(const FaultTime& stretch) {
+    return stretch.faults >= 2 && stretch.systemTime >= kTellingSystemTime &&
+           stretch.systemTime >= kSlowLargePage / 2 * stretch.faults;
+}
 
 std::optional<std::string> TunablesForLargePages(const Start& start) {
     // Only in the "madvise" mode does the kernel give 2 MiB pages to the
@@ -52,6 +128,11 @@ std::optional<std::string> TunablesForLargePages(const Start& start) {
 // with it, before it has done anything else.
 void StartAgainWithLargePages(char** argv, const std::string& scriptPath) {
 #if defined(__GLIBC__) && defined(__linux__) && !defined(XMLTOZTPJ_ADDRESS_SANITIZER)
+    if (std::getenv(kStartedAgain)) {
+        unsetenv(kStartedAgain);
+        WatchLargePages();
+        return;
+    }
     std::error_code error;
     const std::uintmax_t bytes = std::filesystem::file_size(scriptPath, error);
     if (error) return;  // no regular file: the conversion says so
@@ -60,11 +141,12 @@ void StartAgainWithLargePages(char** argv, const std::string& scriptPath) {
     const char* const given = std::getenv("GLIBC_TUNABLES");
     const std::optional<std::string> tunables =
         TunablesForLargePages({given, std::getenv("LD_PRELOAD"), mode, bytes, MemoryLimited()});
-    if (!tunables) return;
+    if (!tunables || FreshLargePagesSlow()) return;
     const std::optional<std::string> previous =
         given ? std::optional<std::string>(given) : std::nullopt;
     if (setenv("GLIBC_TUNABLES", tunables->c_str(), 1) != 0) return;
-    execv("/proc/self/exe", argv);
+    if (setenv(kStartedAgain, "1", 1) == 0) execv("/proc/self/exe", argv);
+    unsetenv(kStartedAgain);
     if (previous)
         setenv("GLIBC_TUNABLES", previous->c_str(), 1);
     else
