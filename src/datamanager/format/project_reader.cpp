@@ -108,46 +108,51 @@ bool IsPlain(char byte) {
     return byte != '"' && byte != '\\' && static_cast<unsigned char>(byte) >= 0x20;
 }
 
-// Decodes a string's text from the start of text while it is plain bytes
-// and two-byte escapes, into the buffer: up to the closing quote, a control
-// byte, a \u escape, the end of the text or the buffer's last 8 bytes.
-class SimpleTextDecoder {
-public:
-    // How many bytes of text were decoded; the decoded bytes are data().
-    std::size_t Decode(const char* text, std::size_t count) {
-        std::size_t at = 0;
-        size_ = 0;
-        while (size_ <= kCapacity - sizeof(uint64_t)) {
-            // Plain bytes 8 at a time, the last few byte by byte.
-            if (count - at >= sizeof(uint64_t)) {
-                const uint64_t word = WordAt(text + at);
-                std::memcpy(buffer_ + size_, &word, sizeof word);
-                const uint64_t marked = EscapeMask(word);
-                const std::size_t plain = marked == 0 ? sizeof word : FirstMarked(marked);
-                at += plain;
-                size_ += plain;
-                if (marked == 0) continue;
-            } else if (at < count && IsPlain(text[at])) {
-                buffer_[size_++] = text[at++];
-                continue;
-            }
-            // What comes now is not a plain byte: a two-byte escape is decoded here.
-            if (at + 1 >= count || text[at] != '\\') break;
-            const char decoded = EscapedByte(text[at + 1]);
-            if (decoded == 0) break;
-            buffer_[size_++] = decoded;
-            at += 2;
-        }
-        return at;
-    }
-    const char* data() const { return buffer_; }
-    std::size_t size() const { return size_; }
-
-private:
-    static constexpr std::size_t kCapacity = 256;
-    char buffer_[kCapacity];
-    std::size_t size_ = 0;
+// What DecodeSimpleText took of a string's text and what it gave.
+struct DecodedText {
+    std::size_t taken;  // bytes of the text
+    std::size_t size;   // decoded bytes
 };
+
+// Decodes a string's text from the start of text while it is plain bytes
+// and two-byte escapes, into out, which has room for count bytes: up to the
+// closing quote, a control byte, a \u escape or the end of the text.
+DecodedText DecodeSimpleText(const char* text, std::size_t count, char* out) {
+    std::size_t at = 0;
+    std::size_t size = 0;
+    for (;;) {
+        // Plain bytes 8 at a time, the last few byte by byte.
+        if (count - at >= sizeof(uint64_t)) {
+            const uint64_t word = WordAt(text + at);
+            std::memcpy(out + size, &word, sizeof word);  // size <= at: within out
+            const uint64_t marked = EscapeMask(word);
+            const std::size_t plain = marked == 0 ? sizeof word : FirstMarked(marked);
+            at += plain;
+            size += plain;
+            if (marked == 0) continue;
+        } else if (at < count && IsPlain(text[at])) {
+            out[size++] = text[at++];
+            continue;
+        }
+        // What comes now is not a plain byte: a two-byte escape is decoded here.
+        if (at + 1 >= count || text[at] != '\\') break;
+        const char decoded = EscapedByte(text[at + 1]);
+        if (decoded == 0) break;
+        out[size++] = decoded;
+        at += 2;
+    }
+    return {at, size};
+}
+
+// Strict JSON; numbers come as their text, so that integers and doubles are
+// told apart and messages show them as written. The project is read
+// without the parser's check of UTF-8 (the reader checks its strings), the
+// text is identified with it.
+constexpr unsigned kProjectParseFlags =
+    rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
+constexpr unsigned kIdentifyParseFlags = kProjectParseFlags | rapidjson::kParseValidateEncodingFlag;
+
+class ProjectHandler;
 
 }  // namespace
 
@@ -155,11 +160,14 @@ private:
 
 // RapidJSON takes a file's text through the stream a byte at a time. Two
 // things make most of a project's text and are taken faster in the
-// stream's own buffer: the blanks of its indentation, and the plain bytes
-// of strings with their two-byte escapes (a path's backslashes), decoded to
-// the parser's stack at once up to the closing quote, a control byte, a \u
-// escape or the end of the piece. RapidJSON's own loop takes whatever comes
-// then, as it takes every string of a text that it checks for UTF-8.
+// stream's own buffer: the blanks of its indentation, and strings of plain
+// bytes and two-byte escapes (a path's backslashes). A project's string
+// that ends in the piece in the buffer is decoded there at once and handed
+// to the reader; any other string (one that goes on into the next piece,
+// or holds a control byte or a \u escape) goes through RapidJSON's own
+// loop, which again takes the plain bytes and two-byte escapes at once up
+// to the end of the piece, so its errors and their offsets are RapidJSON's.
+// A text checked for UTF-8 has every string taken by RapidJSON's loop.
 namespace rapidjson {
 
 template <>
@@ -171,13 +179,15 @@ template <>
 template <>
 inline void ztdatamanager::Reader::ScanCopyUnescapedString(
     ztdatamanager::FileInputStream& in, ztdatamanager::Reader::StackStream<char>& out) {
+    constexpr std::size_t kBuffer = 256;  // decoded at most in one go
+    char buffer[kBuffer];
     std::size_t count;
     const char* const ahead = in.Ahead(count);
-    ztdatamanager::SimpleTextDecoder decoder;
-    const std::size_t taken = decoder.Decode(ahead, count);
-    if (taken == 0) return;
-    std::memcpy(out.Push(static_cast<SizeType>(decoder.size())), decoder.data(), decoder.size());
-    in.Skip(taken);
+    const ztdatamanager::DecodedText text =
+        ztdatamanager::DecodeSimpleText(ahead, std::min(count, kBuffer), buffer);
+    if (text.taken == 0) return;
+    std::memcpy(out.Push(static_cast<SizeType>(text.size)), buffer, text.size);
+    in.Skip(text.taken);
 }
 
 }  // namespace rapidjson
@@ -185,14 +195,6 @@ inline void ztdatamanager::Reader::ScanCopyUnescapedString(
 namespace ztdatamanager {
 
 namespace {
-
-// Strict JSON; numbers come as their text, so that integers and doubles are
-// told apart and messages show them as written. The project is read
-// without the parser's check of UTF-8 (the reader checks its strings), the
-// text is identified with it.
-constexpr unsigned kProjectParseFlags =
-    rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
-constexpr unsigned kIdentifyParseFlags = kProjectParseFlags | rapidjson::kParseValidateEncodingFlag;
 
 // How a value shows in a message: containers by kind, scalars as written
 // (strings as the printer would write them), cut after kShown characters.
@@ -238,16 +240,21 @@ struct MemberList {
     const Member* members;
     std::size_t count;
 
-    // The place of name among the members, or count when it is none of them;
-    // the length and first byte tell most names apart before their bytes.
-    std::size_t IndexOf(std::string_view name) const {
+    // The place of name among the members, or count when it is none of them.
+    // The member at likely is tried first: members mostly come in the
+    // writer's order. The length and first byte tell most names apart
+    // before their bytes.
+    std::size_t IndexOf(std::string_view name, std::size_t likely) const {
+        if (likely < count && Is(likely, name)) return likely;
         std::size_t member = 0;
-        while (member < count) {
-            const std::string_view known = members[member].name;
-            if (known.size() == name.size() && known[0] == name[0] && known == name) break;
-            ++member;
-        }
+        while (member < count && !Is(member, name)) ++member;
         return member;
+    }
+
+private:
+    bool Is(std::size_t member, std::string_view name) const {
+        const std::string_view known = members[member].name;
+        return known.size() == name.size() && known[0] == name[0] && known == name;
     }
 };
 
@@ -361,16 +368,16 @@ using Target =
 
 // An object or array being read, and where it stands in its parent.
 struct Frame {
-    bool isArray;
-    Shape shape;             // of an object
-    Expect items;            // of an array: what each item must be
-    std::string_view key;    // its member name in its parent object, or empty
-    std::size_t index;       // its place in its parent array
-    uint32_t seen = 0;       // of an object: a bit for each member read
-    std::size_t member = 0;  // of an object: the member whose value comes next
-    std::size_t count = 0;   // of an array: the items so far
-    Target target = {};      // what the values are read into
-    MemberList members{};    // of an object: MembersOf(shape)
+    bool isArray = false;
+    Shape shape = Shape::kRoot;     // of an object
+    Expect items = Expect::kScene;  // of an array: what each item must be
+    std::string_view key;           // its member name in its parent object, or empty
+    std::size_t index = 0;          // its place in its parent array
+    uint32_t seen = 0;              // of an object: a bit for each member read
+    std::size_t member = 0;         // of an object: the member whose value comes next
+    std::size_t count = 0;          // of an array: the items so far
+    Target target = {};             // what the values are read into
+    MemberList members{};           // of an object: MembersOf(shape)
 };
 
 // The place of the member that comes now in the object of a frame whose
@@ -417,16 +424,11 @@ public:
     const Frame& operator[](std::size_t depth) const { return frames_[depth]; }
 
     void Open(Shape shape, Target target) {
-        Frame frame{false, shape, Expect::kScene, {}, 0};
-        frame.target = target;
+        Frame& frame = Push(false, target);
+        frame.shape = shape;
         frame.members = MembersOf(shape);
-        Push(frame);
     }
-    void OpenArray(Expect items, Target target) {
-        Frame frame{true, Shape::kRoot, items, {}, 0};
-        frame.target = target;
-        Push(frame);
-    }
+    void OpenArray(Expect items, Target target) { Push(true, target).items = items; }
     void Close() { frames_.pop_back(); }
 
     // What the value that comes now must be; in an array, it is counted.
@@ -463,16 +465,19 @@ public:
     }
 
 private:
-    // Records where a new frame stands in the one it is in, and enters it.
-    void Push(Frame& frame) {
-        if (!frames_.empty()) {
-            const Frame& parent = frames_.back();
+    // Enters a new frame, with where it stands in the one it is in.
+    Frame& Push(bool isArray, Target target) {
+        Frame& frame = frames_.emplace_back();
+        frame.isArray = isArray;
+        frame.target = target;
+        if (frames_.size() > 1) {
+            const Frame& parent = frames_[frames_.size() - 2];
             if (parent.isArray)
                 frame.index = parent.count - 1;
             else
                 frame.key = parent.members.members[parent.member].name;
         }
-        frames_.push_back(frame);
+        return frame;
     }
 
     std::vector<Frame> frames_;
@@ -597,7 +602,7 @@ public:
     bool Key(const char* text, rapidjson::SizeType length, bool) {
         Frame& frame = frames_.back();
         const std::string_view name(text, length);
-        const std::size_t member = frame.members.IndexOf(name);
+        const std::size_t member = frame.members.IndexOf(name, frame.seen ? frame.member + 1 : 0);
         if (member == frame.members.count ||
             (frame.shape == Shape::kScene && !SceneAllows(scene_.kind, member)))
             Fail(frames_.Where(frames_.size()), "unknown member " + QuotedText(name));
@@ -760,6 +765,44 @@ private:
     SceneDraft scene_;  // the scene being read
     SlotDraft slot_;    // the slot being read
 };
+
+}  // namespace
+
+}  // namespace ztdatamanager
+
+namespace rapidjson {
+
+template <>
+template <>
+inline void ztdatamanager::Reader::ParseString<ztdatamanager::kProjectParseFlags>(
+    ztdatamanager::FileInputStream& in, ztdatamanager::ProjectHandler& handler, bool isKey) {
+    in.Take();  // the opening quote
+    std::size_t count;
+    const char* const ahead = in.Ahead(count);
+    char* const decoded = stack_.template Push<char>(count);
+    const ztdatamanager::DecodedText text = ztdatamanager::DecodeSimpleText(ahead, count, decoded);
+    stack_.template Pop<char>(count);
+    bool success;
+    if (text.taken < count && ahead[text.taken] == '"') {
+        in.Skip(text.taken + 1);
+        const auto size = static_cast<SizeType>(text.size);
+        success = isKey ? handler.Key(decoded, size, true) : handler.String(decoded, size, true);
+    } else {  // as RapidJSON parses a string
+        StackStream<char> stackStream(stack_);
+        ParseStringToStream<ztdatamanager::kProjectParseFlags, UTF8<>, UTF8<>>(in, stackStream);
+        RAPIDJSON_PARSE_ERROR_EARLY_RETURN_VOID;
+        const SizeType length = static_cast<SizeType>(stackStream.Length()) - 1;
+        const char* const str = stackStream.Pop();
+        success = isKey ? handler.Key(str, length, true) : handler.String(str, length, true);
+    }
+    if (RAPIDJSON_UNLIKELY(!success)) RAPIDJSON_PARSE_ERROR(kParseErrorTermination, in.Tell());
+}
+
+}  // namespace rapidjson
+
+namespace ztdatamanager {
+
+namespace {
 
 // What the root of a text says it is: its "format" and "version" members,
 // wherever they stand among the others.
