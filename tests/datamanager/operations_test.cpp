@@ -482,6 +482,32 @@ TEST_F(DataManagerTest, UnplacedClipsGoWhenTheLastProjectCloses) {
     EXPECT_EQ(Project{}, Saved(third));
 }
 
+// The clips' memory goes back when the last project closes: the clips of
+// the projects after it keep their paths, short, long and longer than any
+// block the memory shares, as before.
+TEST_F(DataManagerTest, ClipsMadeAfterTheLastProjectClosedKeepTheirPaths) {
+    const std::string paths[] = {"a.avi", std::string(60, 'v') + ".avi",
+                                 std::string(100000, 'w') + ".avi"};
+    for (int round = 0; round < 3; ++round) {
+        const ProjectHandle project = SS_CreateNewProject();
+        ASSERT_NE(0u, project);
+        Project expected;
+        for (const std::string& path : paths) {
+            const ClipHandle clip = SS_VideoClip_New(path.c_str(), 1.0, 2.0, 0, 0);
+            const auto index = static_cast<int32_t>(expected.scenes.size());
+            ASSERT_EQ(0, SS_MainVideoTrack_InsertScene(project, index, clip));
+            const TrackIndex track = SS_MusicTrack_GetTrackIndex(project);
+            const ClipHandle music = SS_AudioClip_New(path.c_str(), kNone, 3.0, track);
+            ASSERT_EQ(0, SS_Track_InsertClipItem(project, track, index, music, index));
+            expected.scenes.push_back(VideoScene{Media(path, 1.0, 2.0)});
+            expected.musicTrack.push_back({Media(path, kNone, 3.0), static_cast<double>(index)});
+        }
+        EXPECT_NE(0u, SS_VideoClip_New("never placed.avi", kNone, kNone, 0, 0));
+        EXPECT_EQ(expected, Saved(project));
+        ASSERT_EQ(0, SS_CloseProject(project));
+    }
+}
+
 TEST_F(DataManagerTest, ClosingAProjectDropsItsClips) {
     const ProjectHandle closing = SS_CreateNewProject();
     const ProjectHandle staying = Open();

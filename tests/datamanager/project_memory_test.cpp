@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <memory_resource>
+#include <string>
 #include <vector>
 
 #include "datamanager/model/project_memory.h"
@@ -90,6 +91,46 @@ TEST(ProjectMemoryTest, OutgrownLargeBuffersGoBackAtOnce) {
     EXPECT_LE(upstream.mostHeld, buffer + buffer / 2 + 2 * ProjectMemory::kChunkBytes);
     EXPECT_LE(upstream.held, buffer + 2 * ProjectMemory::kChunkBytes);
     for (std::uint64_t i = 0; i < values.size(); i += 4099) EXPECT_EQ(values[i], i);
+}
+
+// A memory that takes small blocks back hands each one out again for a
+// block of its size, rounded up to whole steps of 16 bytes: blocks made and
+// given back over and over take no more memory than one of them. Released,
+// it starts afresh. A project's memory keeps what is given back.
+TEST(ProjectMemoryTest, SmallBlocksTakenBackAreHandedOutAgainForTheirSize) {
+    CountingResource upstream;
+    ProjectMemory memory(&upstream, ProjectMemory::SmallBlocks::kAreTakenBack);
+    const struct {
+        std::size_t givenBack;
+        std::size_t asked;
+        bool same;
+    } cases[] = {{1, 1, true},      {1, 16, true},          {17, 32, true},  {33, 48, true},
+                 {48, 40, true},    {40, 64, false},        {64, 48, false}, {512, 500, true},
+                 {513, 513, false}, {200000, 200000, false}};
+    for (const auto& c : cases) {
+        void* const block = memory.allocate(c.givenBack, 8);
+        memory.deallocate(block, c.givenBack, 8);
+        void* const next = memory.allocate(c.asked, 8);
+        EXPECT_EQ(c.same, block == next) << c.givenBack << " then " << c.asked;
+        if (c.asked <= ProjectMemory::kLargestTakenBack) {
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(next) % 16, 0u) << c.asked;
+        }
+        memory.deallocate(next, c.asked, 8);
+    }
+    const std::size_t held = upstream.held;
+    for (int round = 0; round < 100000; ++round)
+        memory.deallocate(memory.allocate(48 + round % 3, 8), 48 + round % 3, 8);
+    EXPECT_EQ(held, upstream.held);
+    memory.Release();
+    EXPECT_EQ(0u, upstream.held);
+    std::pmr::vector<std::pmr::string> strings(&memory);
+    for (int i = 0; i < 1000; ++i) strings.emplace_back(std::string(40, 'a' + i % 26));
+    EXPECT_EQ(std::string(40, 'a' + 999 % 26), std::string(strings.back()));
+
+    ProjectMemory scenes(&upstream);
+    void* const kept = scenes.allocate(48, 8);
+    scenes.deallocate(kept, 48, 8);
+    EXPECT_NE(kept, scenes.allocate(48, 8));
 }
 
 // Blocks of their own given back in any order: first, last, between.

@@ -10,8 +10,6 @@
 
 namespace ztdatamanager {
 
-namespace {
-
 void PrintTime(JsonPrinter& printer, double time) {
     if (std::isfinite(time))
         printer.Double(time);
@@ -38,17 +36,7 @@ void PrintRect(JsonPrinter& printer, const std::optional<Rect>& rect) {
     printer.EndObject();
 }
 
-// The members of a media clip, in an object that is open.
-void PrintMediaClipMembers(JsonPrinter& printer, const MediaClip& clip) {
-    printer.Key(keys::kPath);
-    PrintPath(printer, clip.path);
-    printer.Key(keys::kStartInFile);
-    PrintTime(printer, clip.startInFile);
-    printer.Key(keys::kEndInFile);
-    PrintTime(printer, clip.endInFile);
-    printer.Key(keys::kRect);
-    PrintRect(printer, clip.rect);
-}
+namespace {
 
 void PrintBackground(JsonPrinter& printer, const Background& background) {
     printer.BeginObject();
@@ -127,27 +115,6 @@ void PrintPath(JsonPrinter& printer, std::string_view path) {
     printer.Key(keys::kBytes);
     printer.String(ToHex(path));
     printer.EndObject();
-}
-
-void PrintVideoScene(JsonPrinter& printer, const MediaClip& clip) {
-    printer.BeginObject();
-    printer.Key(keys::kKind);
-    printer.String(keys::kVideoKind);
-    printer.Key(keys::kClip);
-    printer.BeginObject();
-    PrintMediaClipMembers(printer, clip);
-    printer.EndObject();
-    printer.EndObject();
-    CountVideoScene();
-}
-
-void PrintTrackClip(JsonPrinter& printer, const MediaClip& clip, double startInTrack) {
-    printer.BeginObject();
-    PrintMediaClipMembers(printer, clip);
-    printer.Key(keys::kStartInTrack);
-    PrintTime(printer, startInTrack);
-    printer.EndObject();
-    CountTrackClip();
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,8 +20,45 @@
 namespace ztdatamanager {
 
 void PrintPath(JsonPrinter& printer, std::string_view path);
-void PrintVideoScene(JsonPrinter& printer, const MediaClip& clip);
-void PrintTrackClip(JsonPrinter& printer, const MediaClip& clip, double startInTrack);
+void PrintTime(JsonPrinter& printer, double time);
+void PrintRect(JsonPrinter& printer, const std::optional<Rect>& rect);
+
+// The members of a media clip, in an object that is open: of anything with
+// path, startInFile, endInFile and rect as MediaClip has them.
+template <typename Clip>
+void PrintMediaClipMembers(JsonPrinter& printer, const Clip& clip) {
+    printer.Key(keys::kPath);
+    PrintPath(printer, clip.path);
+    printer.Key(keys::kStartInFile);
+    PrintTime(printer, clip.startInFile);
+    printer.Key(keys::kEndInFile);
+    PrintTime(printer, clip.endInFile);
+    printer.Key(keys::kRect);
+    PrintRect(printer, clip.rect);
+}
+
+template <typename Clip>
+void PrintVideoScene(JsonPrinter& printer, const Clip& clip) {
+    printer.BeginObject();
+    printer.Key(keys::kKind);
+    printer.String(keys::kVideoKind);
+    printer.Key(keys::kClip);
+    printer.BeginObject();
+    PrintMediaClipMembers(printer, clip);
+    printer.EndObject();
+    printer.EndObject();
+    CountVideoScene();
+}
+
+template <typename Clip>
+void PrintTrackClip(JsonPrinter& printer, const Clip& clip, double startInTrack) {
+    printer.BeginObject();
+    PrintMediaClipMembers(printer, clip);
+    printer.Key(keys::kStartInTrack);
+    PrintTime(printer, startInTrack);
+    printer.EndObject();
+    CountTrackClip();
+}
 
 // A template clip: anything with templatePath, settingsPath and slots, a
 // map from slot index to the slot's images in order.

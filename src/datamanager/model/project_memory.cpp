@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <new>
 
 namespace ztdatamanager {
@@ -17,6 +18,10 @@ char* AlignedUp(char* place, std::size_t alignment) {
 
 }  // namespace
 
+std::size_t ProjectMemory::StepsOf(std::size_t bytes) {
+    return (std::max<std::size_t>(bytes, 1) + kStep - 1) / kStep * kStep;
+}
+
 void ProjectMemory::Release() noexcept {
     while (chunks_) {
         Chunk* const chunk = chunks_;
@@ -30,11 +35,20 @@ void ProjectMemory::Release() noexcept {
         upstream_->deallocate(start, block->bytes, std::max(block->alignment, alignof(Large)));
     }
     next_ = end_ = nullptr;
+    std::fill(std::begin(takenBack_), std::end(takenBack_), nullptr);
 }
 
 void* ProjectMemory::do_allocate(std::size_t bytes, std::size_t alignment) {
     if (bytes > kLargestShared || alignment > kChunkAlignment)
         return AllocateLarge(bytes, alignment);
+    if (takesBack_ && bytes <= kLargestTakenBack) {
+        bytes = StepsOf(bytes);
+        alignment = kStep;
+        if (Free* const block = TakenBack(bytes)) {
+            TakenBack(bytes) = block->next;
+            return block;
+        }
+    }
     if (next_) {
         char* const place = AlignedUp(next_, alignment);
         if (place <= end_ && static_cast<std::size_t>(end_ - place) >= bytes) {
@@ -70,7 +84,13 @@ void* ProjectMemory::AllocateLarge(std::size_t bytes, std::size_t alignment) {
 }
 
 void ProjectMemory::do_deallocate(void* memory, std::size_t bytes, std::size_t alignment) {
-    if (bytes <= kLargestShared && alignment <= kChunkAlignment) return;  // goes with its chunk
+    if (bytes <= kLargestShared && alignment <= kChunkAlignment) {
+        if (takesBack_ && bytes <= kLargestTakenBack) {
+            Free*& list = TakenBack(StepsOf(bytes));
+            list = new (memory) Free{list};
+        }
+        return;  // otherwise it goes with its chunk
+    }
     Large* const block = static_cast<Large*>(memory) - 1;
     (block->next ? block->next->previous : large_) = block->previous;
     if (block->previous) block->previous->next = block->next;

@@ -4,6 +4,9 @@
 // exact size, and freed as soon as it is given back (a vector's buffer that
 // it outgrew), so that how much memory a project holds depends on what its
 // scenes hold, not on where a geometric series of buffers happens to end.
+// A memory made to take back small blocks (the clips', which outlive the
+// projects they are placed in) hands each one given back out again for a
+// block of its size.
 #ifndef ZTDATAMANAGER_MODEL_PROJECT_MEMORY_H
 #define ZTDATAMANAGER_MODEL_PROJECT_MEMORY_H
 
@@ -18,9 +21,15 @@ public:
     // Blocks larger than this get memory of their own.
     static constexpr std::size_t kLargestShared = kChunkBytes / 8;
 
+    // Blocks of up to this size are taken back by a memory that takes them back.
+    static constexpr std::size_t kLargestTakenBack = 512;
+
+    enum class SmallBlocks { kGoWithTheMemory, kAreTakenBack };
+
     // Takes its memory from upstream, new_delete_resource() unless told.
-    explicit ProjectMemory(std::pmr::memory_resource* upstream = std::pmr::new_delete_resource())
-        : upstream_(upstream) {}
+    explicit ProjectMemory(std::pmr::memory_resource* upstream = std::pmr::new_delete_resource(),
+                           SmallBlocks small = SmallBlocks::kGoWithTheMemory)
+        : upstream_(upstream), takesBack_(small == SmallBlocks::kAreTakenBack) {}
     ProjectMemory(const ProjectMemory&) = delete;
     ProjectMemory& operator=(const ProjectMemory&) = delete;
     ~ProjectMemory() override { Release(); }
@@ -32,6 +41,12 @@ private:
     struct Chunk {
         Chunk* previous;
     };
+    // A small block given back, until it is handed out again.
+    struct Free {
+        Free* next;
+    };
+    // Small blocks taken back are handed out in steps of this size.
+    static constexpr std::size_t kStep = alignof(std::max_align_t);
     // Heads a block of its own, directly before the memory handed out.
     struct Large {
         Large* previous;
@@ -50,7 +65,15 @@ private:
     // The room before the memory of a large block that its head takes.
     static std::size_t HeadRoom(std::size_t alignment);
 
+    // The size in whole steps that a small block taken back is handed out at.
+    static std::size_t StepsOf(std::size_t bytes);
+    // The list of the blocks of bytes given back, bytes a step or a whole
+    // number of steps.
+    Free*& TakenBack(std::size_t bytes) { return takenBack_[bytes / kStep - 1]; }
+
     std::pmr::memory_resource* const upstream_;
+    const bool takesBack_;
+    Free* takenBack_[kLargestTakenBack / kStep] = {};
     Chunk* chunks_ = nullptr;
     char* next_ = nullptr;  // the free part of the newest chunk
     char* end_ = nullptr;

@@ -5,6 +5,7 @@
 #include <limits>
 #include <new>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "datamanager/format/project_writer.h"
@@ -85,7 +86,7 @@ bool Registry::CloseProject(ProjectHandle project) {
     ProjectState* state = FindProject(project);
     if (!state) return false;
     if (projects_.size() == 1) {
-        clips_.clear();  // the last project's clips, and those never placed
+        ForgetClips();  // the last project's clips, and those never placed
     } else {
         for (const auto& track : state->tracks)
             for (const Placement& placement : track) clips_.erase(placement.clip);
@@ -203,28 +204,39 @@ bool Registry::InsertImages(ProjectHandle project, int32_t sceneIndex, int32_t c
     return true;
 }
 
-ClipHandle Registry::AddClip(ClipRecord record) {
+ClipHandle Registry::AddClip(ClipKind kind, const char* path, double startInFile, double endInFile,
+                             TrackIndex madeFor) {
     if (projects_.empty()) return 0;  // nothing could ever hold the clip
     const ClipHandle handle = NextHandle();
-    if (handle != 0) clips_.emplace(handle, std::move(record));
+    if (handle != 0)
+        clips_.emplace(std::piecewise_construct, std::forward_as_tuple(handle),
+                       std::forward_as_tuple(kind, path, startInFile, endInFile, madeFor));
     return handle;
+}
+
+void Registry::ForgetClips() noexcept {
+    {
+        decltype(clips_) none(&clipMemory_);
+        clips_.swap(none);
+    }  // the clips and the table's buckets given back: nothing is left in the memory
+    clipMemory_.Release();
 }
 
 ClipHandle Registry::NewVideoClip(const char* path, double startInFile, double endInFile) {
     if (!path) return 0;
-    return AddClip({ClipKind::kVideo, {path, startInFile, endInFile, {}}, kNoTrack});
+    return AddClip(ClipKind::kVideo, path, startInFile, endInFile, kNoTrack);
 }
 
 ClipHandle Registry::NewAudioClip(const char* path, double startInFile, double endInFile,
                                   TrackIndex track) {
     if (!path) return 0;
-    return AddClip({ClipKind::kAudio, {path, startInFile, endInFile, {}}, track});
+    return AddClip(ClipKind::kAudio, path, startInFile, endInFile, track);
 }
 
 bool Registry::SetClipRect(ClipHandle clip, const ClipRect* rect) {
     ClipRecord* record = FindClip(clip);
     if (!record || record->kind != ClipKind::kVideo || !rect) return false;
-    record->media.rect = Rect{rect->left, rect->top, rect->right, rect->bottom};
+    record->rect = Rect{rect->left, rect->top, rect->right, rect->bottom};
     return true;
 }
 
@@ -254,13 +266,13 @@ ProjectParts Registry::PartsOf(const ProjectState& state) {
             if (scene.photo)
                 PrintPhotoScene(printer, scene.photo->templates.InOrder());
             else
-                PrintVideoScene(printer, scene.clip->media);
+                PrintVideoScene(printer, *scene.clip);
         }
     };
     const auto track = [](const std::vector<Placement>& placements) {
         return [&placements](JsonPrinter& printer) {
             for (const Placement& placement : placements)
-                PrintTrackClip(printer, placement.record->media, placement.startInTrack);
+                PrintTrackClip(printer, *placement.record, placement.startInTrack);
         };
     };
     ProjectParts parts{state.background, scenes, {}};

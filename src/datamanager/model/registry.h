@@ -22,6 +22,7 @@
 #include <memory>
 #include <memory_resource>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -67,11 +68,27 @@ public:
 private:
     enum class ClipKind { kVideo, kAudio };
 
+    using Memory = std::pmr::polymorphic_allocator<std::byte>;
+
+    // A clip's stretch of its media file (as MediaClip), with its path in
+    // the clips' memory.
     struct ClipRecord {
+        using allocator_type = Memory;
+        ClipRecord(ClipKind clipKind, const char* file, double start, double end, TrackIndex track,
+                   const Memory& memory)
+            : kind(clipKind),
+              path(file, memory),
+              startInFile(start),
+              endInFile(end),
+              madeFor(track) {}
+
         ClipKind kind;
-        MediaClip media;
-        TrackIndex madeFor;       // audio clips: the track given at creation
-        ProjectHandle owner = 0;  // the project it is placed in; 0 while unplaced
+        std::pmr::string path;
+        double startInFile;
+        double endInFile;
+        std::optional<Rect> rect;  // video clips only, when one was given
+        TrackIndex madeFor;        // audio clips: the track given at creation
+        ProjectHandle owner = 0;   // the project it is placed in; 0 while unplaced
     };
 
     struct Placement {
@@ -79,8 +96,6 @@ private:
         const ClipRecord* record;  // the clip's (elements of a node-based map keep their address)
         double startInTrack;
     };
-
-    using Memory = std::pmr::polymorphic_allocator<std::byte>;
 
     // A template clip as TemplateClip, in its project's memory.
     struct TemplateRecord {
@@ -141,7 +156,10 @@ private:
     const ProjectState* FindProject(ProjectHandle project) const;
     static PhotoSceneState* FindPhotoScene(ProjectState& state, SceneHandle scene);
     ClipRecord* FindClip(ClipHandle clip);
-    ClipHandle AddClip(ClipRecord record);
+    ClipHandle AddClip(ClipKind kind, const char* path, double startInFile, double endInFile,
+                       TrackIndex madeFor);
+    // Forgets every clip, and gives back the clips' memory.
+    void ForgetClips() noexcept;
     TemplateRecord* FindTemplateClip(ProjectHandle project, int32_t sceneIndex, int32_t clipIndex);
     // The project's parts for the writer, read from the state as it writes.
     static ProjectParts PartsOf(const ProjectState& state);
@@ -152,7 +170,16 @@ private:
         ProjectHandle project = 0;
         ProjectState* state = nullptr;
     } lastFound_;
-    std::unordered_map<ClipHandle, ClipRecord> clips_;
+    // The clips, which no project's memory can hold: they are made before
+    // they are placed. Their records and paths come from a memory of their
+    // own, where the blocks of the clips of a closed project are taken again
+    // by the clips made after it, and which goes back as a whole when the
+    // last project closes. In the host's heap, blocks of the clips' sizes
+    // would be made anew as the script's freed tree gives back blocks of
+    // other sizes, and how many depended on the length of every path.
+    ProjectMemory clipMemory_{std::pmr::new_delete_resource(),
+                              ProjectMemory::SmallBlocks::kAreTakenBack};
+    std::pmr::unordered_map<ClipHandle, ClipRecord> clips_{&clipMemory_};
 };
 
 // The process's one registry, and the lock that every operation holds while it uses it.
