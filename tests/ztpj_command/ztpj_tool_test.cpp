@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <random>
 
 #include <nlohmann/json.hpp>
 
@@ -130,6 +133,42 @@ TEST_F(ZtpjToolTest, ShowPrintsEveryByteOfEveryPathWhereverItStands) {
                                  "Effect track: no clips\nIllustration track: no clips\n" +
                                  "Music track: no clips\nText track: no clips\n";
     EXPECT_TRUE(expected == shown.out);
+}
+
+// Times show in the shortest form that reads back as the same double, as
+// std::to_chars spells it: sixteenths and whole numbers, which most
+// projects hold, about the places where fixed and scientific notation meet
+// and where the spelling stops being built from the integer, and others.
+TEST_F(ZtpjToolTest, ShowSpellsEveryTimeAsItsShortestForm) {
+    std::vector<double> times = {0.0,          -0.0,         0.5,      -7.75,     0.0625,
+                                 12.25,        99999.0,      100000.0, 100001.0,  120000.0,
+                                 1000000.0,    1200000.0,    1e15,     1e16,      0.1,
+                                 1.0 / 3,      1e-7,         -2.5e-5,  123456.78, 1073741823.9375,
+                                 1073741824.0, 1073741824.5, 1e21};
+    std::mt19937_64 random(26);
+    for (int i = 0; i < 2000; ++i) {
+        const double sixteenths = static_cast<double>(random() % (uint64_t{1} << 36));
+        times.push_back((i % 2 ? -sixteenths : sixteenths) / 16);
+        times.push_back(static_cast<double>(random() % 2000000) * 10);
+    }
+    Project project;
+    std::string expected;
+    for (std::size_t i = 0; i + 1 < times.size(); i += 2) {
+        project.effectTrack.push_back({{"fx.avi", times[i], times[i + 1], std::nullopt}, times[i]});
+        char start[32], end[32];
+        const auto spelt = [](double time, char(&text)[32]) {
+            return std::string(text, std::to_chars(text, text + sizeof text, time).ptr);
+        };
+        expected += "  Clip " + std::to_string(project.effectTrack.size()) + ": \"fx.avi\", file " +
+                    spelt(times[i], start) + " to " + spelt(times[i + 1], end) + ", track at " +
+                    spelt(times[i], start) + "\n";
+    }
+    const CommandResult shown = Run({"show", Write(project)});
+    EXPECT_EQ(0, shown.status);
+    const std::size_t clips = shown.out.find("Effect track: ");
+    ASSERT_NE(std::string::npos, clips);
+    const std::size_t first = shown.out.find('\n', clips) + 1;
+    EXPECT_EQ(expected, shown.out.substr(first, shown.out.find("Illustration track:") - first));
 }
 
 TEST_F(ZtpjToolTest, ShowPrintsAColourBackgroundAndAnEmptyProject) {

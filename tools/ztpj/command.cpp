@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -17,7 +18,37 @@
 
 namespace ztpj {
 
-namespace {}  // namespace
+namespace {
+
+// Spells a time that is a whole number of sixteenths below 2^30 (12.25,
+// 7.5, most times a project holds) from its integer, as std::to_chars would:
+// the whole part and up to four digits after the point, the exact value and
+// the shortest digits that read back as it (a decimal with fewer digits lies
+// 0.0001 or more from it, beyond half the gap between doubles there). Fixed
+// notation is the shorter there but for whole numbers of 100000 and more
+// with zeros at their end (1e+05), which are left to std::to_chars. The end
+// of the spelling in text, or nullptr.
+char* SpellSixteenths(double time, char* text) {
+    constexpr double kLimit = 1 << 30;
+    const double magnitude = std::fabs(time);
+    const double sixteenths = magnitude * 16;  // exact: a power of two
+    if (!(magnitude < kLimit) || sixteenths != std::floor(sixteenths)) return nullptr;
+    const auto count = static_cast<uint64_t>(sixteenths);
+    const uint64_t whole = count >> 4;
+    const auto fraction = static_cast<unsigned>(count & 15) * 625;  // ten-thousandths
+    if (fraction == 0 && whole >= 100000 && whole % 10 == 0) return nullptr;
+    if (std::signbit(time)) *text++ = '-';
+    text = std::to_chars(text, text + 10, whole).ptr;
+    if (fraction == 0) return text;
+    *text++ = '.';
+    for (unsigned place = 1000, rest = fraction; rest != 0; place /= 10) {
+        *text++ = static_cast<char>('0' + rest / place);
+        rest %= place;
+    }
+    return text;
+}
+
+}  // namespace
 
 void AddProjects(CLI::App& command, Arguments& projects, const char* description, bool several) {
     command.add_option(kProjectsName, projects, description)->option_text(several ? "..." : "");
@@ -132,8 +163,9 @@ std::string FileName(const std::string& path) {
 
 std::string TimeText(double time) {
     char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, time);
-    return std::string(text, result.ptr);
+    char* end = SpellSixteenths(time, text);
+    if (!end) end = std::to_chars(text, text + sizeof text, time).ptr;
+    return std::string(text, end);
 }
 
 std::string CountText(std::size_t count, const char* noun) {

@@ -3,7 +3,9 @@
 // JSON.
 #include <CLI/CLI.hpp>
 
+#include <charconv>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -40,8 +42,8 @@ public:
         text_.append(text);
         return *this;
     }
-    TreeText& operator<<(std::size_t number) { return *this << std::to_string(number); }
-    TreeText& operator<<(int number) { return *this << std::to_string(number); }
+    TreeText& operator<<(std::size_t number) { return Number(number); }
+    TreeText& operator<<(int number) { return Number(number); }
     TreeText& Path(const std::string& path) {
         AppendQuoted(text_, path);
         return *this;
@@ -58,6 +60,13 @@ public:
 
 private:
     static constexpr std::size_t kPieceSize = 1 << 16;
+
+    template <typename Integer>
+    TreeText& Number(Integer number) {
+        char digits[24];
+        return *this << std::string_view(
+                   digits, std::to_chars(digits, std::end(digits), number).ptr - digits);
+    }
 
     void Write() {
         out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
