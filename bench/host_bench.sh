@@ -60,7 +60,7 @@ done
 
 # 2. Host directories of 10 to 200 characters, each with a copy of the
 # benchmark, its templates and the same script (its paths relative).
-for length in 10 50 100 200; do
+for length in 10 14 50 100 200; do
   dir=$work
   while ((${#dir} < length - 1)); do
     left=$((length - ${#dir} - 1))

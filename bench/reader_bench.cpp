@@ -14,6 +14,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -93,6 +94,23 @@ struct Least {
     }
 };
 
+// The place of ztpj show among the measurements, and its goal.
+constexpr std::size_t kShow = 2;
+constexpr double kShowTimeGoal = 0.40;
+
+double MedianOf(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// A figure's least and median over the rounds, and what it is held to.
+void PrintRatios(const char* what, const std::vector<double>& ratios, const char* goal, bool met) {
+    std::printf("  %-12s min %6.3f  median %6.3f  (%s%s)\n", what,
+                *std::min_element(ratios.begin(), ratios.end()), MedianOf(ratios), goal,
+                met ? "" : ": not met");
+}
+
 int Drive(const std::vector<int>& sizes, int repeats) {
     const fs::path self = fs::canonical("/proc/self/exe");
     const fs::path data = self.parent_path() / "bench-data";
@@ -100,6 +118,8 @@ int Drive(const std::vector<int>& sizes, int repeats) {
     // The script's relative paths are anchored at the converting command's directory.
     bench::WriteTemplateSettings(fs::path(XMLTOZTPJ_COMMAND).parent_path().string());
     std::printf("Fastest of %d runs, each in a process of its own.\n", repeats);
+    // Of each round of the last size, the show's time and peak over TinyXML's of the same round.
+    std::vector<double> showTimes, showPeaks;
     for (const int scenes : sizes) {
         const std::string name = "reader-" + std::to_string(scenes);
         const std::string script = (data / (name + ".xml")).string();
@@ -127,14 +147,21 @@ int Drive(const std::vector<int>& sizes, int repeats) {
              "wall_seconds"},
         };
         std::vector<Least> least(measurements.size());
-        for (int repeat = 0; repeat < repeats; ++repeat)
+        showTimes.clear();
+        showPeaks.clear();
+        for (int repeat = 0; repeat < repeats; ++repeat) {
+            std::vector<Results> round;
             for (std::size_t i = 0; i < measurements.size(); ++i) {
                 const Results results =
                     Run(measurements[i].arguments, measurements[i].outputToNull);
                 if (results.empty())
                     throw std::runtime_error(std::string(measurements[i].name) + " failed");
                 least[i].Add(results);
+                round.push_back(results);
             }
+            showTimes.push_back(round[kShow].at("wall_seconds") / round[0].at("seconds"));
+            showPeaks.push_back(round[kShow].at("peak_kb") / round[0].at("peak_kb"));
+        }
         const double referenceTime = least[0]["seconds"];
         const double referencePeak = least[0]["peak_kb"];
         std::printf("\n%d scenes: script %.1f MB, project %.1f MB\n", scenes,
@@ -151,6 +178,9 @@ int Drive(const std::vector<int>& sizes, int repeats) {
         }
     }
     std::printf("\ntime/T and peak/T: of TinyXML's load, walk and free of the same script.\n");
+    std::printf("Reading a project, ztpj show / TinyXML run right before it (of the last size):\n");
+    PrintRatios("time", showTimes, "goal <= 0.40", MedianOf(showTimes) <= kShowTimeGoal);
+    PrintRatios("peak memory", showPeaks, "0.38 before", true);
     return 0;
 }
 
