@@ -25,35 +25,55 @@ void WriteTrace(const char* text, std::size_t size) {
     if (traceWriting && std::fwrite(text, 1, size, stdout) != size) traceWriting = false;
 }
 
-// One lookup's trace text, gathered in a fixed buffer and handed to standard
-// output as one write when it fits (a longer text goes in buffer-sized
-// writes, a piece longer than the buffer on its own). Everything appended is
-// handed to stdout by the time the TraceLine goes out of scope, so the trace
-// keeps its place among whatever else writes to stdout between lookups.
+// Trace text gathered before it is handed to standard output in one write.
+struct TraceBuffer {
+    char* bytes;
+    std::size_t capacity;
+    std::size_t used;
+
+    void HandOn() {
+        if (used != 0) WriteTrace(bytes, used);
+        used = 0;
+    }
+};
+
+// The block a run's lookups gather their trace in while a TraceBlocks
+// lives; runs are serialised by the exported function's lock.
+char runBlock[kTraceBlockCapacity];
+TraceBuffer runTrace{runBlock, sizeof runBlock, 0};
+bool gatheringRun = false;
+
+// One lookup's trace text, appended to the run's block, or gathered in a
+// buffer of its own outside a run and handed to standard output when the
+// TraceLine goes out of scope. A text that does not fit what is left goes
+// after what was gathered is handed on, a piece longer than the buffer in a
+// write of its own.
 class TraceLine {
 public:
-    TraceLine() = default;
+    TraceLine() : buffer_(gatheringRun ? runTrace : own_) {}
     TraceLine(const TraceLine&) = delete;
     TraceLine& operator=(const TraceLine&) = delete;
-    ~TraceLine() { Flush(); }
+    ~TraceLine() {
+        if (!gatheringRun) buffer_.HandOn();
+    }
 
     void Append(std::string_view text) {
-        if (text.size() > sizeof buffer_ - used_) {
-            Flush();
-            if (text.size() > sizeof buffer_) {
+        if (text.size() > buffer_.capacity - buffer_.used) {
+            buffer_.HandOn();
+            if (text.size() > buffer_.capacity) {
                 WriteTrace(text.data(), text.size());
                 return;
             }
         }
-        std::memcpy(buffer_ + used_, text.data(), text.size());
-        used_ += text.size();
+        std::memcpy(buffer_.bytes + buffer_.used, text.data(), text.size());
+        buffer_.used += text.size();
     }
 
     // "<indent><name>: value=[<value>]", checked for room once when it fits.
     void AppendEntry(std::string_view indent, std::string_view name, std::string_view value) {
         constexpr std::string_view kOpen = ": value=[";
         const std::size_t size = indent.size() + name.size() + kOpen.size() + value.size() + 1;
-        if (size > sizeof buffer_ - used_) {
+        if (size > buffer_.capacity - buffer_.used) {
             Append(indent);
             Append(name);
             Append(kOpen);
@@ -61,13 +81,13 @@ public:
             Append("]");
             return;
         }
-        char* out = buffer_ + used_;
+        char* out = buffer_.bytes + buffer_.used;
         out = Put(out, indent);
         out = Put(out, name);
         out = Put(out, kOpen);
         out = Put(out, value);
         *out = ']';
-        used_ += size;
+        buffer_.used += size;
     }
 
 private:
@@ -76,18 +96,23 @@ private:
         return out + text.size();
     }
 
-    void Flush() {
-        if (used_ != 0) WriteTrace(buffer_, used_);
-        used_ = 0;
-    }
-
-    char buffer_[kTraceBufferCapacity];
-    std::size_t used_ = 0;
+    char ownBytes_[kTraceBufferCapacity];
+    TraceBuffer own_{ownBytes_, sizeof ownBytes_, 0};
+    TraceBuffer& buffer_;
 };
 
 }  // namespace
 
 void StartTrace() { traceWriting = traceWanted; }
+
+TraceBlocks::TraceBlocks() { gatheringRun = true; }
+
+TraceBlocks::~TraceBlocks() {
+    FlushTrace();
+    gatheringRun = false;
+}
+
+void FlushTrace() { runTrace.HandOn(); }
 
 void TraceRuns(bool trace) { traceWanted = trace; }
 

@@ -12,15 +12,37 @@ class TiXmlElement;
 
 namespace xmltoztpj {
 
-// The size of the buffer a lookup's trace line is gathered in: a line that
-// fits goes to standard output in one write.
+// The size of the buffer a lookup's trace line is gathered in outside a
+// run: a line that fits goes to standard output in one write.
 constexpr std::size_t kTraceBufferCapacity = 1024;
+
+// The size of the blocks a run's trace is handed to standard output in.
+constexpr std::size_t kTraceBlockCapacity = 64 * 1024;
 
 // Lets the attribute trace write again. The trace stops at its first write
 // to standard output that fails (a closed pipe, a full disk) and writes
 // nothing more until this is called, as each run does when it starts: a
 // stream that has gone away costs one failed write, not one per lookup.
 void StartTrace();
+
+// While one lives, lookups gather their trace in blocks of
+// kTraceBlockCapacity bytes, each handed to standard output in one write
+// when it is full and when the TraceBlocks goes out of scope; outside one,
+// each lookup's trace goes to standard output before the lookup returns.
+// Either way the trace's bytes and their order are the same. A conversion
+// run holds one: its lookups are made on its thread, and the exported
+// function's lock lets one run at a time.
+class TraceBlocks {
+public:
+    TraceBlocks();
+    ~TraceBlocks();
+    TraceBlocks(const TraceBlocks&) = delete;
+    TraceBlocks& operator=(const TraceBlocks&) = delete;
+};
+
+// Hands the trace gathered so far to standard output: a run calls it before
+// it writes anything else there, so that its output keeps its order.
+void FlushTrace();
 
 // Whether the runs that start from now on write the attribute trace; they
 // do unless a host that has the converter compiled in and keeps the trace

@@ -32,6 +32,7 @@ int RunConversion(const char* scriptPath, const char* projectPath) {
     lastRun = RunOutcome{RunStop::kOutOfMemory, {}};
     ForgetPreviousRun();
     StartTrace();  // standard output may have been mended since the last run
+    const TraceBlocks traceBlocks;
     if (!GetModuleDirectory(ModuleDirectory)) {
         lastRun.stop = RunStop::kNoProgramDirectory;
         return kRunFailed;

@@ -4,6 +4,7 @@
 #include <tinyxml.h>
 
 #include "common/element_names.h"
+#include "driver/attributes.h"
 #include "driver/converted_nodes.h"
 #include "tracks/tracks.h"
 
@@ -44,6 +45,7 @@ bool ConvertScript(ProjectHandle project, const char* scriptPath, LoadOutcome& l
     load = LoadScript(document, scriptPath);
     const TiXmlElement* root = load.load == ScriptLoad::kLoaded ? document.RootElement() : nullptr;
     if (!root) {
+        FlushTrace();
         std::printf("Failed to load file\"%s\"\n", scriptPath);
         return false;
     }
