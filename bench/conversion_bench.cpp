@@ -274,10 +274,12 @@ struct Series {
 };
 
 const char* const kMeasurements[] = {
-    "tinyxml",           "tinyxml-untracked",      "pugixml",           "convert-file",
-    "convert-none",      "convert-devnull",        "convert-bigbuf",    "convert-shipped",
-    "tinyxml-1cpu",      "convert-file-1cpu",      "convert-none-1cpu", "command",
-    "convert-truncated", "convert-truncated-1cpu", "command-truncated"};
+    "tinyxml",           "tinyxml-untracked",    "pugixml",
+    "convert-file",      "convert-none",         "convert-devnull",
+    "convert-bigbuf",    "convert-shipped",      "tinyxml-1cpu",
+    "convert-file-1cpu", "convert-devnull-1cpu", "convert-none-1cpu",
+    "command",           "convert-truncated",    "convert-truncated-1cpu",
+    "command-truncated"};
 
 // The measurements of a script that does not parse, and must fail.
 bool OfTruncatedScript(const std::string& kind) {
@@ -418,6 +420,9 @@ void PrintReport(const std::vector<SizeResult>& sizes) {
         {Figure("TinyXML: load, walk, free, ms", "tinyxml-1cpu", "seconds", kMs),
          Figure("conversion: trace to a file, save, ms", "convert-file-1cpu", "seconds", kMs),
          Ratio("conversion / TinyXML", "convert-file-1cpu", "tinyxml-1cpu", "seconds"),
+         Figure("conversion: trace to /dev/null, save, ms", "convert-devnull-1cpu", "seconds", kMs),
+         Ratio("conversion, trace to /dev/null / TinyXML", "convert-devnull-1cpu", "tinyxml-1cpu",
+               "seconds"),
          Figure("processor time: TinyXML, ms", "tinyxml-1cpu", "processor_seconds", kMs),
          Figure("processor time: conversion, ms", "convert-file-1cpu", "processor_seconds", kMs),
          Ratio("processor time: conversion / TinyXML", "convert-file-1cpu", "tinyxml-1cpu",
@@ -431,6 +436,7 @@ void PrintReport(const std::vector<SizeResult>& sizes) {
                 kMs),
          Figure("  close, ms", "convert-file-1cpu", "close_seconds", kMs),
          Figure("  rest, ms", "convert-file-1cpu", "rest_seconds", kMs),
+         Figure("  rest, trace to /dev/null, ms", "convert-devnull-1cpu", "rest_seconds", kMs),
          Figure("  rest without the trace output, ms", "convert-none-1cpu", "rest_seconds", kMs),
          Figure("peak memory: conversion, MB", "convert-file-1cpu", "peak_kb", kMb),
          Figure("  when its save begins, MB", "convert-file-1cpu", "peak_before_save_kb", kMb),
@@ -464,6 +470,32 @@ void PrintGoal(const char* label, double value, double goal) {
                 value <= goal ? "met" : "not met");
 }
 
+// The ratio of kind's time to base's in each repeat: the two ran one right
+// after the other, so a slow spell of the machine falls on both.
+std::vector<double> RatiosByRepeat(const SizeResult& size, const char* kind, const char* base) {
+    std::vector<double> ratios;
+    const auto runs = size.series.find(kind);
+    const auto baseRuns = size.series.find(base);
+    if (runs == size.series.end() || baseRuns == size.series.end()) return ratios;
+    const std::size_t repeats = std::min(runs->second.runs.size(), baseRuns->second.runs.size());
+    for (std::size_t i = 0; i < repeats; ++i)
+        ratios.push_back(runs->second.runs[i].at("seconds") /
+                         baseRuns->second.runs[i].at("seconds"));
+    return ratios;
+}
+
+// The least and the median of the repeats' ratios, beside the goal, which
+// the median is to meet.
+void PrintRatiosGoal(const char* label, std::vector<double> ratios, double goal) {
+    if (ratios.empty()) return;
+    std::sort(ratios.begin(), ratios.end());
+    const std::size_t middle = ratios.size() / 2;
+    const double median =
+        ratios.size() % 2 ? ratios[middle] : (ratios[middle - 1] + ratios[middle]) / 2;
+    std::printf("  %-44s min %6.3f  median %6.3f  (goal <= %.2f: %s)\n", label, ratios.front(),
+                median, goal, median <= goal ? "met" : "not met");
+}
+
 void PrintGoals(const std::vector<SizeResult>& sizes) {
     const SizeResult* large = Find(sizes, 100000);
     const SizeResult* medium = Find(sizes, 10000);
@@ -474,8 +506,10 @@ void PrintGoals(const std::vector<SizeResult>& sizes) {
               l("convert-file", "seconds") / l("tinyxml", "seconds"), 1.3);
     PrintGoal("conversion peak / TinyXML peak",
               l("convert-file", "peak_kb") / l("tinyxml", "peak_kb"), 2.0);
-    PrintGoal("one processor: conversion / TinyXML time",
-              l("convert-file-1cpu", "seconds") / l("tinyxml-1cpu", "seconds"), 1.4);
+    PrintRatiosGoal("one processor: conversion / TinyXML time",
+                    RatiosByRepeat(l, "convert-file-1cpu", "tinyxml-1cpu"), 1.3);
+    PrintRatiosGoal("  the same, trace to /dev/null",
+                    RatiosByRepeat(l, "convert-devnull-1cpu", "tinyxml-1cpu"), 1.25);
     PrintGoal("one processor: conversion / TinyXML peak",
               l("convert-file-1cpu", "peak_kb") / l("tinyxml", "peak_kb"), 1.2);
     PrintGoal("command / TinyXML time", l("command", "seconds") / l("tinyxml", "seconds"), 1.0);
