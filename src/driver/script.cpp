@@ -49,7 +49,8 @@ bool ConvertScript(ProjectHandle project, const char* scriptPath, LoadOutcome& l
         std::printf("Failed to load file\"%s\"\n", scriptPath);
         return false;
     }
-    for (const TiXmlNode* child = root->FirstChild(); child; child = NextAfterConverted(child)) {
+    ConvertedChildren children(root);
+    for (const TiXmlNode* child = children.First(); child; child = children.Next(child)) {
         const ElementKind kind = LookupElementKind(child->Value());
         if (kind == kUnknownElement) continue;
         if (const ztdatamanager::TrackKindInfo* track = ClipTrackOf(kind))

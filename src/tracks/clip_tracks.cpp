@@ -43,7 +43,8 @@ bool ConvertClipTrack(ProjectHandle project, const ztdatamanager::TrackKindInfo&
         ztdatamanager::kTrackIndexOperations[static_cast<std::size_t>(kind.kind)](project);
     const int lookupDepth = depth + 1;
     int32_t position = 0;  // clips of this element the track has accepted
-    for (const TiXmlNode* child = node->FirstChild(); child; child = NextAfterConverted(child)) {
+    ConvertedChildren children(node);
+    for (const TiXmlNode* child = children.First(); child; child = children.Next(child)) {
         const TiXmlElement* clip = child->ToElement();
         AttributeReader read(clip, kClipRules, lookupDepth);
         const char* path = read.Path(rules::kClipFileName);

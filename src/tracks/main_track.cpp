@@ -13,7 +13,8 @@ bool ConvertMainTrack(ProjectHandle project, const TiXmlNode* node, int depth) {
     // Scenes are numbered in document order; a scene that inserts nothing
     // still uses up its index.
     int sceneIndex = 0;
-    for (const TiXmlNode* child = node->FirstChild(); child; child = NextAfterConverted(child)) {
+    ConvertedChildren children(node);
+    for (const TiXmlNode* child = children.First(); child; child = children.Next(child)) {
         switch (LookupElementKind(child->Value())) {
             case kPhotoScene: ConvertPhotoScene(project, child, sceneIndex++, depth + 1); break;
             case kVideoScene: ConvertVideoScene(project, child, sceneIndex++, depth + 1); break;

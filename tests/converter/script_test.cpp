@@ -204,10 +204,41 @@ TEST(ConvertedNodesTest, OnlyTheConversionsOwnDocumentIsReleased) {
         ASSERT_FALSE(c.document->Error());
         const TiXmlNode* track = c.document->RootElement()->FirstChild();
         std::vector<std::string> visited;
-        for (const TiXmlNode* n = track->FirstChild(); n; n = xmltoztpj::NextAfterConverted(n))
-            visited.push_back(n->Value());
+        {
+            xmltoztpj::ConvertedChildren children(track);
+            for (const TiXmlNode* n = children.First(); n; n = children.Next(n))
+                visited.push_back(n->Value());
+        }
         EXPECT_EQ(visited, (std::vector<std::string>{"VideoScene", " c ", "PhotoScene"}));
         EXPECT_EQ(track->NoChildren(), c.released);
         EXPECT_EQ(track->NextSibling()->ValueStr(), "MusicTrack");  // the walk's own siblings stay
+    }
+}
+
+// Children are released in whole runs once passed, the one the walk is at
+// and those after it never, and what is left of the last run when the walk
+// ends.
+TEST(ConvertedNodesTest, PassedChildrenAreReleasedInRuns) {
+    constexpr std::size_t kRun = xmltoztpj::kReleasedAtATime;
+    for (const std::size_t count : {std::size_t{1}, kRun - 1, kRun, kRun + 1, 2 * kRun + 3}) {
+        std::string scenes;
+        for (std::size_t i = 0; i < count; ++i)
+            scenes += "<VideoScene FileName=\"" + std::to_string(i) + "\"/>";
+        xmltoztpj::ConvertedScript converted;
+        converted.Parse(("<Slideshow><MainTrack>" + scenes + "</MainTrack></Slideshow>").c_str());
+        ASSERT_FALSE(converted.Error());
+        const TiXmlNode* track = converted.RootElement()->FirstChild();
+        std::size_t at = 0;
+        {
+            xmltoztpj::ConvertedChildren children(track);
+            for (const TiXmlNode* n = children.First(); n; n = children.Next(n), ++at) {
+                EXPECT_EQ(n->ToElement()->Attribute("FileName"), std::to_string(at));
+                std::size_t left = 0;
+                for (const TiXmlNode* c = track->FirstChild(); c; c = c->NextSibling()) ++left;
+                EXPECT_EQ(left, count - at / kRun * kRun) << count << " children, at " << at;
+            }
+        }
+        EXPECT_EQ(at, count);
+        EXPECT_TRUE(track->NoChildren()) << count;
     }
 }
