@@ -11,9 +11,11 @@ namespace {
 
 constexpr std::size_t kChunkAlignment = alignof(std::max_align_t);
 
+// A memory resource's alignments are powers of two: rounding up is a mask,
+// not a division, on every allocation.
 char* AlignedUp(char* place, std::size_t alignment) {
     const auto address = reinterpret_cast<std::uintptr_t>(place);
-    return place + ((alignment - address % alignment) % alignment);
+    return place + ((alignment - (address & (alignment - 1))) & (alignment - 1));
 }
 
 }  // namespace
