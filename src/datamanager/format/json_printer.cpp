@@ -54,6 +54,10 @@ char* AppendByte(char* out, unsigned char byte) {
 // A line's start after an item, then the indent of up to kMaxSpaces.
 constexpr char kLineStart[] = ",\n                                                                ";
 constexpr std::size_t kMaxSpaces = sizeof kLineStart - 3;
+// The bytes copied for a short line start, from either of kLineStart's
+// first two places.
+constexpr std::size_t kShortLineStart = 32;
+static_assert(1 + kShortLineStart <= sizeof kLineStart);
 
 // The digits of value's shortest round-trip form and the place of the
 // decimal point after the digits' start: value = 0.DIGITS x 10^point.
@@ -292,11 +296,20 @@ void JsonPrinter::End(char close) {
     if (size_ >= kPieceSize) PassOn();
 }
 
-// ",\n" after an item (else "\n") and the indent of level.
+// ",\n" after an item (else "\n") and the indent of level. A line start
+// of up to kShortLineStart bytes, as all of a project's are, is copied at
+// that fixed size, which the compiler makes two moves; a copy of the exact
+// length is a string instruction whose start costs more than the copy. What
+// it copies beyond the line start is written over by what follows.
 void JsonPrinter::StartLine(bool afterItem, std::size_t level) {
     const char* start = afterItem ? kLineStart : kLineStart + 1;
     const std::size_t ending = afterItem ? 2 : 1;
     std::size_t spaces = level * kIndent;
+    if (ending + spaces <= kShortLineStart && kCapacity - size_ >= kShortLineStart) {
+        std::memcpy(text_.get() + size_, start, kShortLineStart);
+        size_ += ending + spaces;
+        return;
+    }
     const std::size_t first = std::min(spaces, kMaxSpaces);
     Append(start, ending + first);
     for (spaces -= first; spaces > 0;) {  // deeper than any project goes
