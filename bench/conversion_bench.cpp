@@ -440,7 +440,7 @@ void PrintReport(const std::vector<SizeResult>& sizes) {
          Figure("  rest without the trace output, ms", "convert-none-1cpu", "rest_seconds", kMs),
          Figure("peak memory: conversion, MB", "convert-file-1cpu", "peak_kb", kMb),
          Figure("  when its save begins, MB", "convert-file-1cpu", "peak_before_save_kb", kMb),
-         Ratio("conversion / TinyXML peak", "convert-file-1cpu", "tinyxml", "peak_kb")},
+         Ratio("conversion / TinyXML peak", "convert-file-1cpu", "tinyxml-1cpu", "peak_kb")},
         sizes);
     PrintSection("The xmltoztpj command, end to end (-q, summary included)",
                  {Figure("time, ms", "command", "seconds", kMs),
@@ -511,7 +511,7 @@ void PrintGoals(const std::vector<SizeResult>& sizes) {
     PrintRatiosGoal("  the same, trace to /dev/null",
                     RatiosByRepeat(l, "convert-devnull-1cpu", "tinyxml-1cpu"), 1.25);
     PrintGoal("one processor: conversion / TinyXML peak",
-              l("convert-file-1cpu", "peak_kb") / l("tinyxml", "peak_kb"), 1.2);
+              l("convert-file-1cpu", "peak_kb") / l("tinyxml-1cpu", "peak_kb"), 1.2);
     PrintGoal("command / TinyXML time", l("command", "seconds") / l("tinyxml", "seconds"), 1.0);
     PrintGoal("command / TinyXML peak", l("command", "peak_kb") / l("tinyxml", "peak_kb"), 1.3);
     if (!medium) return;
