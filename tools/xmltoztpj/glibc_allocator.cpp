@@ -1,31 +1,25 @@
+// The command's allocator settings with glibc on Linux, where the C
+// library's allocator takes tunables from the environment at the start of
+// a process. CMake builds this file there, other_allocator.cpp elsewhere
+// and under the sanitizers, whose allocators take none of glibc's settings.
 #include "allocator.h"
+
+#include <malloc.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
-
-#ifdef __GLIBC__
-#  include <malloc.h>
-#  include <sys/mman.h>
-#  include <sys/prctl.h>
-#  include <sys/resource.h>
-#  include <unistd.h>
-
-#  include <thread>
-#endif
+#include <thread>
 
 namespace allocator {
 
 namespace {
 
-constexpr std::string_view kLargePagesTunable = "glibc.malloc.hugetlb";
-
-// A stretch of the run whose faults LargePagesSlow weighs: less system time
-// than this is no sign either way.
-constexpr std::chrono::microseconds kTellingSystemTime{2000};
-
-#if defined(__GLIBC__) && defined(__linux__) && !defined(XMLTOZTPJ_ADDRESS_SANITIZER)
 constexpr std::size_t kLargePage = 2 << 20;
 
 // Set in the environment of the program started again, which takes it out.
@@ -97,28 +91,7 @@ bool MemoryLimited() {
     }
     return false;
 }
-#endif
-
 }  // namespace
-
-bool LargePagesSlow(const FaultTime& stretch) {
-    return stretch.faults >= 2 && stretch.systemTime >= kTellingSystemTime &&
-           stretch.systemTime >= kSlowLargePage / 2 * stretch.faults;
-}
-
-std::optional<std::string> TunablesForLargePages(const Start& start) {
-    // Only in the "madvise" mode does the kernel give 2 MiB pages to the
-    // memory that asks for them and to no other.
-    if (start.scriptBytes < kLargePagesFrom ||
-        start.hugePages.find("[madvise]") == std::string_view::npos)
-        return std::nullopt;
-    if ((start.preload && *start.preload) || start.memoryLimited) return std::nullopt;
-    const std::string_view tunables = start.tunables ? start.tunables : "";
-    if (tunables.find(kLargePagesTunable) != std::string_view::npos) return std::nullopt;
-    std::string wanted(tunables);
-    if (!wanted.empty()) wanted += ':';
-    return wanted.append(kLargePagesTunable).append("=1");
-}
 
 // A big conversion allocates a few hundred MB in millions of small pieces:
 // the script's tree, the project's model. In 4 KiB pages the kernel maps it
@@ -127,7 +100,6 @@ std::optional<std::string> TunablesForLargePages(const Start& start) {
 // with the setting, which no call can make later: the program starts again
 // with it, before it has done anything else.
 void StartAgainWithLargePages(char** argv, const std::string& scriptPath) {
-#if defined(__GLIBC__) && defined(__linux__) && !defined(XMLTOZTPJ_ADDRESS_SANITIZER)
     if (std::getenv(kStartedAgain)) {
         unsetenv(kStartedAgain);
         WatchLargePages();
@@ -151,20 +123,12 @@ void StartAgainWithLargePages(char** argv, const std::string& scriptPath) {
         setenv("GLIBC_TUNABLES", previous->c_str(), 1);
     else
         unsetenv("GLIBC_TUNABLES");
-#else
-    (void)argv;
-    (void)scriptPath;
-#endif
 }
 
-#ifdef __GLIBC__
 // glibc grows each thread's heap a few pages at a time, and each growth
 // makes the other threads wait: a top pad of 64 MiB grows it in one step.
 void PrepareForConversions(unsigned parseThreads) {
     if (parseThreads != 1) mallopt(M_TOP_PAD, 64 << 20);
 }
-#else
-void PrepareForConversions(unsigned /*parseThreads*/) {}
-#endif
 
 }  // namespace allocator
