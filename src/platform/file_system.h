@@ -121,6 +121,16 @@ int OpenUnnamedStagingFile(const std::string& directory);
 bool UnnamedFilesReopen();
 std::string ReopeningPath(int fd);
 
+// A new file of the command's own for reading and writing, readable by its
+// owner alone, named by pattern with the six X before its last suffixLength
+// characters made into a name that was not taken; pattern is then its name.
+// -1 when none can be made.
+int CreateTemporaryFile(std::string& pattern, std::size_t suffixLength);
+
+// Gives the file at path the permission bits of the file at model, or where
+// there is none those a new file gets, where the system has them.
+void GiveModeOf(const std::string& model, const std::string& path);
+
 // Reads and writes a descriptor as bytes, as Windows does not unless told.
 void SetBinaryMode(int fd);
 

@@ -227,6 +227,23 @@ bool UnnamedFilesReopen() { return false; }
 std::string ReopeningPath(int) { return {}; }
 #endif
 
+int CreateTemporaryFile(std::string& pattern, std::size_t suffixLength) {
+    return mkstemps(pattern.data(), static_cast<int>(suffixLength));
+}
+
+void GiveModeOf(const std::string& model, const std::string& path) {
+    struct stat status {};
+    mode_t mode = 0;
+    if (stat(model.c_str(), &status) == 0) {
+        mode = status.st_mode & 07777;
+    } else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    chmod(path.c_str(), mode);
+}
+
 void SetBinaryMode(int) {}
 
 }  // namespace platform

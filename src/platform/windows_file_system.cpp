@@ -7,6 +7,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <random>
+#include <string_view>
 
 namespace platform {
 
@@ -117,6 +120,30 @@ int CreateStagingFile(const std::string& path) {
 int OpenUnnamedStagingFile(const std::string&) { return -1; }
 bool UnnamedFilesReopen() { return false; }
 std::string ReopeningPath(int) { return {}; }
+
+int CreateTemporaryFile(std::string& pattern, std::size_t suffixLength) {
+    constexpr std::string_view kFilled = "XXXXXX";
+    constexpr char kCharacters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    if (pattern.size() < suffixLength + kFilled.size() ||
+        pattern.compare(pattern.size() - suffixLength - kFilled.size(), kFilled.size(), kFilled) !=
+            0) {
+        errno = EINVAL;
+        return -1;
+    }
+    const std::size_t at = pattern.size() - suffixLength - kFilled.size();
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        for (std::size_t i = 0; i < kFilled.size(); ++i)
+            pattern[at + i] = kCharacters[random() % (sizeof kCharacters - 1)];
+        const int fd = CreateStagingFile(pattern);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+// A file's permissions on Windows are its read-only attribute alone, which
+// a file made to replace another does not take.
+void GiveModeOf(const std::string&, const std::string&) {}
 
 void SetBinaryMode(int fd) { _setmode(fd, _O_BINARY); }
 

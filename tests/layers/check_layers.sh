@@ -40,6 +40,7 @@ allowed=(
   'xmltoztpj-lsp:lsp/language_server.h'
   'xmltoztpj-lsp:platform/file_system.h'
   'common:platform/file_system.h'
+  'ztpj:platform/child_process.h'
   'ztpj:platform/file_system.h'
   'ztpj:platform/platform.h'
 )

@@ -2,13 +2,6 @@
 
 #include <Mlt.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -17,6 +10,9 @@
 #include <cstring>
 #include <memory>
 #include <thread>
+
+#include "platform/child_process.h"
+#include "platform/file_system.h"
 
 namespace ztpj {
 
@@ -145,62 +141,37 @@ std::string RenderDocument(const MltDocument& document, const Canvas& canvas,
 enum Request : char { kProbe = 'P', kHoldsMedia = 'M', kRender = 'R' };
 enum Reply : char { kProgress = 'p', kDone = 'd' };
 
-bool WriteAll(int fd, const void* data, std::size_t size) {
-    const char* from = static_cast<const char*>(data);
-    while (size > 0) {
-        // A child that has ended is told by the answer that does not come,
-        // not by SIGPIPE.
-        const ssize_t put = send(fd, from, size, MSG_NOSIGNAL);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
-        from += put;
-        size -= static_cast<std::size_t>(put);
-    }
-    return true;
-}
-
-bool ReadAll(int fd, void* data, std::size_t size) {
-    char* into = static_cast<char*>(data);
-    while (size > 0) {
-        const ssize_t got = read(fd, into, size);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        into += got;
-        size -= static_cast<std::size_t>(got);
-    }
-    return true;
-}
-
+// A child that has ended is told by the answer that does not come.
 template <typename T>
 bool Put(int fd, const T& value) {
-    return WriteAll(fd, &value, sizeof value);
+    return platform::SendAll(fd, &value, sizeof value);
 }
 bool Put(int fd, const std::string& text) {
-    return Put(fd, static_cast<uint64_t>(text.size())) && WriteAll(fd, text.data(), text.size());
+    return Put(fd, static_cast<uint64_t>(text.size())) &&
+           platform::SendAll(fd, text.data(), text.size());
 }
 
 template <typename T>
 bool Take(int fd, T& value) {
-    return ReadAll(fd, &value, sizeof value);
+    return platform::ReadAll(fd, &value, sizeof value);
 }
 bool Take(int fd, std::string& text) {
     uint64_t size = 0;
     if (!Take(fd, size)) return false;
     text.resize(size);
-    return ReadAll(fd, text.data(), size);
+    return platform::ReadAll(fd, text.data(), size);
 }
 
 // The child's loop: MLT started, then each request answered until the
 // command closes its end. Never returns.
 [[noreturn]] void Serve(int channel) {
     const int requests = channel, replies = channel;
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    platform::EndWithParent(platform::OnParentEnd::kKilled);
     // What the libraries say on their way out is not the command's to say:
     // the command tells how the engine ended.
-    const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (nowhere >= 0) dup2(nowhere, 2);
+    platform::DiscardStandardError();
     const std::string problem = StartMlt();
-    if (!Put(replies, problem) || !problem.empty()) _exit(0);
+    if (!Put(replies, problem) || !problem.empty()) std::_Exit(0);
     for (char request; Take(requests, request);) {
         bool answered = false;
         if (request == kProbe) {
@@ -229,22 +200,17 @@ bool Take(int fd, std::string& text) {
         if (!answered) break;
     }
     // Left to the system: MLT's modules keep threads that closing it races.
-    _exit(0);
+    std::_Exit(0);
 }
 
 // How a child that ended without an answer ended.
-std::string HowItEnded(pid_t child) {
-    int status = 0;
-    pid_t waited;
-    do waited = waitpid(child, &status, 0);
-    while (waited < 0 && errno == EINTR);
-    if (waited == child && WIFSIGNALED(status))
-        return std::string("ended by SIG") + sigabbrev_np(WTERMSIG(status)) +
-               (WTERMSIG(status) == SIGABRT || WTERMSIG(status) == SIGTRAP
-                    ? ", as it does when memory runs out"
-                    : "");
-    if (waited == child && WIFEXITED(status))
-        return "ended with status " + std::to_string(WEXITSTATUS(status));
+std::string HowItEnded(long child) {
+    const platform::ChildEnding ending = platform::WaitForChild(child);
+    if (ending.kind == platform::ChildEnding::kSignalled)
+        return "ended by " + ending.signal +
+               (ending.aborted ? ", as it does when memory runs out" : "");
+    if (ending.kind == platform::ChildEnding::kExited)
+        return "ended with status " + std::to_string(ending.status);
     return "ended";
 }
 
@@ -267,31 +233,17 @@ extern "C" __attribute__((visibility("default"))) const char* __lsan_default_sup
 #endif
 
 MltEngine::~MltEngine() {
-    if (channel_ >= 0) close(channel_);
-    if (child_ > 0) {
-        int status = 0;
-        while (waitpid(child_, &status, 0) < 0 && errno == EINTR) {
-        }
-    }
+    if (channel_ >= 0) platform::CloseFile(channel_);
+    if (child_ > 0) platform::WaitForChild(child_);
 }
 
 const std::string& MltEngine::Start() {
     if (tried_) return problem_;
     tried_ = true;
-    int ends[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
-        problem_ = std::string("the media engine cannot start: ") + std::strerror(errno);
-        return problem_;
-    }
     std::cout.flush();
     std::fflush(nullptr);
-    child_ = fork();
-    if (child_ == 0) {
-        close(ends[0]);
-        Serve(ends[1]);
-    }
-    close(ends[1]);
-    channel_ = ends[0];
+    child_ = platform::ForkWithChannel(channel_);
+    if (child_ == 0) Serve(channel_);
     if (child_ < 0) {
         problem_ = std::string("the media engine cannot start: ") + std::strerror(errno);
         return problem_;
@@ -341,7 +293,7 @@ namespace {
 std::string SeenFromTheChild(const std::string& path) {
     const std::string self = "/proc/self/";
     if (path.compare(0, self.size(), self) != 0) return path;
-    return "/proc/" + std::to_string(getpid()) + "/" + path.substr(self.size());
+    return "/proc/" + std::to_string(platform::ProcessId()) + "/" + path.substr(self.size());
 }
 
 }  // namespace

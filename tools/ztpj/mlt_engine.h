@@ -56,7 +56,7 @@ private:
 
     bool tried_ = false;
     std::string problem_;
-    int child_ = -1;    // the process MLT runs in
+    long child_ = -1;   // the process MLT runs in
     int channel_ = -1;  // its end of the socket to it
 };
 

@@ -8,17 +8,15 @@
 // sound, or it is empty, unless --force.
 #include <CLI/CLI.hpp>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdint>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <memory>
+#include <system_error>
 
 #include "command.h"
 #include "interrupted_saves.h"
@@ -33,6 +31,8 @@
 namespace ztpj {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 struct RenderArguments {
     Arguments projects;
@@ -79,12 +79,17 @@ std::string KnownExtensions() {
 
 // Where the video goes: FILE itself, or the file its symbolic links name.
 std::string Destination(const std::string& output) {
-    char resolved[PATH_MAX];
-    struct stat status;
-    if (lstat(output.c_str(), &status) == 0 && S_ISLNK(status.st_mode) &&
-        realpath(output.c_str(), resolved))
-        return resolved;
-    return output;
+    std::error_code error;
+    if (!fs::is_symlink(fs::symlink_status(output, error))) return output;
+    const fs::path resolved = fs::canonical(output, error);
+    return error ? output : resolved.string();
+}
+
+// Whether path names a file (through its links) with nothing in it, or none.
+bool EmptyOrMissing(const std::string& path) {
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(path, error);
+    return error || size == 0;
 }
 
 // Why the video cannot go to output: a save there would fail, or what is
@@ -92,8 +97,8 @@ std::string Destination(const std::string& output) {
 std::string OutputProblem(const RenderArguments& parsed, MltEngine& engine) {
     if (std::string problem = ztdatamanager::SaveProblem(parsed.output); !problem.empty())
         return problem;
-    struct stat status;
-    if (parsed.force || stat(parsed.output.c_str(), &status) != 0 || status.st_size == 0) return {};
+    // A save replaces regular files only: what is there is one, or nothing.
+    if (parsed.force || EmptyOrMissing(parsed.output)) return {};
     if (engine.HoldsMedia(parsed.output) &&
         engine.Probe(parsed.output, kDefaultFps).length.kind == MediaLength::kTimed)
         return {};
@@ -109,9 +114,9 @@ std::string TemporaryBeside(const std::string& destination, const std::string& e
         slash == std::string::npos ? "" : destination.substr(0, slash + 1);
     const std::string suffix = extension.empty() ? "" : "." + extension;
     std::string name = directory + "." + FileName(destination) + ".render-XXXXXX" + suffix;
-    const int descriptor = mkstemps(name.data(), static_cast<int>(suffix.size()));
+    const int descriptor = platform::CreateTemporaryFile(name, suffix.size());
     if (descriptor < 0) return {};
-    close(descriptor);
+    platform::CloseFile(descriptor);
     return name;
 }
 
@@ -119,16 +124,7 @@ std::string TemporaryBeside(const std::string& destination, const std::string& e
 // the old file's permission bits (a new file's as the umask gives them);
 // false (errno set) when it cannot.
 bool Replace(const std::string& temporary, const std::string& destination) {
-    struct stat status;
-    mode_t mode = 0;
-    if (stat(destination.c_str(), &status) == 0) {
-        mode = status.st_mode & 07777;
-    } else {
-        const mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
-    }
-    chmod(temporary.c_str(), mode);
+    platform::GiveModeOf(destination, temporary);
     return std::rename(temporary.c_str(), destination.c_str()) == 0;
 }
 
@@ -163,8 +159,7 @@ std::string RenderTo(MltEngine& engine, const MltDocument& document, const Canva
                      const std::string& target, const std::string& container,
                      ProgressReport* report) {
     std::string problem = RenderWithProgress(engine, document, canvas, target, container, report);
-    struct stat status;
-    if (problem.empty() && (stat(target.c_str(), &status) != 0 || status.st_size == 0))
+    if (problem.empty() && EmptyOrMissing(target))
         problem = "FFmpeg wrote nothing (does it know the container " + container + "?)";
     return problem;
 }
@@ -194,7 +189,7 @@ bool RenderUnnamed(MltEngine& engine, const MltDocument& document, const Canvas&
             RemoveOnSignalsNoMore();
         }
     }
-    close(descriptor);
+    platform::CloseFile(descriptor);
     return true;
 }
 
