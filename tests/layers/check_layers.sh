@@ -35,6 +35,7 @@ allowed=(
   '*:printable/printable.h'
   '*:platform/process.h'
   'xmltoztpj:check/script_check.h'
+  'xmltoztpj:platform/child_process.h'
   'xmltoztpj:platform/file_system.h'
   'xmltoztpj:platform/platform.h'
   'xmltoztpj-lsp:lsp/language_server.h'

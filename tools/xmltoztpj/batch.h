@@ -12,12 +12,6 @@
 #include "progress_bar.h"
 #include "progress_report.h"
 
-// Workers are processes where the system can start them; elsewhere (Windows,
-// the browser) the scripts are converted one after another.
-#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
-#  define XMLTOZTPJ_BATCH_WORKERS 1
-#endif
-
 namespace batch {
 
 struct Job {
@@ -82,24 +76,6 @@ private:
 
 // Converts the jobs one after another in this process.
 Tally RunOneAfterAnother(const std::vector<Job>& jobs, const Convert& convert, RunDisplay& display);
-
-#ifdef XMLTOZTPJ_BATCH_WORKERS
-// Converts the jobs in up to workers processes forked from this one, each
-// converting job after job with convert; no program file is started again.
-// A worker that crashes costs its own job only: it is reported, and another
-// worker takes the jobs left. Workers end with this process however it
-// ends. No more run at once than the open-file limit allows. What a job
-// says is passed on whole when it ends, so that messages never mix.
-// SIGINT, SIGTERM or SIGHUP stops the run: the signal goes to the workers
-// (each removes its own temporary files), and the tally counts the projects
-// in the directory once they have ended; EndByStopSignal then ends this
-// process by that signal. SIGWINCH redraws the bar.
-Tally RunInWorkers(const std::vector<Job>& jobs, const Convert& convert, unsigned workers,
-                   RunDisplay& display);
-
-// Ends the process by the signal that stopped the run.
-[[noreturn]] void EndByStopSignal(int signal);
-#endif
 
 // The run's last line: how many of the scripts were converted into
 // directory, how many not, and how many of the projects name missing files.

@@ -23,6 +23,7 @@
 
 #include "allocator.h"
 #include "batch.h"
+#include "batch_workers.h"
 #include "destination.h"
 #include "early_out_of_memory.h"
 #include "interrupted_saves.h"

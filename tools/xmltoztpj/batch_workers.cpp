@@ -1,0 +1,435 @@
+// xmltoztpj -o DIRECTORY -j N: the scripts converted in worker processes
+// forked from the command, where the system forks them (POSIX): CMake
+// builds this file there, with XMLTOZTPJ_BATCH_WORKERS defined.
+#include "batch_workers.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+
+#include "platform/child_process.h"
+#include "printable/printable.h"
+
+namespace batch {
+
+namespace {
+
+// The signals that stop the run (SIGINT, SIGTERM, SIGHUP), and the
+// terminal's new size.
+constexpr int kCaughtSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH};
+
+// The signal that stops the run, whether the terminal has changed size, and
+// the pipe whose reading end poll() watches, so that a signal wakes the loop
+// wherever it arrives.
+volatile std::sig_atomic_t stoppedBy = 0;
+volatile std::sig_atomic_t resized = 0;
+int wakeUp[2] = {-1, -1};
+
+extern "C" void NoteSignal(int signal) {
+    if (signal == SIGWINCH)
+        resized = 1;
+    else
+        stoppedBy = signal;
+    const int saved = errno;
+    const char byte = 0;
+    [[maybe_unused]] const ssize_t written = write(wakeUp[1], &byte, 1);
+    errno = saved;
+}
+
+// The caught signals' handling before the run, which each worker takes back.
+struct sigaction handlingBefore[std::size(kCaughtSignals)];
+
+void HandleAsBefore() {
+    for (std::size_t i = 0; i < std::size(kCaughtSignals); ++i)
+        sigaction(kCaughtSignals[i], &handlingBefore[i], nullptr);
+}
+
+// Catches the signals for as long as it lives; a signal that the process
+// was started to ignore (nohup ignores SIGHUP) stays ignored.
+class CatchSignals {
+public:
+    CatchSignals() {
+        if (pipe2(wakeUp, O_CLOEXEC | O_NONBLOCK) != 0) wakeUp[0] = wakeUp[1] = -1;
+        for (std::size_t i = 0; i < std::size(kCaughtSignals); ++i) {
+            sigaction(kCaughtSignals[i], nullptr, &handlingBefore[i]);
+            if (handlingBefore[i].sa_handler == SIG_IGN) continue;
+            struct sigaction action {};
+            action.sa_handler = NoteSignal;
+            // A new size needs no system call of ours to stop for it.
+            action.sa_flags = kCaughtSignals[i] == SIGWINCH ? SA_RESTART : 0;
+            sigemptyset(&action.sa_mask);
+            sigaction(kCaughtSignals[i], &action, nullptr);
+        }
+    }
+    ~CatchSignals() {
+        HandleAsBefore();
+        for (int& end : wakeUp) {
+            if (end >= 0) close(end);
+            end = -1;
+        }
+    }
+    CatchSignals(const CatchSignals&) = delete;
+    CatchSignals& operator=(const CatchSignals&) = delete;
+};
+
+// Holds the caught signals back for as long as it lives.
+class SignalsHeld {
+public:
+    SignalsHeld() {
+        sigset_t held;
+        sigemptyset(&held);
+        for (const int signal : kCaughtSignals) sigaddset(&held, signal);
+        sigprocmask(SIG_BLOCK, &held, &before_);
+    }
+    ~SignalsHeld() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+private:
+    sigset_t before_{};
+};
+
+// Which file a path names, so that a project renamed into place can be told
+// from the file that was there before.
+struct FileIdentity {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+FileIdentity IdentityOf(const std::string& path) {
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0) return {};
+    return {true, status.st_dev, status.st_ino};
+}
+
+bool Replaced(const FileIdentity& before, const std::string& path) {
+    const FileIdentity now = IdentityOf(path);
+    return now.exists &&
+           (!before.exists || now.device != before.device || now.inode != before.inode);
+}
+
+// A finished job as a worker sends it, followed by length bytes of what it said.
+struct Report {
+    std::uint32_t job;
+    std::int32_t status;
+    std::uint64_t missingFiles;
+    std::uint32_t length;
+    std::uint8_t written;
+};
+
+// A worker's life: job after job read from channel, each converted and its
+// report sent back, until the channel closes.
+[[noreturn]] void ServeJobs(int channel, const std::vector<Job>& jobs, const Convert& convert) {
+    std::uint32_t job = 0;
+    while (platform::ReadAll(channel, &job, sizeof job) && job < jobs.size()) {
+        const Outcome outcome = convert(jobs[job]);
+        const Report report{job, outcome.status, outcome.missingFiles,
+                            static_cast<std::uint32_t>(outcome.said.size()), outcome.written};
+        if (!platform::SendAll(channel, &report, sizeof report) ||
+            !platform::SendAll(channel, outcome.said.data(), outcome.said.size()))
+            _exit(1);
+    }
+    _exit(0);
+}
+
+struct Worker {
+    pid_t pid = -1;
+    int channel = -1;          // our end of the socket pair
+    const Job* job = nullptr;  // the job it converts, null while it waits
+    FileIdentity before;       // what the job's project path held when it started
+    std::string received;      // the report so far
+    bool released = false;     // told that no job is left
+};
+
+// Forks a worker with a socket pair between it and us. False with why set
+// when it cannot be started.
+bool Start(const std::vector<Job>& jobs, const Convert& convert, const std::vector<Worker>& others,
+           Worker& worker, std::string& why) {
+    const pid_t parent = getpid();
+    std::fflush(nullptr);
+    int channel = -1;
+    long pid = -1;
+    int error = 0;
+    {
+        // No signal may reach the new worker before it handles them as a conversion does.
+        const SignalsHeld held;
+        pid = platform::ForkWithChannel(channel);
+        error = errno;
+        if (pid == 0) {
+            // Ends with us, however we end; SIGTERM, so that it removes its temporary files.
+            platform::EndWithParent(platform::OnParentEnd::kTold);
+            if (getppid() != parent) _exit(1);
+            HandleAsBefore();
+            close(wakeUp[0]);
+            close(wakeUp[1]);
+            for (const Worker& other : others) close(other.channel);
+        }
+    }
+    if (pid == 0) ServeJobs(channel, jobs, convert);
+    if (pid < 0) {
+        why = std::strerror(error);
+        return false;
+    }
+    worker = {};
+    worker.pid = static_cast<pid_t>(pid);
+    worker.channel = channel;
+    return true;
+}
+
+// Sends the worker its next job; false when it can take none (it has ended).
+bool Assign(Worker& worker, const std::vector<Job>& jobs, std::size_t job) {
+    const FileIdentity before = IdentityOf(jobs[job].project);
+    const auto index = static_cast<std::uint32_t>(job);
+    if (!platform::SendAll(worker.channel, &index, sizeof index)) return false;
+    worker.job = &jobs[job];
+    worker.before = before;
+    return true;
+}
+
+// The job's outcome once the worker's whole report is in; false until then.
+bool TakeReport(Worker& worker, Outcome& outcome) {
+    if (worker.received.size() < sizeof(Report)) return false;
+    Report report{};
+    std::memcpy(&report, worker.received.data(), sizeof report);
+    if (worker.received.size() < sizeof report + report.length) return false;
+    outcome.status = report.status;
+    outcome.written = report.written != 0;
+    outcome.missingFiles = report.missingFiles;
+    outcome.said = worker.received.substr(sizeof report, report.length);
+    worker.received.erase(0, sizeof report + report.length);
+    worker.job = nullptr;
+    return true;
+}
+
+// The outcome of the job a worker was converting when it ended: its project
+// is there if the worker renamed it into place before it ended.
+Outcome Unfinished(const Worker& worker, int status) {
+    Outcome outcome;
+    outcome.written = Replaced(worker.before, worker.job->project);
+    const std::string script = Printable(worker.job->script);
+    if (WIFSIGNALED(status) && WTERMSIG(status) == stoppedBy) {
+        if (outcome.written)
+            outcome.said = "xmltoztpj: wrote " + Printable(worker.job->project) + "\n";
+    } else if (WIFSIGNALED(status)) {
+        outcome.said = "xmltoztpj: " + script + ": the conversion was ended by signal " +
+                       std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) +
+                       ")\n";
+    } else {
+        outcome.said = "xmltoztpj: " + script + ": the conversion's worker ended with status " +
+                       std::to_string(WEXITSTATUS(status)) + " before it said how it went\n";
+    }
+    return outcome;
+}
+
+int WaitFor(pid_t pid) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+// Reads what the worker sent, adding each job it finished to finished.
+// False once it has ended, the job it had not finished among them.
+bool ReadFrom(Worker& worker, std::vector<Outcome>& finished) {
+    char buffer[4096];
+    const ssize_t length = read(worker.channel, buffer, sizeof buffer);
+    if (length < 0 && (errno == EINTR || errno == EAGAIN)) return true;
+    if (length > 0) {
+        worker.received.append(buffer, static_cast<std::size_t>(length));
+        Outcome outcome;
+        if (TakeReport(worker, outcome)) finished.push_back(std::move(outcome));
+        return true;
+    }
+    close(worker.channel);
+    const int status = WaitFor(worker.pid);
+    if (worker.job) finished.push_back(Unfinished(worker, status));
+    return false;
+}
+
+// Empties the wake-up pipe, so that poll() waits again.
+void DrainWakeUps() {
+    char bytes[64];
+    while (read(wakeUp[0], bytes, sizeof bytes) > 0) {
+    }
+}
+
+// Descriptors the command keeps for itself and for a worker's conversion
+// (standard streams, the wake-up pipe, the script, the project and its
+// temporary file, the directory), beyond the one each worker takes here.
+constexpr rlim_t kDescriptorsKept = 32;
+
+// How many workers the open-file limit allows at once, the limit raised as
+// far as the system lets this process raise it.
+unsigned WorkersTheLimitAllows(unsigned wanted) {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return wanted;
+    const rlim_t needed = kDescriptorsKept + wanted;
+    if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < needed) {
+        limit.rlim_cur =
+            limit.rlim_max == RLIM_INFINITY ? needed : std::min(needed, limit.rlim_max);
+        setrlimit(RLIMIT_NOFILE, &limit);
+        getrlimit(RLIMIT_NOFILE, &limit);
+    }
+    if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= needed) return wanted;
+    if (limit.rlim_cur <= kDescriptorsKept + 1) return 1;
+    return static_cast<unsigned>(limit.rlim_cur - kDescriptorsKept);
+}
+
+std::string WorkersNote(unsigned wanted, std::size_t running, const std::string& why) {
+    return "xmltoztpj: " + std::to_string(running) + " of the " + std::to_string(wanted) +
+           " workers asked for run at once: " + why + "\n";
+}
+
+// One run's workers: each idle one given the next job, more started while
+// jobs wait, what they send taken in, until none is left.
+class WorkerRun {
+public:
+    WorkerRun(const std::vector<Job>& jobs, const Convert& convert, unsigned workers,
+              RunDisplay& display)
+        : jobs_(jobs),
+          convert_(convert),
+          wanted_(workers),
+          allowed_(WorkersTheLimitAllows(workers)),
+          display_(display) {
+        tally_.total = jobs.size();
+    }
+
+    Tally Run() {
+        display_.Show(tally_);
+        if (allowed_ < wanted_ && allowed_ < jobs_.size())
+            display_.Say(WorkersNote(wanted_, allowed_, "the open-file limit allows no more"));
+        for (;;) {
+            PassOnStop();
+            GiveJobs();
+            StartWorkers();
+            if (running_.empty()) break;
+            TakeWhatTheySent();
+        }
+        display_.End(tally_);
+        return tally_;
+    }
+
+private:
+    bool JobsWaiting() const { return stoppedBy == 0 && next_ < jobs_.size(); }
+
+    // Sends the signal that stopped the run to every worker, once.
+    void PassOnStop() {
+        if (stoppedBy == 0 || passedOn_) return;
+        for (const Worker& worker : running_) kill(worker.pid, stoppedBy);
+        passedOn_ = true;
+    }
+
+    // Each idle worker gets the next job, or, with none left, is told so.
+    void GiveJobs() {
+        for (Worker& worker : running_) {
+            if (worker.job || worker.released) continue;
+            if (JobsWaiting() && Assign(worker, jobs_, next_)) {
+                ++next_;
+                continue;
+            }
+            // No job left for it, or it has ended: it ends, or we read its end.
+            shutdown(worker.channel, SHUT_WR);
+            worker.released = true;
+        }
+    }
+
+    // Starts workers, each with a job, while jobs wait and the limit has room.
+    // Where none can be started, the next job fails with why; where some
+    // run, they are all the run gets.
+    void StartWorkers() {
+        while (JobsWaiting() && running_.size() < allowed_) {
+            Worker started;
+            std::string why;
+            if (!Start(jobs_, convert_, running_, started, why)) {
+                if (!running_.empty()) {
+                    display_.Say(WorkersNote(wanted_, running_.size(), why));
+                    allowed_ = static_cast<unsigned>(running_.size());
+                    return;
+                }
+                Outcome failed;
+                failed.said = "xmltoztpj: " + Printable(jobs_[next_++].script) +
+                              ": a worker could not be started: " + why + "\n";
+                Finished(failed);
+                continue;
+            }
+            if (Assign(started, jobs_, next_))
+                ++next_;
+            else
+                started.released = true;
+            running_.push_back(std::move(started));
+        }
+    }
+
+    // Waits for the workers (or a signal), then takes in what they sent.
+    void TakeWhatTheySent() {
+        std::vector<pollfd> watched;
+        for (const Worker& worker : running_) watched.push_back({worker.channel, POLLIN, 0});
+        watched.push_back({wakeUp[0], POLLIN, 0});
+        if (poll(watched.data(), watched.size(), -1) < 0) return;  // a signal: the loop sees it
+        if (watched.back().revents != 0) DrainWakeUps();
+        if (resized != 0) {
+            resized = 0;
+            display_.Redraw();
+        }
+        for (std::size_t i = running_.size(); i-- > 0;) {
+            if (watched[i].revents == 0) continue;
+            std::vector<Outcome> finished;
+            const bool alive = ReadFrom(running_[i], finished);
+            for (const Outcome& outcome : finished) Finished(outcome);
+            if (!alive) running_.erase(running_.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+
+    void Finished(const Outcome& outcome) {
+        tally_.Add(outcome);
+        display_.Say(outcome.said);
+        display_.Show(tally_);
+    }
+
+    const std::vector<Job>& jobs_;
+    const Convert& convert_;
+    const unsigned wanted_;
+    unsigned allowed_;
+    RunDisplay& display_;
+    Tally tally_;
+    std::size_t next_ = 0;  // the first job not yet given to a worker
+    std::vector<Worker> running_;
+    bool passedOn_ = false;
+};
+
+}  // namespace
+
+Tally RunInWorkers(const std::vector<Job>& jobs, const Convert& convert, unsigned workers,
+                   RunDisplay& display) {
+    stoppedBy = 0;
+    resized = 0;
+    // Writing to a reader that has gone (a worker, a progress pipe) is an error, not our end.
+    std::signal(SIGPIPE, SIG_IGN);
+    Tally tally;
+    {
+        const CatchSignals catchSignals;
+        tally = WorkerRun(jobs, convert, workers, display).Run();
+    }
+    tally.stoppedBy = stoppedBy;
+    return tally;
+}
+
+void EndByStopSignal(int signal) {
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+    _exit(128 + signal);
+}
+
+}  // namespace batch
