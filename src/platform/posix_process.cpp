@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 
 namespace platform {
 
@@ -24,6 +25,14 @@ void OnEndingSignals(void (*handler)(int signal)) {
         for (const int other : kEndingSignals) sigaddset(&action.sa_mask, other);
         sigaction(signal, &action, nullptr);
     }
+}
+
+void EndWithMessage(const char* message, int status) noexcept {
+    // A message that cannot be written changes nothing: the status tells.
+    auto written = write(STDERR_FILENO, message, std::strlen(message));
+    if (written >= 0) written = write(STDERR_FILENO, "\n", 1);
+    (void)written;
+    _exit(status);
 }
 
 bool IsTerminal(std::FILE* stream) { return isatty(fileno(stream)) != 0; }

@@ -34,6 +34,11 @@ std::optional<std::size_t> TerminalColumns(std::FILE* stream);
 // nothing where the descriptors are open, and nothing on Windows.
 void HoldClosedStandardStreams();
 
+// Writes message and a line feed to standard error, allocating nothing, and
+// ends the process with status at once: no handler of exit runs, and no
+// stream is flushed. Safe where nothing else is (std::terminate's handler).
+[[noreturn]] void EndWithMessage(const char* message, int status) noexcept;
+
 // The words of the command line, for code that runs before main and must
 // not allocate (the message of an allocation failed there): as main gets
 // them, from the initialisers of priority 102 on; argc 0 and argv null where

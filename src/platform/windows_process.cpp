@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 
 namespace platform {
 
@@ -25,6 +26,14 @@ std::optional<std::size_t> TerminalColumns(std::FILE* stream) {
 
 // The descriptors are not held on Windows.
 void HoldClosedStandardStreams() {}
+
+void EndWithMessage(const char* message, int status) noexcept {
+    // A message that cannot be written changes nothing: the status tells.
+    auto written = _write(2, message, static_cast<unsigned>(std::strlen(message)));
+    if (written >= 0) written = _write(2, "\n", 1);
+    (void)written;
+    _exit(status);
+}
 
 DiscardedStandardOutput::DiscardedStandardOutput() : saved_(-1), null_(nullptr) {
     std::fflush(stdout);
