@@ -659,17 +659,15 @@ bool AsksForCheck(int argc, char** argv) {
     return false;
 }
 
-#ifdef __GLIBC__
-// Before main, where CLI11 constructs its validators: glibc hands the
-// command line to the program's initialisers, and this one runs first.
-__attribute__((constructor(101))) void EndOutOfMemoryBeforeMainWithAMessage(int argc, char** argv,
-                                                                            char**) {
+// Before main, where CLI11 constructs its validators; this initialiser runs
+// before them, once the command line can be had.
+__attribute__((constructor(102))) void EndOutOfMemoryBeforeMainWithAMessage() {
+    const platform::CommandLine line = platform::CommandLineBeforeMain();
     EndOutOfMemoryWith(
         "xmltoztpj: out of memory: the command could not be started; free some "
         "memory or raise the memory limit, and try again",
-        AsksForCheck(argc, argv) ? kCheckUnfinished : kConversionFailed);
+        AsksForCheck(line.argc, line.argv) ? kCheckUnfinished : kConversionFailed);
 }
-#endif
 
 }  // namespace
 
