@@ -140,12 +140,12 @@ const std::vector<std::string>& PathHelp::KnownSpellings(const std::string& file
 }
 
 PathAdvice PathHelp::MissingFile(std::string_view value, PathRule rule, const std::string& native) {
-#ifndef _WIN32
-    if (const std::optional<std::string> match = FileIgnoringCase(native))
-        return Advice(Quoted(*match) +
-                          " differs from it only in letter case: found on Windows, not on Linux; ",
-                      KnownSpellings(*match, rule));
-#endif
+    if (platform::NamesDifferByLetterCase())
+        if (const std::optional<std::string> match = FileIgnoringCase(native))
+            return Advice(
+                Quoted(*match) +
+                    " differs from it only in letter case: found on Windows, not on Linux; ",
+                KnownSpellings(*match, rule));
     if (value.empty() || !IsRelative(value)) return {};
     std::string slashed(value);
     std::replace(slashed.begin(), slashed.end(), '\\', '/');

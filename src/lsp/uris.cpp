@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/platform.h"
+
 namespace lsp {
 
 namespace {
@@ -41,19 +43,11 @@ std::optional<std::string> PathOfUri(std::string_view uri) {
             path += uri[at];
         }
     }
-#ifdef _WIN32
-    if (path.size() >= 3 && path[0] == '/' && path[2] == ':') path.erase(0, 1);
-    std::replace(path.begin(), path.end(), '/', '\\');
-#endif
-    return path;
+    return platform::NativeOfUriPath(path);
 }
 
 std::string UriOfPath(const std::string& path) {
-    std::string slashed = path;
-#ifdef _WIN32
-    std::replace(slashed.begin(), slashed.end(), '\\', '/');
-    if (slashed.size() >= 2 && slashed[1] == ':') slashed.insert(0, "/");
-#endif
+    const std::string slashed = platform::UriPathOfNative(path);
     static const char kHex[] = "0123456789ABCDEF";
     std::string uri(kScheme);
     for (const char c : slashed) {

@@ -33,6 +33,15 @@ bool ConverterPath(std::string_view native, char* buffer, std::size_t capacity);
 // form (false).
 bool NativePath(const char* path, std::string& native);
 
+// A native path as the path of a file URI, before its escaping, and back:
+// on Windows C:\a\b is /C:/a/b; on POSIX the path itself.
+std::string UriPathOfNative(const std::string& native);
+std::string NativeOfUriPath(const std::string& path);
+
+// Whether the file system tells names apart by letter case: on POSIX, not
+// on Windows.
+bool NamesDifferByLetterCase();
+
 // Why OpenRegularFile opened no file.
 enum class OpenFailure {
     kNoFile,       // none that can be read: missing, not readable, not a regular file
@@ -56,6 +65,11 @@ std::optional<std::uintmax_t> FileSize(std::FILE* file);
 // The bytes of stack the calling thread has below its current frame, where
 // the system tells (Linux and Windows); nullopt where it does not.
 std::optional<std::size_t> StackLeft();
+
+// The stack a level of a script's nesting takes in the deepest of the
+// loader's recursions, TinyXML's parse, with room for builds whose frames
+// are bigger: what the compiler of the platform makes of TinyXML's frames.
+std::size_t StackPerScriptLevel();
 
 // The processors the process may keep busy at once, at least 1: those it
 // may run on (its CPU set or affinity mask), fewer where its control

@@ -35,4 +35,9 @@ bool NativePath(const char* path, std::string& native) {
     return true;
 }
 
+std::string UriPathOfNative(const std::string& native) { return native; }
+std::string NativeOfUriPath(const std::string& path) { return path; }
+
+bool NamesDifferByLetterCase() { return true; }
+
 }  // namespace platform

@@ -15,6 +15,10 @@
 
 namespace platform {
 
+// Measured on x86-64: 224 bytes with Debian's TinyXML (the tree's
+// destruction takes 96).
+std::size_t StackPerScriptLevel() { return 256; }
+
 #if defined(__linux__)
 
 namespace {

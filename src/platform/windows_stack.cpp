@@ -9,6 +9,9 @@
 
 namespace platform {
 
+// Measured on x86-64: 351 bytes with TinyXML built by MinGW-w64.
+std::size_t StackPerScriptLevel() { return 384; }
+
 std::optional<std::size_t> StackLeft() {
     ULONG_PTR lowest = 0;
     ULONG_PTR highest = 0;
