@@ -13,6 +13,7 @@
 
 #include "platform/child_process.h"
 #include "platform/file_system.h"
+#include "platform/platform.h"
 
 namespace ztpj {
 
@@ -55,8 +56,9 @@ void ChooseCodecs(Mlt::Consumer& consumer, const std::string& container) {
 
 // Starts MLT in this process: "" when it runs, otherwise why not.
 std::string StartMlt() {
-    // The image producers need no display.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // The image producers need no display, unless the user has chosen one.
+    if (std::string chosen; !platform::EnvironmentValue("QT_QPA_PLATFORM", chosen))
+        platform::SetEnvironmentValue("QT_QPA_PLATFORM", "offscreen");
     mlt_log_set_level(MLT_LOG_QUIET);
     if (!Mlt::Factory::init())
         return "MLT could not start: its modules were not found (is the mlt package installed?)";
