@@ -7,7 +7,7 @@
 #include <string>
 
 #include "check/check_report.h"
-#include "lsp/rapidjson.h"
+#include "third_party/rapidjson.h"
 #include "lsp/json_writing.h"
 #include "lsp/script_view.h"
 

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "lsp/rapidjson.h"
+#include "third_party/rapidjson.h"
 #include "lsp/text_positions.h"
 
 namespace lsp {

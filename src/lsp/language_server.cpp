@@ -9,7 +9,7 @@
 #include "check/script_check.h"
 #include "lsp/features.h"
 #include "lsp/json_writing.h"
-#include "lsp/rapidjson.h"
+#include "third_party/rapidjson.h"
 #include "lsp/script_view.h"
 #include "lsp/uris.h"
 

@@ -69,11 +69,19 @@ for ((i = 0; i < ${#inside[@]}; i++)); do
   done
 done
 foreign=$(grep -rn '#include "' "$datamanager" |
-  grep -v -E ':#include "(datamanager/|ztdatamanager/|platform/(file_system|platform|thread_slot)\.h")' ||
+  grep -v -E ':#include "(datamanager/|ztdatamanager/|platform/(file_system|platform|thread_slot)\.h"|third_party/rapidjson\.h")' ||
   true)
 if [ -n "$foreign" ]; then
   echo "src/datamanager includes headers of the converter:" >&2
   echo "$foreign" >&2
+  status=1
+fi
+# RapidJSON, included one way, by the two that read and write JSON with it.
+third_party=$(grep -rn '#include "third_party/' "$src" "$tools" |
+  grep -v -E '^[^:]*/src/(datamanager|lsp)/[^:]*:[0-9]+:#include "third_party/rapidjson\.h"$' || true)
+if [ -n "$third_party" ]; then
+  echo "only the data manager and the language server include src/third_party:" >&2
+  echo "$third_party" >&2
   status=1
 fi
 reaching=$(grep -rn '#include "datamanager/' "$src" "$tools" --exclude-dir=datamanager || true)

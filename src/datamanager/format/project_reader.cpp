@@ -34,7 +34,7 @@
 #include "datamanager/format/file_input_stream.h"
 #include "datamanager/format/json_printer.h"
 #include "datamanager/format/project_keys.h"
-#include "datamanager/format/rapidjson_reader.h"
+#include "third_party/rapidjson.h"
 #include "datamanager/format/string_escapes.h"
 #include "datamanager/format/value_spelling.h"
 #include "ztdatamanager/project_file.h"
