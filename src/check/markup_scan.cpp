@@ -1,9 +1,10 @@
 #include "check/markup_scan.h"
 
 #include <algorithm>
-#include <cctype>
+#include <cstring>
 #include <tinyxml.h>
 
+#include "driver/markup_scanner.h"
 #include "driver/script_scan.h"
 
 namespace script_check {
@@ -12,164 +13,154 @@ namespace {
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-bool StartsName(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
-           static_cast<unsigned char>(c) >= 0x80;
-}
-
-bool InName(char c) { return !IsBlank(c) && c != '=' && c != '/' && c != '>' && c != '<'; }
-
-// Walks the text, keeping the line and column of where it stands.
-class Cursor {
+// The line and column of places in the text, counted as far as asked:
+// line ends as written (CR, LF or CRLF), columns in characters when the
+// text is read as UTF-8 and in bytes otherwise.
+class Places {
 public:
-    Cursor(std::string_view text, bool utf8) : text_(text), utf8_(utf8) {}
-
-    bool AtEnd() const { return at_ >= text_.size(); }
-    char Peek(std::size_t ahead = 0) const {
-        return at_ + ahead < text_.size() ? text_[at_ + ahead] : '\0';
+    Places(const char* text, std::size_t length, bool utf8)
+        : at_(text), utf8_(utf8), carriageReturns_(std::memchr(text, '\r', length) != nullptr) {
+        if (utf8 && xmltoztpj::markup::StartsWith(text, kByteOrderMark)) at_ += 3;
     }
-    bool LooksAt(std::string_view what) const { return text_.substr(at_, what.size()) == what; }
-    Position Where() const { return {line_, column_}; }
-    std::size_t Offset() const { return at_; }
-    std::string_view Rest() const { return text_.substr(at_); }
 
-    void Advance() {
-        const char c = text_[at_++];
-        if (c == '\n' || (c == '\r' && Peek() != '\n')) {
+    // The place of p, at or after the place last asked for.
+    Position Of(const char* p) {
+        if (carriageReturns_) return Stepped(p);
+        while (const void* end = std::memchr(at_, '\n', static_cast<std::size_t>(p - at_))) {
             ++line_;
             column_ = 1;
-        } else if (c != '\r' && !(utf8_ && (static_cast<unsigned char>(c) & 0xC0) == 0x80)) {
-            ++column_;
+            at_ = static_cast<const char*>(end) + 1;
         }
-    }
-    void Skip(std::size_t count) {
-        while (count-- > 0 && !AtEnd()) Advance();
-    }
-    // Moves past the next end, or to the text's end.
-    void SkipPast(std::string_view end) {
-        while (!AtEnd() && !LooksAt(end)) Advance();
-        Skip(end.size());
-    }
-    // Moves past markup that ends at a terminator of its own, looked for
-    // after its opening, or to the text's end.
-    void SkipDelimited(const xmltoztpj::DelimitedMarkup& markup) {
-        Skip(markup.opening.size());
-        SkipPast(markup.closing);
-    }
-    void SkipBlanks() {
-        while (!AtEnd() && IsBlank(Peek())) Advance();
-    }
-    std::string_view Name() {
-        return Span([this] { return InName(Peek()); });
-    }
-    // The text from here on while more holds, passed over.
-    template <typename More>
-    std::string_view Span(More more) {
-        const std::size_t from = at_;
-        while (!AtEnd() && more()) Advance();
-        return text_.substr(from, at_ - from);
+        for (; at_ < p; ++at_) column_ += !utf8_ || !IsContinuation(*at_);
+        return {line_, column_};
     }
 
 private:
-    std::string_view text_;
-    bool utf8_;
-    std::size_t at_ = 0;
+    static bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+    // Byte by byte, where lone CRs end lines too.
+    Position Stepped(const char* p) {
+        for (; at_ < p; ++at_) {
+            const char c = *at_;
+            if (c == '\n' || (c == '\r' && at_[1] != '\n')) {
+                ++line_;
+                column_ = 1;
+            } else if (c != '\r' && !(utf8_ && IsContinuation(c))) {
+                ++column_;
+            }
+        }
+        return {line_, column_};
+    }
+
+    static constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+    const char* at_;
+    const bool utf8_;
+    const bool carriageReturns_;  // the text holds one
     int line_ = 1;
     int column_ = 1;
 };
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// The check's visitor of the markup walk: keeps each element's start tag
+// as written with its place, and reads on past markup TinyXML refuses, to
+// name the element its errors leave open.
+class WrittenMarkup : public xmltoztpj::markup::NoMarkupEvents {
+public:
+    static constexpr bool kReadsOn = true;
+    static constexpr bool kLineEndsAsWritten = true;
 
-WrittenAttribute ReadAttribute(Cursor& cursor) {
-    WrittenAttribute attribute;
-    attribute.name = cursor.Name();
-    cursor.SkipBlanks();
-    if (cursor.Peek() != '=') return attribute;
-    cursor.Advance();
-    cursor.SkipBlanks();
-    const char quote = cursor.Peek();
-    if (quote == '"' || quote == '\'') {
-        cursor.Advance();
-        attribute.text = cursor.Span([&] { return cursor.Peek() != quote; });
-        cursor.Advance();
-        return attribute;
+    WrittenMarkup(const std::string& text, Markup& markup)
+        : text_(text.c_str()), places_(text_, text.size(), markup.utf8), markup_(markup) {}
+
+    bool OpenElement(const char* lt, int /*depth*/, xmltoztpj::markup::Encoding /*encoding*/) {
+        WrittenElement element;
+        element.start = Offset(lt);
+        element.at = places_.Of(lt);
+        element.parent = open_.empty() ? kNoElement : open_.back();
+        markup_.elements.push_back(std::move(element));
+        return true;
     }
-    attribute.quoted = false;
-    attribute.text = cursor.Span([&] {
-        const char c = cursor.Peek();
-        return !IsBlank(c) && c != '/' && c != '>';
-    });
-    return attribute;
-}
+    void ElementName(const char* begin, const char* end) { Current().name = View(begin, end); }
 
-// Reads a start tag from its "<"; true when it closes itself.
-bool ReadStartTag(Cursor& cursor, WrittenElement& element) {
-    element.at = cursor.Where();
-    cursor.Advance();
-    element.name = cursor.Name();
-    for (;;) {
-        cursor.SkipBlanks();
-        if (cursor.AtEnd()) return false;
-        if (cursor.LooksAt("/>")) {
-            cursor.Skip(2);
-            return true;
-        }
-        if (cursor.Peek() == '>') {
-            cursor.Advance();
-            return false;
-        }
-        const std::size_t before = element.attributes.size();
-        if (InName(cursor.Peek())) element.attributes.push_back(ReadAttribute(cursor));
-        if (element.attributes.size() == before) cursor.Advance();  // markup the parser refuses
+    bool AttributeBegins() {
+        inValue_ = true;
+        return true;
     }
-}
-
-// The length of the entity or character reference at the start of text, or
-// 0 when the "&" there starts none the parser knows.
-std::size_t ReferenceLength(std::string_view text) {
-    for (std::string_view entity : {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;"})
-        if (text.substr(0, entity.size()) == entity) return entity.size();
-    if (text.substr(0, 2) != "&#") return 0;
-    const bool hex = text.size() > 2 && text[2] == 'x';
-    std::size_t at = hex ? 3 : 2;
-    const std::size_t digits = at;
-    while (at < text.size() && (hex ? std::isxdigit(static_cast<unsigned char>(text[at]))
-                                    : std::isdigit(static_cast<unsigned char>(text[at]))))
-        ++at;
-    return at > digits && at < text.size() && text[at] == ';' ? at + 1 : 0;
-}
-
-// Whether text holds a character reference to a number above 255, of
-// which the parser keeps the low 8 bits, one byte, where the text is not
-// read as UTF-8.
-bool HasWideCharacterReference(std::string_view text) {
-    for (std::size_t at = text.find("&#"); at != std::string_view::npos;
-         at = text.find("&#", at + 1)) {
-        const std::size_t length = ReferenceLength(text.substr(at));
-        if (length == 0) continue;
-        const bool hex = text[at + 2] == 'x';
-        const std::string digits(text.substr(at + (hex ? 3 : 2), length - (hex ? 4 : 3)));
-        if (digits.size() > 8 || std::stoul(digits, nullptr, hex ? 16 : 10) > 255) return true;
+    void AttributeRead(const xmltoztpj::markup::AttributeSpan& read) {
+        inValue_ = false;
+        if (read.name == read.nameEnd) return;
+        WrittenAttribute attribute;
+        attribute.name = View(read.name, read.nameEnd);
+        if (read.value) attribute.text = View(read.value, read.valueEnd);
+        attribute.quoted = read.quoted || !read.value;
+        Current().attributes.push_back(attribute);
     }
-    return false;
+
+    void ContentBegins(const char* after) {
+        Current().tagEnd = Offset(after);
+        open_.push_back(markup_.elements.size() - 1);
+    }
+    void EmptyElementEnds(const char* after) { Current().tagEnd = Current().end = Offset(after); }
+
+    // TinyXML ends an element at "</", its name, white space and ">".
+    void EndTag(const char* lt, const char* after, const xmltoztpj::markup::Reading& reading) {
+        if (open_.empty()) return;
+        WrittenElement& element = markup_.elements[open_.back()];
+        open_.pop_back();
+        element.end = Offset(after);
+        const char* name = lt + 2;
+        const char* nameEnd = reading.NameEnd(name);
+        if (markup_.unclosed ||
+            (View(name, nameEnd) == element.name && *reading.SkipSpace(nameEnd) == '>'))
+            return;
+        markup_.unclosed = element;
+        markup_.endTagInstead = *reading.SkipSpace(nameEnd) == '>' && name != nameEnd
+                                    ? "</" + std::string(name, nameEnd) + ">"
+                                    : std::string(lt, after);
+        markup_.endTagLine = places_.Of(lt).line;
+    }
+
+    // A reference to a number above 255, of which the parser keeps the low
+    // 8 bits, one byte, where the text is not read as UTF-8.
+    void CharacterReference(const char* digits, unsigned long code) {
+        if (inValue_ && code > 255) markup_.wideReferences.push_back(Offset(digits));
+    }
+    void LoneAmpersand(const char* at) {
+        if (inValue_) markup_.bareAmpersands.push_back(Offset(at));
+    }
+
+    void Finish() {
+        if (!markup_.unclosed && !open_.empty()) markup_.unclosed = markup_.elements[open_.back()];
+    }
+
+private:
+    WrittenElement& Current() { return markup_.elements.back(); }
+    std::size_t Offset(const char* p) const { return static_cast<std::size_t>(p - text_); }
+    std::string_view View(const char* begin, const char* end) const {
+        return {begin, static_cast<std::size_t>(end - begin)};
+    }
+
+    const char* const text_;
+    Places places_;
+    Markup& markup_;
+    std::vector<std::size_t> open_;  // indices of the elements not closed yet
+    bool inValue_ = false;           // an attribute of an element is being read
+};
+
+// Whether one of the sorted offsets falls in the part of text.
+bool AnyWithin(const std::vector<std::size_t>& offsets, std::string_view text,
+               std::string_view part) {
+    const auto from = static_cast<std::size_t>(part.data() - text.data());
+    const auto at = std::lower_bound(offsets.begin(), offsets.end(), from);
+    return at != offsets.end() && *at < from + part.size();
 }
 
-// text with each "&" that starts no reference written "&amp;".
-std::string BareAmpersandsEscaped(std::string_view text) {
+// part of markup's text with each "&" that starts no reference written "&amp;".
+std::string BareAmpersandsEscaped(const Markup& markup, std::string_view part) {
     std::string escaped;
-    for (std::size_t at = 0; at < text.size(); ++at)
-        escaped += text[at] == '&' && ReferenceLength(text.substr(at)) == 0
-                       ? std::string("&amp;")
-                       : std::string(1, text[at]);
+    for (const char& c : part)
+        escaped += AnyWithin(markup.bareAmpersands, markup.text, {&c, 1}) ? std::string("&amp;")
+                                                                          : std::string(1, c);
     return escaped;
-}
-
-bool HasBareAmpersand(std::string_view text) {
-    for (std::size_t at = text.find('&'); at != std::string_view::npos; at = text.find('&', at + 1))
-        if (ReferenceLength(text.substr(at)) == 0) return true;
-    return false;
 }
 
 // The document's elements in the order their start tags are written, found
@@ -195,8 +186,8 @@ const TiXmlAttribute* NthAttribute(const TiXmlElement& element, std::size_t n) {
     return attribute;
 }
 
-void CheckWrittenAttribute(const TiXmlAttribute& parsed, const WrittenAttribute& written, bool utf8,
-                           Report& report) {
+void CheckWrittenAttribute(const TiXmlAttribute& parsed, const WrittenAttribute& written,
+                           const Markup& markup, Report& report) {
     const std::string subject = Quoted(written.name) + " = " + Quoted(written.text);
     if (!written.quoted)
         report
@@ -205,14 +196,14 @@ void CheckWrittenAttribute(const TiXmlAttribute& parsed, const WrittenAttribute&
                       Quoted(parsed.Value()) + "; write " + std::string(written.name) + "=\"" +
                       std::string(written.text) + "\"")
             .fix = Fix{Fix::Part::kValue, Quoted(written.text)};
-    else if (HasBareAmpersand(written.text))
+    else if (AnyWithin(markup.bareAmpersands, markup.text, written.text))
         report
             .Warn(PositionOf(parsed), "bare-ampersand",
                   subject + " is read as " + Quoted(parsed.Value()) +
                       ": an \"&\" that starts no \"&amp;\", \"&lt;\", \"&gt;\", \"&quot;\", "
                       "\"&apos;\" or \"&#...;\" is dropped; write \"&amp;\" for \"&\"")
-            .fix = Fix{Fix::Part::kValue, BareAmpersandsEscaped(written.text)};
-    else if (!utf8 && HasWideCharacterReference(written.text))
+            .fix = Fix{Fix::Part::kValue, BareAmpersandsEscaped(markup, written.text)};
+    else if (!markup.utf8 && AnyWithin(markup.wideReferences, markup.text, written.text))
         report.Warn(PositionOf(parsed), "byte-character-reference",
                     subject + " is read as " + Quoted(parsed.Value()) +
                         ": in a script that is not UTF-8, a \"&#...;\" above 255 keeps only its "
@@ -224,53 +215,15 @@ void CheckWrittenAttribute(const TiXmlAttribute& parsed, const WrittenAttribute&
 
 bool ReadAsUtf8(const std::string& text) { return xmltoztpj::ReadsRootAsUtf8(text.c_str()); }
 
-Markup ScanMarkup(std::string_view text, bool utf8) {
+Markup ScanMarkup(const std::string& text, bool utf8) {
     Markup markup;
     markup.utf8 = utf8;
-    std::size_t skipped = 0;  // before the text the cursor walks
-    if (utf8 && text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
-        text.remove_prefix(kByteOrderMark.size());
-        skipped = kByteOrderMark.size();
-    }
-    Cursor cursor(text, utf8);
-    std::vector<std::size_t> open;  // indices of the elements not closed yet
-    while (!cursor.AtEnd()) {
-        if (cursor.Peek() != '<') {
-            cursor.Advance();
-        } else if (cursor.LooksAt(xmltoztpj::kComment.opening)) {
-            cursor.SkipDelimited(xmltoztpj::kComment);
-        } else if (cursor.LooksAt(xmltoztpj::kCdata.opening)) {
-            cursor.SkipDelimited(xmltoztpj::kCdata);
-        } else if (xmltoztpj::StartsXmlDeclaration(cursor.Rest())) {
-            cursor.SkipPast("?>");
-        } else if (cursor.LooksAt("</")) {
-            const int line = cursor.Where().line;
-            cursor.Skip(2);
-            const std::string_view name = cursor.Name();
-            cursor.SkipPast(">");
-            if (open.empty()) continue;
-            WrittenElement& element = markup.elements[open.back()];
-            if (element.name != name && !markup.unclosed) {
-                markup.unclosed = element;
-                markup.endTagInstead = "</" + std::string(name) + ">";
-                markup.endTagLine = line;
-            }
-            element.end = skipped + cursor.Offset();
-            open.pop_back();
-        } else if (StartsName(cursor.Peek(1))) {
-            WrittenElement element;
-            element.start = skipped + cursor.Offset();
-            element.parent = open.empty() ? kNoElement : open.back();
-            const bool closed = ReadStartTag(cursor, element);
-            element.tagEnd = skipped + cursor.Offset();
-            if (closed) element.end = element.tagEnd;
-            markup.elements.push_back(std::move(element));
-            if (!closed) open.push_back(markup.elements.size() - 1);
-        } else {
-            cursor.SkipPast(">");  // "<!DOCTYPE", other "<?", markup the parser keeps as unknown
-        }
-    }
-    if (!markup.unclosed && !open.empty()) markup.unclosed = markup.elements[open.back()];
+    markup.text = text;
+    WrittenMarkup written(text, markup);
+    xmltoztpj::markup::Scanner<WrittenMarkup>(written).Scan(text.c_str());
+    // The parser's text ends at a NUL: an element still open there is not
+    // named as unclosed, for the script's own text goes on.
+    if (std::strlen(text.c_str()) == text.size()) written.Finish();
     return markup;
 }
 
@@ -292,7 +245,7 @@ void CheckWrittenValues(const TiXmlDocument& document, const Markup& markup, Rep
         for (std::size_t a = 0; a < written.attributes.size(); ++a) {
             const TiXmlAttribute* attribute = NthAttribute(*parsed[e], a);
             if (!attribute || attribute->NameTStr() != written.attributes[a].name) break;
-            CheckWrittenAttribute(*attribute, written.attributes[a], markup.utf8, report);
+            CheckWrittenAttribute(*attribute, written.attributes[a], markup, report);
         }
     }
 }

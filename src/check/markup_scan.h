@@ -38,6 +38,7 @@ struct WrittenElement {
 };
 
 struct Markup {
+    std::string_view text;                 // the text scanned
     bool utf8 = false;                     // the text is read as UTF-8
     std::vector<WrittenElement> elements;  // the start tags, in the order written
     // The first element whose end tag is missing or does not match, with
@@ -45,6 +46,11 @@ struct Markup {
     std::optional<WrittenElement> unclosed;
     std::string endTagInstead;
     int endTagLine = 0;
+    // Where the "&" of each lone "&" in an element's quoted value stands
+    // (dropped by the parser), and where the digits of each character
+    // reference there above 255 do; in the order written.
+    std::vector<std::size_t> bareAmpersands;
+    std::vector<std::size_t> wideReferences;
 };
 
 // Whether the XML parser reads text's elements as UTF-8: after a byte
@@ -52,11 +58,11 @@ struct Markup {
 // UTF-8 or no encoding (the loader's own reading of it).
 bool ReadAsUtf8(const std::string& text);
 
-// Reads text (which must outlive the result) the way the XML parser tells
-// markup apart (comments, CDATA, declarations and other "<!" or "<?" markup
-// are passed over), counting columns in characters when utf8 and in bytes
-// otherwise, as it does.
-Markup ScanMarkup(std::string_view text, bool utf8);
+// Reads text (which must outlive the result, line ends as written) as the
+// XML parser reads it (markup_scanner.h), and on past markup it refuses,
+// to its end or its first NUL; counts columns in characters when utf8 and
+// in bytes otherwise, as the parser does.
+Markup ScanMarkup(const std::string& text, bool utf8);
 
 // The name of the first attribute that an element of markup gives twice,
 // and that element's name; empty when there is none.

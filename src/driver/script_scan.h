@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "driver/markup_scanner.h"
+
 namespace xmltoztpj {
 
 // Scripts nest four levels deep (root, "MainTrack", "PhotoScene", "image")
@@ -48,24 +50,11 @@ struct ScriptScan {
     std::vector<MarkupContent> markupContents;
 };
 
-// Whether text starts with an XML declaration as TinyXML tells one:
-// "<?xml" in any letter case.
-bool StartsXmlDeclaration(std::string_view text);
-
-// The markup TinyXML passes over to a terminator of its own: where it ends
-// is looked for after its opening.
-struct DelimitedMarkup {
-    std::string_view opening;
-    std::string_view closing;
-};
-inline constexpr DelimitedMarkup kComment{"<!--", "-->"};
-inline constexpr DelimitedMarkup kCdata{"<![CDATA[", "]]>"};
-
 // Whether TinyXML reads the root element of text (NUL-terminated) in UTF-8
 // mode: after a byte-order mark, or when the first declaration before it
 // names UTF-8 or no encoding; where text has no root element, whether it
 // would read on in UTF-8 mode where it stops. Reads no further than the
-// root element's start.
+// root element's start; text's line ends may be as written.
 bool ReadsRootAsUtf8(const char* text);
 
 // Scans text (NUL-terminated, line ends already turned into line feeds, as

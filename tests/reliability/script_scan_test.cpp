@@ -43,6 +43,13 @@ TEST(ScriptScanTest, FindsTheDepthAndAttributesTinyXmlReaches) {
         {"decimal reference hides a comment opening", "<r>&#<!--#;<a><b/></a>--></r>", 3},
         {"reference hides markup", "<r>&#x<a><a><a>x1;</r>", 1},
         {"bad reference ends the parse", "<r><a>&#12a;<b/></a></r>", 2},
+        {"an empty reference is a reference", "<r a=\"&#;\">&#;<a/>&#x;<a/></r>", 2, 1},
+        {"digits read back to the last 'x'", "<r a=\"&#x12x34;\">&#x1x2;<a/></r>", 2, 1},
+        {"byte 0x7F starts a name",
+         "<r><\x7F"
+         "a/></r>",
+         2},
+        {"blanks are what isspace takes", "<r\va=\"1\"\f><a\v/></r\f>", 2, 1},
         // With a byte-order mark or a UTF-8 declaration TinyXML takes each
         // multi-byte lead byte with the bytes it announces, whatever they are.
         {"UTF-8 lead byte takes a '<'", "\xEF\xBB\xBF<r>\xC3<!-- <a><a/></a> --></r>", 3},
@@ -52,6 +59,7 @@ TEST(ScriptScanTest, FindsTheDepthAndAttributesTinyXmlReaches) {
         {"lead byte takes the closing quote", "\xEF\xBB\xBF<r a=\"\xC3\"><!--\"><b/></r>", 2, 1},
         {"declaration value holding '>'", "<?xml version=\">\"?><r><a/></r>", 2},
         {"declaration's other attribute ends at '>'", "<?xml x=\"><r><a/></r>\"?>", 2},
+        {"declaration ending at '>' outside its values", "<?xml version=\"1\" ><r><a/></r>", 2},
         {"marks TinyXML skips as white space",
          "\xEF\xBB\xBF<r>\xEF\xBB\xBF<\xEF\xBB\xBF"
          "a/></r>",
