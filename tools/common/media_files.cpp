@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+#include <optional>
+
 #include "ztdatamanager/native_path.h"
 #include "ztdatamanager/track_kinds.h"
 
@@ -31,6 +34,26 @@ void AddTrackUses(std::vector<MediaUse>& uses, const char* track,
             {clips[i].clip.path, std::string(track) + " track clip " + std::to_string(i + 1)});
 }
 
+enum class Entry { kNothing, kFile, kFolder };
+
+Entry EntryAt(const std::string& nativePath) {
+    struct stat status;
+    if (stat(nativePath.c_str(), &status) != 0) return Entry::kNothing;
+    return S_ISDIR(status.st_mode) ? Entry::kFolder : Entry::kFile;
+}
+
+// What table remembers for key, else lookUp(), then remembered in key's slot.
+template <class Slot, class LookUp>
+bool Remember(std::vector<Slot>& table, const std::string& key, LookUp lookUp) {
+    Slot& slot = table[std::hash<std::string>{}(key) % table.size()];
+    if (!slot.filled || slot.key != key) {
+        slot.there = lookUp();
+        slot.key = key;
+        slot.filled = true;
+    }
+    return slot.there;
+}
+
 }  // namespace
 
 std::vector<MediaUse> MediaUses(const ztdatamanager::Project& project) {
@@ -57,10 +80,27 @@ std::string SlotNumber(int32_t slot) { return std::to_string(int64_t{slot} + 1);
 std::string Absence(const std::string& path) {
     const std::optional<std::string> native = ztdatamanager::NativePath(path);
     if (!native) return "its drive is not mapped on this system, only Z: is";
-    struct stat status;
-    if (stat(native->c_str(), &status) != 0) return *native + " does not exist";
-    if (S_ISDIR(status.st_mode)) return *native + " is a directory";
+    switch (EntryAt(*native)) {
+        case Entry::kNothing: return *native + " does not exist";
+        case Entry::kFolder: return *native + " is a directory";
+        case Entry::kFile: break;
+    }
     return {};
+}
+
+bool FileLookup::IsThere(const std::string& path) {
+    return Remember(files_, path, [this, &path] {
+        const std::optional<std::string> native = ztdatamanager::NativePath(path);
+        if (!native) return false;
+        // A folder that cannot be looked up holds nothing that can.
+        if (const std::size_t end = native->rfind('/'); end != std::string::npos) {
+            const std::string folder = native->substr(0, end + 1);
+            if (!Remember(folders_, folder,
+                          [&folder] { return EntryAt(folder) == Entry::kFolder; }))
+                return false;
+        }
+        return EntryAt(*native) == Entry::kFile;
+    });
 }
 
 }  // namespace ztpj

@@ -4,6 +4,7 @@
 #ifndef ZTPJ_MEDIA_FILES_H
 #define ZTPJ_MEDIA_FILES_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -30,6 +31,27 @@ std::string SlotNumber(int32_t slot);
 
 // Why a path names no file here; empty when it names one.
 std::string Absence(const std::string& path);
+
+// Whether the paths of a project name files here (Absence empty), for a
+// project that names many: a file in a folder that is not there is missing
+// without a lookup of its own, and a path or folder asked about again is
+// not looked up again while it is remembered (the last few hundred of each
+// are, whatever the project's size). One lookup per thread.
+class FileLookup {
+public:
+    bool IsThere(const std::string& path);
+
+private:
+    struct Remembered {
+        bool filled = false;
+        std::string key;
+        bool there = false;
+    };
+    static constexpr std::size_t kRemembered = 512;
+
+    std::vector<Remembered> files_ = std::vector<Remembered>(kRemembered);    // by project path
+    std::vector<Remembered> folders_ = std::vector<Remembered>(kRemembered);  // by native path
+};
 
 }  // namespace ztpj
 

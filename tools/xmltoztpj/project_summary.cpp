@@ -37,7 +37,8 @@ std::size_t MissingFileCount(const std::vector<std::string>& files, unsigned thr
     if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
     const std::size_t parts = std::min<std::size_t>(threads, files.size() / kFilesPerThread + 1);
     const auto countPart = [&files, parts](std::size_t part) {
-        const auto missing = [](const std::string& path) { return !ztpj::Absence(path).empty(); };
+        ztpj::FileLookup lookup;
+        const auto missing = [&lookup](const std::string& path) { return !lookup.IsThere(path); };
         const auto first = files.begin() + static_cast<std::ptrdiff_t>(part * files.size() / parts);
         const auto last =
             files.begin() + static_cast<std::ptrdiff_t>((part + 1) * files.size() / parts);

@@ -1,0 +1,61 @@
+// The lookup of a project's files, folder by folder and remembering what it
+// has looked up, tells each path as Absence does: there exactly when the
+// path names a file.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "media_files.h"
+#include "scratch.h"
+
+namespace {
+
+TEST(FileLookupTest, TellsEachPathAsAbsenceDoes) {
+    const ScratchDirectory scratch;
+    scratch.Write("photos/there.jpg", "x");
+    scratch.Write("plain", "x");
+    const std::vector<std::string> cases = {
+        scratch / "photos/there.jpg",
+        scratch / "photos/gone.jpg",  // a missing file in a folder that is there
+        scratch / "videos/gone.avi",  // in a folder that is not
+        scratch / "videos/deeper/gone.avi",
+        scratch / "photos",  // a folder
+        scratch / "photos/",
+        scratch / "plain",
+        scratch / "plain/inside",  // below a file
+        scratch / "photos/../plain",
+        scratch / "videos/../plain",  // through a folder that is not there
+        "",
+        "relative-and-gone",
+    };
+    ztpj::FileLookup lookup;
+    for (int round = 0; round < 2; ++round)  // the second round from what it remembers
+        for (const std::string& path : cases)
+            EXPECT_EQ(lookup.IsThere(path), ztpj::Absence(path).empty()) << path;
+}
+
+// More paths than it remembers, each asked about again after the others:
+// what it forgets is looked up again, and the answers stay the same.
+TEST(FileLookupTest, ManyPathsGiveTheSameAnswers) {
+    const ScratchDirectory scratch;
+    std::vector<std::string>
+        paths;  // a file there, one missing beside it, one in a folder not there
+    for (int i = 0; i < 1000; ++i) {
+        const std::string name = std::to_string(i) + ".png";
+        paths.push_back(scratch.Write("a/f" + name, "x"));
+        paths.push_back(scratch / ("a/g" + name));
+        paths.push_back(scratch / ("b/f" + name));
+    }
+    ztpj::FileLookup lookup;
+    std::size_t there = 0;
+    for (int round = 0; round < 2; ++round)
+        for (const std::string& path : paths) {
+            const bool answer = lookup.IsThere(path);
+            EXPECT_EQ(answer, ztpj::Absence(path).empty()) << path;
+            there += answer;
+        }
+    EXPECT_EQ(there, 2 * 1000u);
+}
+
+}  // namespace
