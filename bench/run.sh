@@ -5,7 +5,8 @@
 # directory (batch_bench.sh), a small script against its I/O
 # (small_bench), the host's CPU set and directory
 # (host_bench.sh), the command's steadiness over a series of runs
-# (steady_bench.sh), then reader_bench.
+# (steady_bench.sh), the browser build against the native command
+# (wasm_bench.sh), then reader_bench.
 # Arguments go to the conversion benchmark, e.g. --sizes 1000,10000 --repeats 3.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,7 +16,7 @@ bash scripts/install-deps.sh libpugixml-dev time
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DXMLTOZTPJ_BUILD_BENCH=ON \
   -DXMLTOZTPJ_BUILD_TESTS=OFF >/dev/null
 cmake --build build-bench -j"$(( $(nproc) < 8 ? $(nproc) : 8 ))" \
-  --target conversion_bench reader_bench lsp_bench xmltoztpj_command small_bench
+  --target conversion_bench reader_bench lsp_bench xmltoztpj_command small_bench generate_script
 build-bench/bench/conversion_bench "$@"
 # The demo converted in the host's process against writing its project durably.
 build-bench/bin/small_bench "" "${SMALL_ROUNDS:-201}"
@@ -27,5 +28,7 @@ bash bench/steady_bench.sh build-bench "${STEADY_ROUNDS:-15}"
 bash bench/batch_bench.sh build-bench/bin/xmltoztpj "${BATCH_ROUNDS:-5}"
 # The language server: a change to its diagnostics, and a completion.
 build-bench/bench/lsp_bench
+# The browser build's conversion in node against the native command (skipped without build-wasm/).
+bash bench/wasm_bench.sh build-bench "${WASM_ROUNDS:-15}"
 # The .ztpj reader and both commands next to TinyXML (READER_SIZES: e.g. 100000,1000000).
 exec build-bench/bench/reader_bench --sizes "${READER_SIZES:-100000}"

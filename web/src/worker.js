@@ -10,6 +10,7 @@
 // the modules it compiled once.
 /* global importScripts, createXmltoztpj, createZtpj */
 import { missingFiles, readFindings, relabelUnchecked, tally } from './findings.js';
+import { keepOutput, run } from './program.js';
 
 const kWorkDirectory = '/work';
 const kScriptPath = `${kWorkDirectory}/script.xml`;
@@ -18,38 +19,11 @@ const kProjectDirectory = '/project';
 
 let converter;           // the xmltoztpj module
 let inspector;           // the ztpj module
-let written = { out: [], err: [] };  // the bytes the running command wrote, a write a chunk
 let hostDirectory;
 let hostFiles = [];      // [{path, bytes}] below the host directory: theme and examples
 // What the user gave the page: settings files (name -> bytes), and the
 // names of the templates and media of the folders given.
 const given = { settings: new Map(), template: new Set(), media: new Set() };
-
-// A command's standard output and error kept as the bytes it writes, not
-// passed a character at a time through Emscripten's terminal.
-function keepOutput(module) {
-  for (const [fd, kept] of [[1, 'out'], [2, 'err']]) {
-    const stream = module.FS.getStream(fd);
-    stream.stream_ops = {
-      ...stream.stream_ops,
-      write(_stream, buffer, offset, length) {
-        written[kept].push(new Uint8Array(buffer.buffer, buffer.byteOffset + offset, length).slice());
-        return length;
-      },
-    };
-  }
-  return module;
-}
-
-const kDecoder = new TextDecoder();
-
-// The lines of what was written, without the newline at the end.
-function linesOf(chunks) {
-  const bytes = new Uint8Array(chunks.reduce((length, chunk) => length + chunk.length, 0));
-  chunks.reduce((at, chunk) => { bytes.set(chunk, at); return at + chunk.length; }, 0);
-  const text = kDecoder.decode(bytes);
-  return text === '' ? [] : text.replace(/\n$/, '').split('\n');
-}
 
 // Instantiates an Emscripten module from its loader's factory and the
 // WebAssembly module the page compiled.
@@ -62,20 +36,6 @@ async function instantiate(factory, wasm) {
       return {};
     },
   }));
-}
-
-// Runs one command's main() with args; its exit status and what it printed.
-function run(module, args) {
-  written = { out: [], err: [] };
-  let status;
-  let stopped = [];
-  try {
-    status = module.callMain(args);
-  } catch (error) {
-    status = typeof error?.status === 'number' ? error.status : 70;
-    if (status === 70) stopped = [`the command stopped: ${error}`];
-  }
-  return { status, out: linesOf(written.out), err: [...linesOf(written.err), ...stopped] };
 }
 
 function writeFile(fs, path, bytes) {
@@ -148,7 +108,7 @@ function standInForUnchecked(findings, folders) {
 }
 
 function checkedFindings() {
-  return readFindings(run(converter, ['--check', '--format', 'jsonl', 'script.xml']).out.join('\n'));
+  return readFindings(run(converter, ['--check', '--format', 'jsonl', 'script.xml']).out);
 }
 
 const foldersGiven = () => ({ media: given.media.size > 0, template: given.template.size > 0 });
@@ -168,7 +128,7 @@ function draw({ scenes, time }) {
   if (scenes) args.push('--scenes', scenes);
   if (time) args.push('--time', time);
   const drawn = run(inspector, args);
-  if (drawn.status === 0) return { picture: drawn.out.join('\n') };
+  if (drawn.status === 0) return { picture: drawn.out };
   return { pictureProblem: drawn.err.join(' ').replace(/^ztpj(?: draw)?: /, '') };
 }
 
@@ -183,13 +143,13 @@ function failureOf(findings, conversion) {
 function convertAndInspect(findings, part) {
   const conversion = run(converter, ['--trace', 'script.xml', 'script.ztpj']);
   const summary = conversion.err.find((line) => line.startsWith(kSummary));
-  const trace = conversion.out.join('\n');
+  const trace = conversion.out;
   if (conversion.status !== 0 || !summary || !converter.FS.analyzePath(kProjectPath).exists)
     return { status: conversion.status, trace, failure: failureOf(findings, conversion) };
   const project = converter.FS.readFile(kProjectPath);
   writeFile(inspector.FS, `${kProjectDirectory}/script.ztpj`, project);
   inspector.FS.chdir(kProjectDirectory);
-  const tree = run(inspector, ['show', 'script.ztpj']).out.join('\n');
+  const tree = run(inspector, ['show', 'script.ztpj']).out;
   return { status: 0, contents: summary.slice(kSummary.length), trace, project, tree, ...draw(part) };
 }
 
