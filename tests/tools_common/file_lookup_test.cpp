@@ -26,6 +26,8 @@ TEST(FileLookupTest, TellsEachPathAsAbsenceDoes) {
         scratch / "plain/inside",  // below a file
         scratch / "photos/../plain",
         scratch / "videos/../plain",  // through a folder that is not there
+        "/",
+        "/no-such-folder-here/gone.png",  // in a folder of the root
         "",
         "relative-and-gone",
     };

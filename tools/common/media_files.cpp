@@ -42,6 +42,16 @@ Entry EntryAt(const std::string& nativePath) {
     return S_ISDIR(status.st_mode) ? Entry::kFolder : Entry::kFile;
 }
 
+// The folder of an absolute path in POSIX form ("/a/b" of "/a/b/c.png"),
+// which the system resolves a folder at a time: nothing below a folder that
+// cannot be looked up can be. Empty for other paths (Windows', whose C
+// library tells folders apart by how their paths end).
+std::string FolderOf(const std::string& nativePath) {
+    if (nativePath.size() < 2 || nativePath[0] != '/' || nativePath[1] == '/') return {};
+    const std::size_t end = nativePath.rfind('/');
+    return nativePath.substr(0, end == 0 ? 1 : end);
+}
+
 // What table remembers for key, else lookUp(), then remembered in key's slot.
 template <class Slot, class LookUp>
 bool Remember(std::vector<Slot>& table, const std::string& key, LookUp lookUp) {
@@ -92,13 +102,10 @@ bool FileLookup::IsThere(const std::string& path) {
     return Remember(files_, path, [this, &path] {
         const std::optional<std::string> native = ztdatamanager::NativePath(path);
         if (!native) return false;
-        // A folder that cannot be looked up holds nothing that can.
-        if (const std::size_t end = native->rfind('/'); end != std::string::npos) {
-            const std::string folder = native->substr(0, end + 1);
-            if (!Remember(folders_, folder,
-                          [&folder] { return EntryAt(folder) == Entry::kFolder; }))
-                return false;
-        }
+        if (const std::string folder = FolderOf(*native);
+            !folder.empty() &&
+            !Remember(folders_, folder, [&folder] { return EntryAt(folder) == Entry::kFolder; }))
+            return false;
         return EntryAt(*native) == Entry::kFile;
     });
 }
