@@ -392,6 +392,30 @@ TEST_F(Preview, BadInputIsToldAndNothingIsWritten) {
         EXPECT_EQ(name.find(".render-"), std::string::npos) << name;
 }
 
+#ifdef LATE_THREAD_START
+// The FFmpeg consumer's thread started ahead of the render that started it
+// (as on a busy machine) ends at once; the render starts it again, and a
+// consumer that never gets going fails the render instead of hanging it.
+TEST_F(Preview, ARenderWhoseEncoderThreadStartsFirstIsStartedAgain) {
+    const struct {
+        const char* headStarts;
+        int status;
+    } cases[] = {{"1", 0}, {"9", 1}};
+    for (const auto& c : cases) {
+        const std::string video = scratch / (std::string("late") + c.headStarts + ".mp4");
+        const CommandResult result =
+            RunCommandWith({"LD_PRELOAD=" LATE_THREAD_START, "LATE_THREAD_START_IN=libmltavformat",
+                            std::string("LATE_THREAD_START_TIMES=") + c.headStarts},
+                           ZTPJ_COMMAND, {"render", project, "-o", video, "--size", "64x36"});
+        EXPECT_EQ(result.status, c.status) << c.headStarts << result.err;
+        if (c.status == 0)
+            EXPECT_NEAR(DurationOf(video), 10, 0.1);
+        else
+            EXPECT_FALSE(std::filesystem::exists(video)) << result.err;
+    }
+}
+#endif
+
 // What is at the output is replaced only when FFmpeg reads it as pictures
 // or sound (FFmpeg reads any text as a video of its characters), or when
 // it is empty, unless --force; an extension that names no container is

@@ -2,6 +2,7 @@
 
 #include <Mlt.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -105,6 +106,21 @@ bool FileHoldsMedia(const std::string& native) {
     return false;
 }
 
+// MLT's FFmpeg consumer marks itself running only after it has started its
+// thread, and that thread ends at once when it finds itself not running: a
+// render whose thread is quicker than its starter takes no frame and leaves
+// the consumer marked running for ever. Its end is told by the
+// "consumer-stopped" event all the same, and such a render is started again.
+constexpr int kConsumerStarts = 3;
+
+void NoteConsumerStopped(mlt_properties, void* stopped, mlt_event_data) {
+    static_cast<std::atomic<bool>*>(stopped)->store(true);
+}
+
+bool EndedBeforeItBegan(Mlt::Producer& producer, const MltDocument& document) {
+    return document.frames > 1 && producer.position() == 0;
+}
+
 std::string RenderDocument(const MltDocument& document, const Canvas& canvas,
                            const std::string& target, const std::string& container,
                            const RenderProgress& progress) {
@@ -120,13 +136,21 @@ std::string RenderDocument(const MltDocument& document, const Canvas& canvas,
     consumer.set("frequency", 48000);
     consumer.set("channels", 2);
     consumer.connect(producer);
-    if (consumer.start() != 0) return "the render could not start";
-    const int64_t last = document.frames - 1;
-    while (!consumer.is_stopped()) {
-        if (progress) progress(producer.position(), document.frames);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::atomic<bool> stopped{false};
+    const std::unique_ptr<Mlt::Event> stopListener(
+        consumer.listen("consumer-stopped", &stopped, NoteConsumerStopped));
+    for (int start = 1;; ++start) {
+        stopped = false;
+        if (consumer.start() != 0) return "the render could not start";
+        while (!stopped && !consumer.is_stopped()) {
+            if (progress) progress(producer.position(), document.frames);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        consumer.stop();
+        if (!EndedBeforeItBegan(producer, document) || start == kConsumerStarts) break;
+        producer.seek(0);
     }
-    consumer.stop();
+    const int64_t last = document.frames - 1;
     if (progress) progress(producer.position(), document.frames);
     if (producer.position() < last)
         return "the render stopped at frame " + std::to_string(producer.position()) + " of " +
