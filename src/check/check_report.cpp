@@ -45,7 +45,8 @@ void Report::Close() {
 }
 
 void Report::WriteUpTo(const Position* at) {
-    std::stable_sort(diagnostics_.begin(), diagnostics_.end(), Ordered);
+    if (!std::is_sorted(diagnostics_.begin(), diagnostics_.end(), Ordered))
+        std::stable_sort(diagnostics_.begin(), diagnostics_.end(), Ordered);
     const auto due = [at](const Diagnostic& d) { return !at || !Before(*at, d.at); };
     std::size_t next = 0;
     for (;;) {

@@ -27,6 +27,19 @@ std::string Folded(std::string name) {
     return name;
 }
 
+// The directory and the name of a path, as std::filesystem::path's
+// parent_path and filename give them, without taking it apart.
+std::pair<std::string, std::string> DirectoryAndName(const std::string& native) {
+    std::size_t end = native.rfind('/');
+    const std::size_t name = end;
+    while (end != std::string::npos && end > 0 && native[end - 1] == '/') --end;
+    if (end == std::string::npos || end == 0) {
+        const fs::path path(native);
+        return {path.parent_path().string(), path.filename().string()};
+    }
+    return {native.substr(0, end), native.substr(name + 1)};
+}
+
 bool IsRelative(std::string_view value) {
     return value.find(':') == std::string_view::npos && value.front() != '\\' &&
            value.front() != '/';
@@ -91,14 +104,12 @@ const std::optional<std::string>& PathHelp::DirectoryIgnoringCase(const std::str
 // The existing file whose path differs from native only in letter case:
 // in its directory when that exists, else found one component at a time.
 std::optional<std::string> PathHelp::FileIgnoringCase(const std::string& native) {
-    const fs::path path(native);
-    const std::optional<std::string>& directory =
-        DirectoryIgnoringCase(path.parent_path().string());
+    const auto [parent, name] = DirectoryAndName(native);
+    const std::optional<std::string>& directory = DirectoryIgnoringCase(parent);
     if (!directory) return std::nullopt;
     fs::path found(*directory);
-    const fs::path name = path.filename();
     if (!name.empty()) {
-        const std::optional<std::string> entry = EntryIgnoringCase(found.string(), name.string());
+        const std::optional<std::string> entry = EntryIgnoringCase(found.string(), name);
         if (!entry) return std::nullopt;
         found /= *entry;
     }
@@ -149,30 +160,44 @@ PathAdvice PathHelp::MissingFile(std::string_view value, PathRule rule, const st
     if (value.empty() || !IsRelative(value)) return {};
     std::string slashed(value);
     std::replace(slashed.begin(), slashed.end(), '\\', '/');
-    const std::pair<const std::string&, const char*> places[] = {
-        {places_.script, "beside the script"}, {places_.current, "in the current directory"}};
     const std::string_view slashedDirectory =
         std::string_view(slashed).substr(0, slashed.rfind('/') + 1);
-    for (const auto& [directory, where] : places) {
-        if (!IsDirectoryBelow(directory, slashedDirectory)) continue;  // no file in it either
+    const std::array<bool, kOtherPlaces>& below = DirectoriesBelow(slashedDirectory);
+    if (std::find(below.begin(), below.end(), true) == below.end()) return {};  // no file there
+    // The value, with its rule, stands for native: the other places are
+    // looked through once for each.
+    const auto [known, added] = foundElsewhere_.try_emplace(std::string(value) + '\0' +
+                                                            std::to_string(static_cast<int>(rule)));
+    if (!added) return known->second;
+    for (std::size_t place = 0; place < kOtherPlaces; ++place) {
+        if (!below[place]) continue;  // no file in it either
+        const auto& [directory, where] = OtherPlace(place);
         const std::string candidate = (fs::path(directory) / slashed).lexically_normal().string();
         std::error_code error;
-        if (files_.IsRegularFile(candidate) && !fs::equivalent(candidate, native, error))
-            return Advice(std::string("it is ") + where + ", " + Quoted(candidate) + ": ",
-                          KnownSpellings(candidate, rule));
-    }
-    return {};
-}
-
-bool PathHelp::IsDirectoryBelow(const std::string& directory, std::string_view below) {
-    const auto [known, added] =
-        directoriesBelow_.try_emplace(directory + '\0' + std::string(below), false);
-    if (added) {
-        std::error_code error;
-        known->second =
-            fs::is_directory((fs::path(directory) / std::string(below)).lexically_normal(), error);
+        if (files_.IsRegularFile(candidate) && !fs::equivalent(candidate, native, error)) {
+            known->second = Advice(std::string("it is ") + where + ", " + Quoted(candidate) + ": ",
+                                   KnownSpellings(candidate, rule));
+            break;
+        }
     }
     return known->second;
+}
+
+std::pair<const std::string&, const char*> PathHelp::OtherPlace(std::size_t place) const {
+    if (place == 0) return {places_.script, "beside the script"};
+    return {places_.current, "in the current directory"};
+}
+
+const std::array<bool, PathHelp::kOtherPlaces>& PathHelp::DirectoriesBelow(std::string_view below) {
+    const auto known = directoriesBelow_.find(below);
+    if (known != directoriesBelow_.end()) return known->second;
+    std::array<bool, kOtherPlaces> directories{};
+    for (std::size_t place = 0; place < kOtherPlaces; ++place) {
+        std::error_code error;
+        directories[place] = fs::is_directory(
+            (fs::path(OtherPlace(place).first) / std::string(below)).lexically_normal(), error);
+    }
+    return directoriesBelow_.emplace(below, directories).first->second;
 }
 
 PathAdvice PathHelp::PosixPath(std::string_view value, PathRule rule, const char* resolved) const {

@@ -4,6 +4,9 @@
 #ifndef XMLTOZTPJ_CHECK_PATH_HELP_H
 #define XMLTOZTPJ_CHECK_PATH_HELP_H
 
+#include <array>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,9 +58,14 @@ public:
 private:
     std::optional<std::string> FileIgnoringCase(const std::string& native);
     const std::optional<std::string>& DirectoryIgnoringCase(const std::string& directory);
-    // Whether directory / below (a relative path with slashes, empty or
-    // ending in one), made lexically normal, is a directory; asked once.
-    bool IsDirectoryBelow(const std::string& directory, std::string_view below);
+    // The places other than the program's directory that a relative path
+    // may have been meant from, the script's and the current directory,
+    // and how the help names each.
+    static constexpr std::size_t kOtherPlaces = 2;
+    std::pair<const std::string&, const char*> OtherPlace(std::size_t place) const;
+    // Whether each of them has below it (a relative path with slashes,
+    // empty or ending in one, made lexically normal) a directory; asked once.
+    const std::array<bool, kOtherPlaces>& DirectoriesBelow(std::string_view below);
     using Entries = std::unordered_map<std::string, std::string>;  // by folded name
     const Entries* EntriesOf(const std::string& directory);
     std::optional<std::string> EntryIgnoringCase(const std::string& directory,
@@ -74,9 +82,12 @@ private:
     // what was found below them: a script may name thousands of files of
     // one directory.
     std::unordered_map<std::string, std::vector<std::string>> spellings_;
+    // By value and rule, where a directory the value names is there: what
+    // was found beside the script or in the current directory.
+    std::unordered_map<std::string, PathAdvice> foundElsewhere_;
     std::unordered_map<std::string, std::optional<Entries>> directories_;
     std::unordered_map<std::string, std::optional<std::string>> caseDirectories_;
-    std::unordered_map<std::string, bool> directoriesBelow_;
+    std::map<std::string, std::array<bool, kOtherPlaces>, std::less<>> directoriesBelow_;
 };
 
 }  // namespace script_check

@@ -278,7 +278,7 @@ private:
     void CheckReal(const TiXmlElement& element, const AttributeRule& number);
     std::optional<int32_t> CheckInteger(const TiXmlElement& element, const AttributeRule& number);
     void CheckColour(const TiXmlElement& element, const AttributeRule& number);
-    void CheckNumberText(const TiXmlAttribute& attribute, const char* end, const std::string& read,
+    void CheckNumberText(const TiXmlAttribute& attribute, const char* end, std::string_view read,
                          const AttributeRule& number);
     // False when the file is known not to be there; help tells, for the
     // native path that names no file, where the file is instead.
@@ -689,19 +689,16 @@ const TiXmlAttribute* ScriptChecker::SetNumber(const TiXmlElement& element,
     const TiXmlAttribute* attribute = AttributeNamed(element, number.name);
     if (!attribute) return nullptr;
     const std::string_view value = attribute->Value();
+    if (!value.empty() && value.size() < number.capacity) return attribute;
     const std::string fallback = ": the default " + FallbackText(number) + " applies";
-    if (value.empty()) {
+    if (value.empty())
         report_.Warn(PositionOf(*attribute), "number-empty",
                      Quoted(number.name) + " is empty" + fallback);
-        return nullptr;
-    }
-    if (value.size() >= number.capacity) {
+    else
         report_.Warn(PositionOf(*attribute), "value-too-long",
                      TooLong("the value of " + Quoted(number.name), value.size(), number.capacity) +
                          fallback);
-        return nullptr;
-    }
-    return attribute;
+    return nullptr;
 }
 
 void ScriptChecker::CheckReal(const TiXmlElement& element, const AttributeRule& number) {
@@ -719,7 +716,13 @@ void ScriptChecker::CheckReal(const TiXmlElement& element, const AttributeRule& 
             .fix = Fix{Fix::Part::kValue, RealText(*seconds)};
         return;
     }
-    CheckNumberText(*attribute, end, std::string(SkipBlanks(attribute->Value()), end), number);
+    // What was read, from past the blanks, which a value that is no number
+    // may have without a number after them.
+    const char* const read = SkipBlanks(attribute->Value());
+    CheckNumberText(*attribute, end,
+                    end > read ? std::string_view(read, static_cast<std::size_t>(end - read))
+                               : std::string_view(),
+                    number);
 }
 
 // Times the conversion passes on as they stand though they make no sense:
@@ -774,7 +777,8 @@ void ScriptChecker::CheckColour(const TiXmlElement& element, const AttributeRule
 
 // A number whose text the conversion reads only in part, or not at all.
 void ScriptChecker::CheckNumberText(const TiXmlAttribute& attribute, const char* end,
-                                    const std::string& read, const AttributeRule& number) {
+                                    std::string_view read, const AttributeRule& number) {
+    if (end != attribute.Value() && !*SkipBlanks(end)) return;  // read whole
     const std::string subject = Quoted(attribute.Name()) + " = " + QuotedShort(attribute.Value());
     if (end == attribute.Value()) {
         const std::string notDefault =
@@ -783,7 +787,8 @@ void ScriptChecker::CheckNumberText(const TiXmlAttribute& attribute, const char*
                      subject + " is not a number: it is read as 0" + notDefault);
     } else if (*SkipBlanks(end)) {
         report_.Warn(PositionOf(attribute), "number-text-ignored",
-                     subject + " is read as " + read + ": the text after the number is ignored");
+                     subject + " is read as " + std::string(read) +
+                         ": the text after the number is ignored");
     }
 }
 
@@ -881,8 +886,17 @@ void ScriptChecker::ReportText(const TiXmlNode& node) {
 
 // The script's text, as far as it can be read.
 std::string ScriptText(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    std::string text;
+    if (const std::streamoff length = file.tellg(); length > 0) {
+        text.resize(static_cast<std::size_t>(length));
+        file.seekg(0);
+        file.read(text.data(), length);
+        text.resize(static_cast<std::size_t>(file.gcount()));
+    }
+    // A file that grew since, or that tells no length, is read on to its end.
+    text.append(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return text;
 }
 
 // The parser's text, with the sentence that explains it where there is one;
@@ -999,28 +1013,81 @@ std::string LoadProblem(const std::string& scriptPath) {
 
 namespace {
 
-// Whether a value in text may be read otherwise than it is written: text
-// holds an "&", or an "=" that no quote follows. Where none may, the markup
-// need not be scanned for such values.
-bool MayReadValuesOtherwise(std::string_view text) {
-    if (text.find('&') != std::string_view::npos) return true;
-    for (std::size_t at = text.find('='); at != std::string_view::npos; at = text.find('=', at)) {
-        at = text.find_first_not_of(" \t\n\r", at + 1);
-        if (at == std::string_view::npos || (text[at] != '"' && text[at] != '\'')) return true;
+// Looks through a script's text, a piece at a time, for whether a value
+// in it may be read otherwise than it is written: the text holds an "&",
+// or an "=" that no quote follows. Where none may, the markup need not be
+// scanned for such values.
+class ValuesAsWritten {
+public:
+    void Take(std::string_view piece) {
+        if (otherwise_) return;
+        if (piece.find('&') != std::string_view::npos) otherwise_ = true;
+        std::size_t at = afterEquals_ ? 0 : piece.find('=');
+        while (!otherwise_ && at != std::string_view::npos) {
+            const std::size_t value =
+                piece.find_first_not_of(" \t\n\r", at + (afterEquals_ ? 0 : 1));
+            afterEquals_ = value == std::string_view::npos;
+            if (afterEquals_) return;  // the next piece says
+            otherwise_ = piece[value] != '"' && piece[value] != '\'';
+            at = piece.find('=', value + 1);
+        }
     }
-    return false;
-}
+    // Whether, all the text taken, a value may read otherwise.
+    bool Otherwise() const { return otherwise_ || afterEquals_; }
+
+private:
+    bool afterEquals_ = false;  // the last piece ended after an "=" and blanks
+    bool otherwise_ = false;
+};
+
+// The text of a script as written, for what the markup shows: given, or
+// read from the script's file when it is first needed.
+class WrittenText {
+public:
+    static WrittenText Given(const std::string& text) { return WrittenText(&text, {}); }
+    static WrittenText OfFile(const std::string& path) { return WrittenText(nullptr, path); }
+
+    // Whether a value may read otherwise than written; a file is looked
+    // through a piece at a time, without holding its text.
+    bool MayReadValuesOtherwise() const {
+        ValuesAsWritten values;
+        if (given_) {
+            values.Take(*given_);
+            return values.Otherwise();
+        }
+        std::ifstream file(path_, std::ios::binary);
+        std::vector<char> piece(1 << 20);
+        while (file.read(piece.data(), static_cast<std::streamsize>(piece.size())) ||
+               file.gcount() > 0)
+            values.Take(std::string_view(piece.data(), static_cast<std::size_t>(file.gcount())));
+        return values.Otherwise();
+    }
+    const std::string& Text() {
+        if (given_) return *given_;
+        if (!read_) read_ = ScriptText(path_);
+        return *read_;
+    }
+
+private:
+    WrittenText(const std::string* given, std::string path)
+        : given_(given), path_(std::move(path)) {}
+
+    const std::string* given_;
+    std::string path_;
+    std::optional<std::string> read_;
+};
 
 // The findings of a script that loaded as load says into document that the
 // rules do not make, text being the script's text as written, given to
 // report; whether the rules are to be checked.
-bool CheckLoaded(xmltoztpj::ScriptLoad load, const TiXmlDocument& document, const std::string& text,
+bool CheckLoaded(xmltoztpj::ScriptLoad load, const TiXmlDocument& document, WrittenText written,
                  const std::string& scriptPath, Report& report) {
     if (load != xmltoztpj::ScriptLoad::kLoaded && load != xmltoztpj::ScriptLoad::kNotWellFormed) {
         report.Fail({}, "not-loaded", LoadFailure(load, scriptPath, 0));
         return false;
     }
     if (load == xmltoztpj::ScriptLoad::kNotWellFormed) {
+        const std::string& text = written.Text();
         const Markup markup = ScanMarkup(text, ReadAsUtf8(text));
         report.Fail({document.ErrorRow() > 0 ? document.ErrorRow() : 1,
                      document.ErrorCol() > 0 ? document.ErrorCol() : 1},
@@ -1032,10 +1099,11 @@ bool CheckLoaded(xmltoztpj::ScriptLoad load, const TiXmlDocument& document, cons
         report.Fail({}, "no-element", "the script holds no element: nothing is converted");
         return false;
     }
-    if (MayReadValuesOtherwise(text)) {
-        Report written;
-        CheckWrittenValues(document, ScanMarkup(text, ReadAsUtf8(text)), written);
-        report.Interleave(written.Diagnostics());
+    if (written.MayReadValuesOtherwise()) {
+        const std::string& text = written.Text();
+        Report values;
+        CheckWrittenValues(document, ScanMarkup(text, ReadAsUtf8(text)), values);
+        report.Interleave(values.Diagnostics());
     }
     return true;
 }
@@ -1056,11 +1124,8 @@ void CheckScriptInto(const std::string& scriptPath, const std::string& programDi
     // Not a finding about the script: the check cannot be made now.
     if (load == xmltoztpj::ScriptLoad::kNoResources)
         throw std::runtime_error(scriptPath + ": " + LoadFailure(load, scriptPath, errno));
-    const bool parsed =
-        load == xmltoztpj::ScriptLoad::kLoaded || load == xmltoztpj::ScriptLoad::kNotWellFormed;
-    // The text is let go before the rules are checked.
-    if (CheckLoaded(load, document, parsed ? ScriptText(scriptPath) : std::string(), scriptPath,
-                    report))
+    // The text, where it was read, is let go before the rules are checked.
+    if (CheckLoaded(load, document, WrittenText::OfFile(scriptPath), scriptPath, report))
         CheckRules(document, scriptPath, programDirectory, report);
 }
 
@@ -1070,7 +1135,7 @@ void CheckTextInto(const std::string& text, const std::string& scriptPath,
     TiXmlDocument document(scriptPath.c_str());
     document.SetTabSize(1);
     const xmltoztpj::ScriptLoad load = xmltoztpj::LoadScriptText(document, text);
-    if (CheckLoaded(load, document, text, scriptPath, report))
+    if (CheckLoaded(load, document, WrittenText::Given(text), scriptPath, report))
         CheckRules(document, scriptPath, programDirectory, report);
 }
 

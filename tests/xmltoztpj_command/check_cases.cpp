@@ -179,6 +179,23 @@ std::vector<CheckCase> CheckCases() {
           "{F}:7:69: warning: \"EndTimeInFile\" = \"abc\" is not a number: it is read as 0, not as "
           "the default -1"},
          1},
+        // Blanks before a value that holds no number, which the check once
+        // took for a number's text and stopped on.
+        {"NumbersAfterBlanks",
+         {},
+         "<Slideshow>\n"
+         "  <MainTrack>\n"
+         "    <VideoScene FileName=\"demo\\media\\intro.avi\" StartTimeInFile=\"  x\" "
+         "EndTimeInFile=\" 5 s\"/>\n"
+         "  </MainTrack>\n"
+         "  <BackgroundColor R=\" x\" G=\" 7 \"/>\n"
+         "</Slideshow>\n",
+         {"{F}:3:49: warning: \"StartTimeInFile\" = \"  x\" is not a number: it is read as 0, not "
+          "as the default -1",
+          "{F}:3:71: warning: \"EndTimeInFile\" = \" 5 s\" is read as 5: the text after the number "
+          "is ignored",
+          "{F}:5:20: warning: \"R\" = \" x\" is not a number: it is read as 0"},
+         1},
         {"IgnoredElementsAttributesAndText",
          {},
          "<Slideshow>\n"
