@@ -54,7 +54,7 @@ constexpr std::chrono::microseconds kSlowLargePage{1000};
 bool LargePagesSlow(const FaultTime& stretch);
 
 // Starts this program again, as argv says, with the C library asking the
-// kernel for 2 MiB pages, for one conversion of scriptPath, when
+// kernel for 2 MiB pages, for one conversion or check of scriptPath, when
 // TunablesForLargePages says so and fresh large pages come quickly now.
 // Returns when it does not, or when the program could not be started again;
 // the environment is then as it was. In the program started again, it

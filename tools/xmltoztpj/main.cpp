@@ -588,7 +588,8 @@ int ConvertOrCheck(int argc, char** argv, Stage& stage) {
     line.parseThreadsGiven = parseThreads->count() > 0;
     if (const std::string conflict = Conflict(line); !conflict.empty()) return UsageError(conflict);
 
-    if (!line.check && !line.directoryGiven && line.files[0] != destination::kStandardInput)
+    // A check builds the same tree as a conversion: it starts again as one.
+    if (!line.directoryGiven && line.files[0] != destination::kStandardInput)
         allocator::StartAgainWithLargePages(argv, line.files[0]);
     UseParseThreads(ParseThreadsFor(line));
     script_check::TraceConversions(line.trace);
