@@ -10,6 +10,8 @@
 #    peak memory against TinyXML's walk, and the time's ratio.
 # 3. xmltoztpj --check against the conversion, held to the first CPU set:
 #    time and peak memory.
+# HOST_BENCH_PARTS="1 3" runs only those parts (part 2 is not held to a
+# CPU set).
 # Each round runs the two measurements one right after the other, so that
 # a change in the machine's load between rounds falls on both; the figures
 # are the least and the median of the rounds' ratios, beside the goal.
@@ -19,6 +21,8 @@ bin=$build/bench
 rounds=${2:-7}
 scenes=${HOST_BENCH_SCENES:-100000}
 read -r -a cpu_sets <<<"${HOST_BENCH_CPUS:-0 0,1}"
+parts=${HOST_BENCH_PARTS:-1 2 3}
+runs() { [[ " $parts " == *" $1 "* ]]; }
 work=$(mktemp -d /tmp/hXXXX)  # 10 characters, the shortest host directory
 trap 'rm -rf "$work"' EXIT
 
@@ -39,13 +43,19 @@ print_goal() {
   }'
 }
 
+# Prints label, the least and the median of the figures in file.
+print_figure() {
+  awk -v label="$1" -v low="$(least <"$2")" -v mid="$(median <"$2")" \
+    'BEGIN { printf "  %-52s min %6.3f  median %6.3f\n", label, low, mid }'
+}
+
 echo "host_bench: $scenes scenes, $rounds rounds; load average $(cut -d' ' -f1-3 /proc/loadavg)"
 
 # 1. Held to a CPU set: a host directory of the benchmark's own, the
 # command beside it, where its command measurement runs it from.
 cp "$build/bin/xmltoztpj" "$bin/xmltoztpj"
 "$bin/generate_script" "$bin" "$scenes" "$work/script.xml"
-for set in "${cpu_sets[@]}"; do
+runs 1 && for set in "${cpu_sets[@]}"; do
   : >"$work/time" && : >"$work/memory"
   for ((round = 0; round < rounds; ++round)); do
     walk=$(measure taskset -c "$set" "$bin/conversion_bench" --measure tinyxml "$work/script.xml" "$work/out")
@@ -60,7 +70,7 @@ done
 
 # 2. Host directories of 10 to 200 characters, each with a copy of the
 # benchmark, its templates and the same script (its paths relative).
-for length in 10 14 50 100 200; do
+runs 2 && for length in 10 14 50 100 200; do
   dir=$work
   while ((${#dir} < length - 1)); do
     left=$((length - ${#dir} - 1))
@@ -80,22 +90,31 @@ for length in 10 14 50 100 200; do
   print_goal "conversion / TinyXML peak, host dir of ${#dir} chars" "$work/memory" 1.05
   # Longer paths are more bytes to write: the time is compared with the
   # same directory's under the code before (see docs/performance.md).
-  awk -v label="conversion / TinyXML time, host dir of ${#dir} chars" \
-    -v low="$(least <"$work/seconds")" -v mid="$(median <"$work/seconds")" \
-    'BEGIN { printf "  %-52s min %6.3f  median %6.3f\n", label, low, mid }'
+  print_figure "conversion / TinyXML time, host dir of ${#dir} chars" "$work/seconds"
   rm -rf "$dir/out"*
 done
 
 # 3. The check against the conversion, both as the command runs them, held
 # to the first CPU set: time and peak memory (GNU time's maximum resident
-# set), each round one right after the other.
-: >"$work/time" && : >"$work/memory"
+# set), each round the two one right after the other, which first taking
+# turns; then the seconds of each.
 timed() { /usr/bin/time -o "$work/timed" -f "%e %M" taskset -c "${cpu_sets[0]}" "$@" >/dev/null 2>&1 || true; tail -1 "$work/timed"; }
-for ((round = 0; round < rounds; ++round)); do
-  check=$(timed "$bin/xmltoztpj" --check "$work/script.xml")
-  convert=$(timed "$bin/xmltoztpj" -q "$work/script.xml" "$work/out.ztpj")
-  awk -v a="${check% *}" -v b="${convert% *}" 'BEGIN { print a / b }' >>"$work/time"
-  awk -v a="${check#* }" -v b="${convert#* }" 'BEGIN { print a / b }' >>"$work/memory"
-done
-print_goal "check / conversion, time, taskset -c ${cpu_sets[0]}" "$work/time" 1.5
-print_goal "check / conversion, peak memory" "$work/memory" 1.0
+if runs 3; then
+  : >"$work/time" && : >"$work/memory" && : >"$work/check" && : >"$work/convert"
+  for ((round = 0; round < rounds; ++round)); do
+    if ((round % 2 == 0)); then
+      check=$(timed "$bin/xmltoztpj" --check "$work/script.xml")
+      convert=$(timed "$bin/xmltoztpj" -q "$work/script.xml" "$work/out.ztpj")
+    else
+      convert=$(timed "$bin/xmltoztpj" -q "$work/script.xml" "$work/out.ztpj")
+      check=$(timed "$bin/xmltoztpj" --check "$work/script.xml")
+    fi
+    echo "${check% *}" >>"$work/check" && echo "${convert% *}" >>"$work/convert"
+    awk -v a="${check% *}" -v b="${convert% *}" 'BEGIN { print a / b }' >>"$work/time"
+    awk -v a="${check#* }" -v b="${convert#* }" 'BEGIN { print a / b }' >>"$work/memory"
+  done
+  print_goal "check / conversion, time, taskset -c ${cpu_sets[0]}" "$work/time" 1.5
+  print_goal "check / conversion, peak memory" "$work/memory" 1.0
+  print_figure "check, seconds" "$work/check"
+  print_figure "conversion, seconds" "$work/convert"
+fi
