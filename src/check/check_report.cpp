@@ -36,6 +36,8 @@ void Report::Interleave(std::vector<Diagnostic> inOrder) {
         ahead_ = std::move(inOrder);
 }
 
+bool Report::Shows(const char* code) const { return !out_ || out_->Shows(code); }
+
 void Report::Settle(Position at) {
     if (out_) WriteUpTo(&at);
 }
@@ -155,6 +157,12 @@ void FindingsWriter::Add(const Diagnostic& d) {
             break;
         }
     }
+}
+
+bool FindingsWriter::Shows(const char* code) const {
+    if (listing_.form != Form::kText || listing_.perCode == 0) return true;
+    const auto shown = perCode_.find(code);
+    return shown == perCode_.end() || shown->second < listing_.perCode;
 }
 
 Tally FindingsWriter::End() {

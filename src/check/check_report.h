@@ -81,6 +81,11 @@ public:
     Diagnostic& Warn(Position at, const char* code, std::string message);
     Diagnostic& Fail(Position at, const char* code, std::string message);
 
+    // Whether a finding of code reported from now on is written with its
+    // message: where the listing has shown as many of the code as it shows,
+    // only its count is, and the message need not be made.
+    bool Shows(const char* code) const;
+
     // Findings over the whole script found before the others, in order of
     // position: each goes before the others' at its position.
     void Interleave(std::vector<Diagnostic> inOrder);
@@ -143,6 +148,9 @@ public:
     void Begin(const std::string& file);
     void Add(const Diagnostic& diagnostic);
     Tally End();
+    // Whether a finding of code added from now on is written whole, not
+    // only counted.
+    bool Shows(const char* code) const;
     void Finish();
     // The findings of all the scripts written so far.
     Tally Total() const { return total_; }

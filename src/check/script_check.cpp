@@ -806,13 +806,20 @@ bool ScriptChecker::CheckFile(Position at, const std::string& path, const std::s
     const fs::file_type type = files_.TypeOf(native);
     if (type == fs::file_type::regular) return true;
     const bool exists = type != fs::file_type::none && type != fs::file_type::not_found;
-    std::string message = what + (exists ? " is not a file: " : " not found: ") + Quoted(native);
-    const PathAdvice advice = exists || !help ? PathAdvice() : help(native);
-    if (!advice.clause.empty()) message += "; " + advice.clause;
     const char* code = exists ? "not-a-file" : "missing-file";
-    Diagnostic& finding = missing == Severity::kError ? report_.Fail(at, code, message)
-                                                      : report_.Warn(at, code, message);
-    finding.file = native;
+    // A finding that is only counted gets no message, nor help.
+    const bool shown = report_.Shows(code);
+    std::string message;
+    PathAdvice advice;
+    if (shown) {
+        message = what + (exists ? " is not a file: " : " not found: ") + Quoted(native);
+        if (!exists && help) advice = help(native);
+        if (!advice.clause.empty()) message += "; " + advice.clause;
+    }
+    Diagnostic& finding = missing == Severity::kError ? report_.Fail(at, code, std::move(message))
+                                                      : report_.Warn(at, code, std::move(message));
+    if (!shown) return false;
+    finding.file = std::move(native);
     if (!advice.spelling.empty()) finding.fix = Fix{Fix::Part::kValue, Escaped(advice.spelling)};
     return false;
 }

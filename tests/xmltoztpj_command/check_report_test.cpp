@@ -174,4 +174,29 @@ TEST(CheckReportTest, AReportThatWritesItsFindingsWritesThemInOrderAsTheyAreSett
     }
 }
 
+// A listing that caps the findings of a code needs only the count of those
+// beyond the cap; every other listing shows every finding whole.
+TEST(CheckReportTest, FindingsBeyondACodesCapAreOnlyCounted) {
+    const struct {
+        Listing listing;
+        bool beyondShown;  // whether the third "unquoted-value" is shown
+    } cases[] = {{{2, Form::kText}, false},
+                 {{0, Form::kText}, true},
+                 {{2, Form::kJsonLines}, true},
+                 {{2, Form::kJson}, true}};
+    for (const auto& c : cases) {
+        std::ostringstream out;
+        script_check::FindingsWriter writer(c.listing, out);
+        writer.Begin("s.xml");
+        EXPECT_TRUE(writer.Shows("unquoted-value"));
+        for (std::size_t i = 0; i < 3; ++i) writer.Add(kFindings[i]);  // two of them the code
+        EXPECT_EQ(writer.Shows("unquoted-value"), c.beyondShown);
+        EXPECT_TRUE(writer.Shows("missing-file"));
+        writer.End();
+        writer.Begin("t.xml");
+        EXPECT_TRUE(writer.Shows("unquoted-value"));  // each script has its own counts
+        writer.End();
+    }
+}
+
 }  // namespace

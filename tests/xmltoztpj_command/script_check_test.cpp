@@ -149,6 +149,38 @@ TEST(ScriptCheckCommandTest, ManyFindingsOfAKind) {
     EXPECT_EQ(RunCommand(XMLTOZTPJ_COMMAND, {"--check", "--format", "xml", script}).status, 64);
 }
 
+// A script is looked through a MiB at a time for values that may read
+// otherwise than written: an unquoted value whose "=" and blanks stand at
+// the end of one piece and whose text starts the next is still found, and
+// a quoted one there still is not.
+TEST(ScriptCheckCommandTest, ValuesAtTheEndOfAPieceOfTheReading) {
+    const ScratchDirectory scratch;
+    constexpr std::size_t kPiece = 1 << 20;
+    const struct {
+        long equalsFromPieceEnd;  // where the "=" stands: 0 is the piece's last byte
+        const char* value;
+        bool found;
+    } cases[] = {{0, "  2", true}, {-1, " 2", true},    {-2, "2", true},
+                 {1, "2", true},   {0, "\"2\"", false}, {-1, " \"2\"", false}};
+    for (const auto& c : cases) {
+        const std::string head = "<Slideshow>\n<!--";
+        const std::string tag = "--><BackgroundColor R";
+        const std::size_t equals = kPiece - 1 + c.equalsFromPieceEnd;
+        const std::string text = head + std::string(equals - head.size() - tag.size(), 'x') + tag +
+                                 "=" + c.value + " G=\"1\"/></Slideshow>\n";
+        const std::string script = scratch.Write("edge.xml", text);
+        const std::string column = std::to_string(equals - head.find('\n') - 1);
+        const CommandResult result = RunCommand(XMLTOZTPJ_COMMAND, {"--check", script});
+        const std::vector<std::string> expected =
+            c.found ? std::vector<std::string>{script + ":2:" + column +
+                                               ": warning: the value of \"R\" is not in quotes: "
+                                               "it is read as \"2\"; write R=\"2\""}
+                    : std::vector<std::string>{};
+        EXPECT_EQ(Lines(result.out), expected) << c.equalsFromPieceEnd << " " << c.value;
+        EXPECT_EQ(result.status, c.found ? 1 : 0);
+    }
+}
+
 // A file that a relative path reaches from the command's working directory,
 // though not from the program's: the finding says how to write it.
 TEST(ScriptCheckCommandTest, FileInTheCurrentDirectory) {
