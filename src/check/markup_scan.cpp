@@ -163,23 +163,6 @@ std::string BareAmpersandsEscaped(const Markup& markup, std::string_view part) {
     return escaped;
 }
 
-// The document's elements in the order their start tags are written, found
-// without recursing: the script may nest as deep as the loader allows.
-std::vector<const TiXmlElement*> ElementsOf(const TiXmlDocument& document) {
-    std::vector<const TiXmlElement*> elements;
-    const TiXmlNode* node = document.FirstChild();
-    while (node) {
-        if (const TiXmlElement* element = node->ToElement()) elements.push_back(element);
-        if (node->FirstChild()) {
-            node = node->FirstChild();
-            continue;
-        }
-        while (node != &document && !node->NextSibling()) node = node->Parent();
-        node = node == &document ? nullptr : node->NextSibling();
-    }
-    return elements;
-}
-
 const TiXmlAttribute* NthAttribute(const TiXmlElement& element, std::size_t n) {
     const TiXmlAttribute* attribute = element.FirstAttribute();
     while (attribute && n-- > 0) attribute = attribute->Next();
@@ -225,6 +208,21 @@ Markup ScanMarkup(const std::string& text, bool utf8) {
     // named as unclosed, for the script's own text goes on.
     if (std::strlen(text.c_str()) == text.size()) written.Finish();
     return markup;
+}
+
+std::vector<const TiXmlElement*> ElementsOf(const TiXmlDocument& document) {
+    std::vector<const TiXmlElement*> elements;
+    const TiXmlNode* node = document.FirstChild();
+    while (node) {
+        if (const TiXmlElement* element = node->ToElement()) elements.push_back(element);
+        if (node->FirstChild()) {
+            node = node->FirstChild();
+            continue;
+        }
+        while (node != &document && !node->NextSibling()) node = node->Parent();
+        node = node == &document ? nullptr : node->NextSibling();
+    }
+    return elements;
 }
 
 std::pair<std::string, std::string> DuplicateAttribute(const Markup& markup) {

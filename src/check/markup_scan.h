@@ -13,6 +13,7 @@
 #include "check/check_report.h"
 
 class TiXmlDocument;
+class TiXmlElement;
 
 namespace script_check {
 
@@ -67,6 +68,10 @@ Markup ScanMarkup(const std::string& text, bool utf8);
 // The name of the first attribute that an element of markup gives twice,
 // and that element's name; empty when there is none.
 std::pair<std::string, std::string> DuplicateAttribute(const Markup& markup);
+
+// The document's elements in the order their start tags are written, found
+// without recursing: the script may nest as deep as the loader allows.
+std::vector<const TiXmlElement*> ElementsOf(const TiXmlDocument& document);
 
 // Findings for a parsed document whose text is markup: values written
 // without quotes, values in which a bare "&" is dropped, and character

@@ -41,21 +41,12 @@ std::string Parsed(const std::string& text) {
     document.Parse(text.c_str());
     if (document.Error()) return {};
     std::string parsed;
-    const TiXmlNode* node = document.FirstChild();
-    while (node) {
-        if (const TiXmlElement* element = node->ToElement()) {
-            parsed += (parsed.empty() ? "" : " ") + element->ValueStr() + "(";
-            for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next())
-                parsed += (a == element->FirstAttribute() ? "" : ",") + a->NameTStr() + "=" +
-                          a->ValueStr();
-            parsed += ")";
-        }
-        if (node->FirstChild()) {
-            node = node->FirstChild();
-            continue;
-        }
-        while (node != &document && !node->NextSibling()) node = node->Parent();
-        node = node == &document ? nullptr : node->NextSibling();
+    for (const TiXmlElement* element : script_check::ElementsOf(document)) {
+        parsed += (parsed.empty() ? "" : " ") + element->ValueStr() + "(";
+        for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next())
+            parsed +=
+                (a == element->FirstAttribute() ? "" : ",") + a->NameTStr() + "=" + a->ValueStr();
+        parsed += ")";
     }
     return parsed;
 }
