@@ -35,6 +35,25 @@ struct SaveResult {
 // Reads the project file at a native path.
 ZTDATAMANAGER_API LoadResult LoadProjectFile(const std::string& path);
 
+// What a reading of a project file hands over, for a reader that has no use
+// for the whole project at once (a command that prints it): each part of
+// the project whole, in the order of the file, to keep or drop. A file that
+// turns out not to be a project after some parts were handed over is
+// refused all the same; the receiver then drops what it got. Its functions
+// may throw std::bad_alloc, which the reading tells as memory running out.
+class ProjectReceiver {
+public:
+    virtual ~ProjectReceiver() = default;
+    virtual void TakeBackground(Background&& background) = 0;
+    virtual void TakeScene(Scene&& scene) = 0;
+    // A clip of the track of kTrackKinds[track].
+    virtual void TakeTrackClip(std::size_t track, TrackClip&& clip) = 0;
+};
+
+// Reads the project file at a native path into receiver: the result is
+// LoadProjectFile's, but for an empty project where the file was read.
+ZTDATAMANAGER_API LoadResult ReadProjectFile(const std::string& path, ProjectReceiver& receiver);
+
 // Reads a project from the text of a file; name is used in messages.
 ZTDATAMANAGER_API LoadResult ParseProjectText(const std::string& text, const std::string& name);
 

@@ -16,6 +16,7 @@
 #include "project_printer.h"
 #include "scratch.h"
 #include "ztdatamanager/project_file.h"
+#include "ztdatamanager/track_kinds.h"
 
 namespace {
 
@@ -679,6 +680,65 @@ TEST(ProjectFileTest, SavedFilesLoadAsTheProjectAndFaultsNameTheFile) {
     const std::string unsaved = scratch / "no/such.ztpj";
     EXPECT_THAT(ztdatamanager::SaveProjectFile(SampleProject(), unsaved).error,
                 StartsWith("cannot save \"" + unsaved + "\": "));
+}
+
+// What a reading hands over, gathered into a project, and the order of the
+// parts: "background", "scene" or the track's name.
+class GatheredParts final : public ztdatamanager::ProjectReceiver {
+public:
+    Project project;
+    std::vector<std::string> order;
+
+    void TakeBackground(ztdatamanager::Background&& background) override {
+        project.background = std::move(background);
+        order.emplace_back("background");
+    }
+    void TakeScene(ztdatamanager::Scene&& scene) override {
+        project.scenes.push_back(std::move(scene));
+        order.emplace_back("scene");
+    }
+    void TakeTrackClip(std::size_t track, TrackClip&& clip) override {
+        (project.*ztdatamanager::kTrackKinds[track].clips).push_back(std::move(clip));
+        order.emplace_back(ztdatamanager::kTrackKinds[track].projectName);
+    }
+};
+
+// A reading into a receiver hands over, in the file's order, the parts of
+// the project that LoadProjectFile gives, whatever order the members come
+// in, and refuses what it refuses with the same message.
+TEST(ProjectFileTest, AReadingHandsOverThePartsOfTheProjectALoadGives) {
+    const std::string sample = SampleText();
+    const struct {
+        std::string text;
+        std::vector<std::string> order;  // of the parts handed over, when read
+    } cases[] = {
+        {sample, {"background", "scene", "scene", "effect", "illustration", "music"}},
+        {Reversed(Json::parse(sample)).dump(1),
+         {"music", "illustration", "effect", "scene", "scene", "background"}},
+        {FormatProjectText(Project{}), {"background"}},
+        {sample.substr(0, sample.size() / 2), {}},
+        {sample.substr(0, sample.size() - 3), {}},
+        {SampleWith("\"kind\": \"video\"", "\"kind\": \"audio\""), {}},
+        {SampleWith("\"startInTrack\"", "\"startInTrak\""), {}},
+        {SampleWith("\"format\": \"ztpj\"", "\"format\": \"other\""), {}},
+        {SampleWith("\"slot\": 1,", "\"slot\": 1, \"slot\": 1,"), {}},
+        {SampleWith("beach.jpg", "beach\xED\xA0\x80.jpg"), {}},
+        {sample + "x", {}},
+    };
+    ScratchDirectory scratch;
+    const std::string file = scratch / "parts.ztpj";
+    for (const auto& c : cases) {
+        WriteBytes(file, c.text);
+        const LoadResult loaded = ztdatamanager::LoadProjectFile(file);
+        GatheredParts parts;
+        const LoadResult read = ztdatamanager::ReadProjectFile(file, parts);
+        EXPECT_EQ(loaded.error, read.error);
+        ASSERT_EQ(loaded.ok(), read.ok()) << read.error;
+        if (!read.ok()) continue;
+        EXPECT_EQ(Project{}, *read.project);
+        EXPECT_EQ(*loaded.project, parts.project);
+        EXPECT_EQ(c.order, parts.order);
+    }
 }
 
 // A file is read in pieces of 64 KiB, its strings' plain bytes and escapes

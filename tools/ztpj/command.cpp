@@ -70,7 +70,7 @@ CLI::Option* AddValueOption(CLI::App& command, const char* names, std::string& v
 }
 
 int ForEachProject(const char* command, const Arguments& projects, const ProjectBody& body,
-                   const Unreadable& unreadable) {
+                   const Unreadable& unreadable, const ProjectReading& read) {
     if (projects.empty()) throw UsageError("expected one or more PROJECT arguments");
     static_assert(kExitOk < kExitFailure && kExitFailure < kExitBadProject &&
                       kExitBadProject < kExitCheckUnfinished,
@@ -78,7 +78,8 @@ int ForEachProject(const char* command, const Arguments& projects, const Project
     int status = kExitOk;
     for (const std::string& path : projects) {
         try {
-            const ztdatamanager::LoadResult loaded = ztdatamanager::LoadProjectFile(path);
+            const ztdatamanager::LoadResult loaded =
+                read ? read(path) : ztdatamanager::LoadProjectFile(path);
             if (loaded.outOfMemory) throw std::bad_alloc();
             if (loaded.ok()) {
                 status = std::max(status, body(*loaded.project, path));
@@ -100,7 +101,8 @@ int ForEachProject(const char* command, const Arguments& projects, const Project
     return status;
 }
 
-int RunOnProjects(const char* command, const Arguments& projects, const ProjectBody& body) {
+int RunOnProjects(const char* command, const Arguments& projects, const ProjectBody& body,
+                  const ProjectReading& read) {
     bool shown = false;
     return ForEachProject(
         command, projects,
@@ -109,7 +111,7 @@ int RunOnProjects(const char* command, const Arguments& projects, const ProjectB
             shown = true;
             return body(project, path);
         },
-        [](const std::string&, const std::string&) {});
+        [](const std::string&, const std::string&) {}, read);
 }
 
 int OutputFailed(const char* command, std::ostream& out) {

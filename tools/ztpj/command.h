@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ztdatamanager/project.h"
+#include "ztdatamanager/project_file.h"
 
 namespace CLI {
 class App;
@@ -73,6 +74,9 @@ CLI::Option* AddValueOption(CLI::App& command, const char* names, std::string& v
 using ProjectBody =
     std::function<int(const ztdatamanager::Project& project, const std::string& path)>;
 
+// How a command reads a project: LoadProjectFile unless told.
+using ProjectReading = std::function<ztdatamanager::LoadResult(const std::string& path)>;
+
 // What a command does with a project that cannot be read, beside the
 // message on standard error: path as given, and why.
 using Unreadable = std::function<void(const std::string& path, const std::string& error)>;
@@ -84,7 +88,7 @@ using Unreadable = std::function<void(const std::string& path, const std::string
 // then kExitFailure, then kExitOk). Running out of memory stops at the
 // project it happened in, with UnfinishedStatus(command).
 int ForEachProject(const char* command, const Arguments& projects, const ProjectBody& body,
-                   const Unreadable& unreadable);
+                   const Unreadable& unreadable, const ProjectReading& read = {});
 
 // Runs body on each project in turn (no project at all is a UsageError).
 // One that cannot be read is reported on standard error with
@@ -93,7 +97,8 @@ int ForEachProject(const char* command, const Arguments& projects, const Project
 // of the projects' (kExitBadProject, then kExitFailure, then kExitOk).
 // Running out of memory stops at the project it happened in, with
 // UnfinishedStatus(command).
-int RunOnProjects(const char* command, const Arguments& projects, const ProjectBody& body);
+int RunOnProjects(const char* command, const Arguments& projects, const ProjectBody& body,
+                  const ProjectReading& read = {});
 
 // Says that what command wrote to standard output (out) did not reach it,
 // and why (errno of the write that failed); returns

@@ -3,13 +3,17 @@
 // JSON.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <iostream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "command.h"
 #include "media_files.h"
@@ -32,34 +36,37 @@ std::string FileTimeText(double time, const char* notGiven) {
     return time == ztdatamanager::kTimeNotGiven ? notGiven : TimeText(time);
 }
 
-// The tree is built as text and written to the output a piece at a time: a
-// big project's tree takes few writes and no formatting by the stream.
+// Text built in pieces that are never moved as it grows: a big project's
+// tree takes few writes and no formatting by the stream.
 class TreeText {
 public:
-    explicit TreeText(std::ostream& out) : out_(out) {}
-
     TreeText& operator<<(std::string_view text) {
-        text_.append(text);
+        Room(text.size()).append(text);
         return *this;
     }
     TreeText& operator<<(std::size_t number) { return Number(number); }
     TreeText& operator<<(int number) { return Number(number); }
     TreeText& Path(const std::string& path) {
-        AppendQuoted(text_, path);
+        AppendQuoted(Room(path.size() + 2), path);
         return *this;
     }
-    // Writes the text when it has grown to a piece.
-    void WriteWhenFull() {
-        if (text_.size() >= kPieceSize) Write();
-    }
-    // Writes the rest of the text; false when the output failed.
-    bool Finish() {
-        Write();
-        return static_cast<bool>(out_.flush());
+    // Writes the text to out; false when the output failed.
+    bool WriteTo(std::ostream& out) const {
+        for (const std::string& piece : pieces_)
+            out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+        return static_cast<bool>(out);
     }
 
 private:
-    static constexpr std::size_t kPieceSize = 1 << 16;
+    static constexpr std::size_t kPieceSize = 1 << 20;
+
+    // The piece to append about bytes to: a fresh one once the last is full.
+    std::string& Room(std::size_t bytes) {
+        if (pieces_.empty() || pieces_.back().size() + bytes > kPieceSize) {
+            pieces_.emplace_back().reserve(std::max(kPieceSize, bytes));
+        }
+        return pieces_.back();
+    }
 
     template <typename Integer>
     TreeText& Number(Integer number) {
@@ -68,13 +75,7 @@ private:
                    digits, std::to_chars(digits, std::end(digits), number).ptr - digits);
     }
 
-    void Write() {
-        out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
-        text_.clear();
-    }
-
-    std::ostream& out_;
-    std::string text_;
+    std::vector<std::string> pieces_;
 };
 
 // The path, the stretch of the file and the rectangle of a clip.
@@ -104,53 +105,86 @@ void ShowTemplate(TreeText& out, std::size_t number, const TemplateClip& clip) {
     }
 }
 
-void ShowScenes(TreeText& out, const Project& project) {
-    out << "Main track: " << CountText(project.scenes.size(), "scene") << "\n";
-    std::size_t number = 0;
-    for (const ztdatamanager::Scene& scene : project.scenes) {
-        out << "  Scene " << ++number << ": ";
-        if (const auto* video = std::get_if<VideoScene>(&scene)) {
-            out << "video ";
-            ShowClip(out, video->clip);
-            out << "\n";
+void ShowScene(TreeText& out, std::size_t number, const ztdatamanager::Scene& scene) {
+    out << "  Scene " << number << ": ";
+    if (const auto* video = std::get_if<VideoScene>(&scene)) {
+        out << "video ";
+        ShowClip(out, video->clip);
+        out << "\n";
+        return;
+    }
+    const PhotoScene& photo = std::get<PhotoScene>(scene);
+    out << "photo, " << CountText(photo.templates.size(), "template clip") << "\n";
+    std::size_t templateNumber = 0;
+    for (const TemplateClip& clip : photo.templates) ShowTemplate(out, ++templateNumber, clip);
+}
+
+void ShowTrackClip(TreeText& out, std::size_t number, const TrackClip& clip) {
+    out << "  Clip " << number << ": ";
+    ShowClip(out, clip.clip);
+    out << ", track at " << TimeText(clip.startInTrack) << "\n";
+}
+
+// The tree of a project, made as its file is read: each scene and track
+// clip is shown as it comes and then dropped, so that no project is built.
+// The tree is written only once the file was read whole: a file that turns
+// out not to be a project shows nothing but why.
+class ShownProject final : public ztdatamanager::ProjectReceiver {
+public:
+    void TakeBackground(ztdatamanager::Background&& background) override {
+        background_ = std::move(background);
+    }
+    void TakeScene(ztdatamanager::Scene&& scene) override {
+        ShowScene(scenes_.text, ++scenes_.count, scene);
+    }
+    void TakeTrackClip(std::size_t track, TrackClip&& clip) override {
+        ShowTrackClip(tracks_[track].text, ++tracks_[track].count, clip);
+    }
+
+    // Writes the tree of the project read, which is at path, to out.
+    int Write(const std::string& path, std::ostream& out) const {
+        TreeText head;
+        head << "Project ";
+        head.Path(path) << "\n";
+        if (background_.imagePath.empty()) {
+            head << "Background: colour " << int{background_.red} << ", " << int{background_.green}
+                 << ", " << int{background_.blue} << "\n";
         } else {
-            const PhotoScene& photo = std::get<PhotoScene>(scene);
-            out << "photo, " << CountText(photo.templates.size(), "template clip") << "\n";
-            std::size_t templateNumber = 0;
-            for (const TemplateClip& clip : photo.templates)
-                ShowTemplate(out, ++templateNumber, clip);
+            head << "Background: image ";
+            head.Path(background_.imagePath) << "\n";
         }
-        out.WriteWhenFull();
+        head << "Main track: " << CountText(scenes_.count, "scene") << "\n";
+        bool written = head.WriteTo(out) && scenes_.text.WriteTo(out);
+        for (std::size_t kind = 0; kind < ztdatamanager::kTrackKindCount; ++kind) {
+            TreeText title;
+            title << ztdatamanager::kTrackKinds[kind].title
+                  << " track: " << CountText(tracks_[kind].count, "clip") << "\n";
+            written = written && title.WriteTo(out) && tracks_[kind].text.WriteTo(out);
+        }
+        return written && out.flush() ? kExitOk : OutputFailed("show", out);
     }
-}
 
-void ShowTrack(TreeText& out, const char* name, const std::vector<TrackClip>& clips) {
-    out << name << " track: " << CountText(clips.size(), "clip") << "\n";
-    std::size_t number = 0;
-    for (const TrackClip& clip : clips) {
-        out << "  Clip " << ++number << ": ";
-        ShowClip(out, clip.clip);
-        out << ", track at " << TimeText(clip.startInTrack) << "\n";
-        out.WriteWhenFull();
-    }
-}
+private:
+    struct Shown {
+        TreeText text;
+        std::size_t count = 0;
+    };
 
-int Show(const Project& project, const std::string& path) {
-    TreeText out(std::cout);
-    const ztdatamanager::Background& background = project.background;
-    out << "Project ";
-    out.Path(path) << "\n";
-    if (background.imagePath.empty()) {
-        out << "Background: colour " << int{background.red} << ", " << int{background.green} << ", "
-            << int{background.blue} << "\n";
-    } else {
-        out << "Background: image ";
-        out.Path(background.imagePath) << "\n";
-    }
-    ShowScenes(out, project);
-    for (const ztdatamanager::TrackKindInfo& track : ztdatamanager::kTrackKinds)
-        ShowTrack(out, track.title, project.*track.clips);
-    return out.Finish() ? kExitOk : OutputFailed("show", std::cout);
+    ztdatamanager::Background background_;
+    Shown scenes_;
+    std::array<Shown, ztdatamanager::kTrackKindCount> tracks_;
+};
+
+// Shows each project as its file is read.
+int ShowProjects(const Arguments& projects) {
+    std::optional<ShownProject> shown;
+    return RunOnProjects(
+        "show", projects,
+        [&shown](const Project&, const std::string& path) { return shown->Write(path, std::cout); },
+        [&shown](const std::string& path) {
+            shown.reset();  // the last project's tree goes before the next one's is made
+            return ztdatamanager::ReadProjectFile(path, shown.emplace());
+        });
 }
 
 // The project in figures: its background, its scenes by kind, their
@@ -211,7 +245,7 @@ Run DefineShow(CLI::App& command) {
         if (*format == "json")
             return WriteJsonDocument("show", *projects, Summarize,
                                      {"scenes", "templateClips", "images", "trackClips"});
-        return RunOnProjects("show", *projects, Show);
+        return ShowProjects(*projects);
     };
 }
 

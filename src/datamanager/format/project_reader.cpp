@@ -500,7 +500,7 @@ bool SceneNeeds(SceneDraft::Kind kind, std::size_t member) {
 
 class ProjectHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, ProjectHandler> {
 public:
-    explicit ProjectHandler(Project& project) : project_(project) {}
+    explicit ProjectHandler(ProjectReceiver& receiver) : receiver_(receiver) {}
 
     // Whether the root's format member was read (and was right).
     bool formatRead() const { return formatRead_; }
@@ -560,7 +560,7 @@ public:
     }
     bool StartObject() {
         if (frames_.empty()) {
-            frames_.Open(Shape::kRoot, &project_);
+            frames_.Open(Shape::kRoot, &shell_);
             return true;
         }
         const Expect expect = frames_.Next();
@@ -569,7 +569,7 @@ public:
             case Expect::kBackground:
                 frames_.Open(Shape::kBackground, &PlaceOfMember<Background>(holder));
                 return true;
-            case Expect::kTracks: frames_.Open(Shape::kTracks, &project_); return true;
+            case Expect::kTracks: frames_.Open(Shape::kTracks, &shell_); return true;
             case Expect::kPath:
             case Expect::kPathOrNull: frames_.Open(Shape::kBytes, {}); return true;
             case Expect::kRectOrNull: {
@@ -593,8 +593,8 @@ public:
                 frames_.Open(Shape::kSlot, &slot_);
                 return true;
             case Expect::kTrackClip:
-                frames_.Open(Shape::kTrackClip,
-                             &ItemsOf<std::vector<TrackClip>>(holder).emplace_back());
+                trackClip_ = TrackClip{};
+                frames_.Open(Shape::kTrackClip, &trackClip_);
                 return true;
             default: Unexpected(expect, "an object");
         }
@@ -623,7 +623,7 @@ public:
         const Expect expect = frames_.Next();
         Frame& holder = frames_.back();
         switch (expect) {
-            case Expect::kScenes: frames_.OpenArray(Expect::kScene, &project_.scenes); return true;
+            case Expect::kScenes: frames_.OpenArray(Expect::kScene, &shell_.scenes); return true;
             case Expect::kTemplates:
                 frames_.OpenArray(Expect::kTemplate,
                                   &PlaceOfMember<std::vector<TemplateClip>>(holder));
@@ -743,14 +743,19 @@ private:
         }
     }
 
-    // Takes a scene or a slot, read aside, into the array that holds it.
+    // Hands the background, a scene or a track clip to the receiver, and
+    // takes a slot into its template clip's slots, each read aside.
     void Finish(const Frame& frame) {
         if (frame.shape == Shape::kScene) {
-            auto& scenes = ItemsOf<std::vector<Scene>>(frames_[frames_.size() - 2]);
             if (scene_.kind == SceneDraft::Kind::kVideo)
-                scenes.emplace_back(VideoScene{std::move(scene_.clip)});
+                receiver_.TakeScene(VideoScene{std::move(scene_.clip)});
             else
-                scenes.emplace_back(PhotoScene{std::move(scene_.templates)});
+                receiver_.TakeScene(PhotoScene{std::move(scene_.templates)});
+        } else if (frame.shape == Shape::kTrackClip) {
+            // The tracks object's member being read is the clip's track.
+            receiver_.TakeTrackClip(frames_[frames_.size() - 3].member, std::move(trackClip_));
+        } else if (frame.shape == Shape::kBackground) {
+            receiver_.TakeBackground(std::move(shell_.background));
         } else if (frame.shape == Shape::kSlot) {
             auto& slots = ItemsOf<Slots>(frames_[frames_.size() - 2]);
             if (!slots.emplace(slot_.index, std::move(slot_.images)).second)
@@ -759,11 +764,32 @@ private:
         }
     }
 
-    Project& project_;
+    ProjectReceiver& receiver_;
+    // What the frames read into: the background until it is handed over;
+    // its scenes and tracks stay empty, the arrays' places.
+    Project shell_;
     FrameStack frames_;
     bool formatRead_ = false;
-    SceneDraft scene_;  // the scene being read
-    SlotDraft slot_;    // the slot being read
+    SceneDraft scene_;     // the scene being read
+    SlotDraft slot_;       // the slot being read
+    TrackClip trackClip_;  // the track clip being read
+};
+
+// Builds the project that a reading hands over.
+class ProjectBuilder final : public ProjectReceiver {
+public:
+    explicit ProjectBuilder(Project& project) : project_(project) {}
+
+    void TakeBackground(Background&& background) override {
+        project_.background = std::move(background);
+    }
+    void TakeScene(Scene&& scene) override { project_.scenes.push_back(std::move(scene)); }
+    void TakeTrackClip(std::size_t track, TrackClip&& clip) override {
+        (project_.*kTrackKinds[track].clips).push_back(std::move(clip));
+    }
+
+private:
+    Project& project_;
 };
 
 }  // namespace
@@ -1021,20 +1047,37 @@ template <typename Source>
     throw fault;
 }
 
+// Reads a text into receiver; the fault that stopped it, if one did, not
+// yet weighed against the whole text.
+template <typename Source>
+std::optional<FormatError> ReadParts(Source& source, ProjectReceiver& receiver) {
+    ProjectHandler handler(receiver);
+    try {
+        ParseWhole<kProjectParseFlags>(source, handler);
+        return std::nullopt;
+    } catch (const FormatError& error) {
+        return error;
+    }
+}
+
 template <typename Source>
 Project ReadProject(Source& source) {
     std::optional<FormatError> fault;
     {
         Project project;
-        ProjectHandler handler(project);
-        try {
-            ParseWhole<kProjectParseFlags>(source, handler);
-            return project;
-        } catch (const FormatError& error) {
-            fault = error;
-        }
+        ProjectBuilder builder(project);
+        fault = ReadParts(source, builder);
+        if (!fault) return project;
     }  // the project read so far is freed before the text is looked at again
     Refuse(source, *fault);
+}
+
+// Reads a text into receiver; an empty project, its parts handed over.
+template <typename Source>
+Project ReadToReceiver(Source& source, ProjectReceiver& receiver) {
+    if (const std::optional<FormatError> fault = ReadParts(source, receiver))
+        Refuse(source, *fault);
+    return {};
 }
 
 // A refusal of the file named name. It never throws: should the message
@@ -1051,10 +1094,11 @@ LoadResult OutOfMemory(const std::string& name) noexcept {
     return Refusal(name, "cannot be read: not enough memory", true);
 }
 
-template <typename Source>
-LoadResult Load(Source& source, const std::string& name) noexcept {
+// The result of a reading of the text named name: read() gives the project.
+template <typename Read>
+LoadResult Load(const std::string& name, const Read& read) noexcept {
     try {
-        return {ReadProject(source), {}};
+        return {read(), {}};
     } catch (const FormatError& error) {
         return Refusal(name, error.what());
     } catch (const ReadFault& error) {
@@ -1066,24 +1110,34 @@ LoadResult Load(Source& source, const std::string& name) noexcept {
     }
 }
 
-}  // namespace
-
-LoadResult ParseProjectText(const std::string& text, const std::string& name) {
-    TextSource source(text);
-    return Load(source, name);
-}
-
-LoadResult LoadProjectFile(const std::string& path) {
+// The result of a reading of the file at path: read(source) gives the project.
+template <typename Read>
+LoadResult LoadFile(const std::string& path, const Read& read) noexcept {
     try {
         ReadableFile file(path);
         if (!file.isOpen()) return Refusal(path, file.problem().c_str());
         FileSource source(file);
-        return Load(source, path);
+        return Load(path, [&] { return read(source); });
     } catch (const std::bad_alloc&) {
         return OutOfMemory(path);
     } catch (...) {
         return Refusal(path, "cannot be read: unexpected fault");
     }
+}
+
+}  // namespace
+
+LoadResult ParseProjectText(const std::string& text, const std::string& name) {
+    TextSource source(text);
+    return Load(name, [&] { return ReadProject(source); });
+}
+
+LoadResult LoadProjectFile(const std::string& path) {
+    return LoadFile(path, [](FileSource& source) { return ReadProject(source); });
+}
+
+LoadResult ReadProjectFile(const std::string& path, ProjectReceiver& receiver) {
+    return LoadFile(path, [&](FileSource& source) { return ReadToReceiver(source, receiver); });
 }
 
 }  // namespace ztdatamanager
