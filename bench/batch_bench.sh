@@ -18,6 +18,7 @@
 # each saved as every save is: flushed to the disk before it counts.
 set -euo pipefail
 command=$(realpath "${1:?usage: batch_bench.sh XMLTOZTPJ [ROUNDS]}")
+[ -x /usr/bin/time ] || { echo "batch_bench.sh: needs GNU time (/usr/bin/time): apt-get install time" >&2; exit 2; }
 rounds=${2:-5}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
