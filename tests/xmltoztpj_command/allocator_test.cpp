@@ -6,7 +6,6 @@
 namespace {
 
 using allocator::kLargePagesFrom;
-using allocator::LargePagesSlow;
 using allocator::TunablesForLargePages;
 
 constexpr char kMadvise[] = "always [madvise] never";
@@ -48,26 +47,6 @@ TEST(CommandAllocatorTest, LeavesTheProgramAsItStartedOtherwise) {
         {"a limited address space or data size", {nullptr, nullptr, kMadvise, 1u << 30, true}},
     };
     for (const auto& c : cases) EXPECT_FALSE(TunablesForLargePages(c.start)) << c.why;
-}
-
-TEST(CommandAllocatorTest, TellsSlowLargePagesFromTheRunsOtherSystemTime) {
-    using std::chrono::microseconds;
-    const struct {
-        const char* stretch;
-        microseconds systemTime;
-        long faults;
-        bool slow;
-    } cases[] = {
-        {"fresh large pages the host took back", microseconds(8000), 4, true},
-        {"one such page among small ones", microseconds(2500), 3, true},
-        {"large pages the host still backs", microseconds(600), 10, false},
-        {"the same on busy processors", microseconds(3000), 20, false},
-        {"small pages", microseconds(4000), 2000, false},
-        {"writing a file", microseconds(5000), 0, false},
-        {"writing a file past one fault", microseconds(5000), 1, false},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(LargePagesSlow({c.systemTime, c.faults}), c.slow) << c.stretch;
 }
 
 }  // namespace
