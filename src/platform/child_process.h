@@ -5,6 +5,7 @@
 #ifndef XMLTOZTPJ_PLATFORM_CHILD_PROCESS_H
 #define XMLTOZTPJ_PLATFORM_CHILD_PROCESS_H
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 
@@ -40,6 +41,14 @@ struct ChildEnding {
 
 // Waits for the child with that id to end.
 ChildEnding WaitForChild(long child);
+
+// Waits until channel has something to read, or its other end has closed,
+// for at most timeout: false when the time ran out first.
+bool WaitForInput(int channel, std::chrono::milliseconds timeout);
+
+// Ends the child with that id as nothing can stop it doing (SIGKILL, which
+// a stopped process takes too), and waits for it to end.
+void KillChild(long child);
 
 }  // namespace platform
 

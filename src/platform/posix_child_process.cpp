@@ -1,6 +1,7 @@
 #include "platform/child_process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -84,6 +85,26 @@ ChildEnding WaitForChild(long child) {
         ending.status = WEXITSTATUS(status);
     }
     return ending;
+}
+
+bool WaitForInput(int channel, std::chrono::milliseconds timeout) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + timeout;
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        pollfd watched{channel, POLLIN, 0};
+        const int ready = poll(&watched, 1, left.count() > 0 ? static_cast<int>(left.count()) : 0);
+        if (ready > 0) return true;
+        if (ready == 0) return false;
+        // Not a descriptor poll can watch: the read that follows tells.
+        if (errno != EINTR) return true;
+    }
+}
+
+void KillChild(long child) {
+    kill(static_cast<pid_t>(child), SIGKILL);
+    WaitForChild(child);
 }
 
 }  // namespace platform

@@ -207,8 +207,8 @@ TEST_F(CommandAllocationsTest, EveryFailedAllocationOfACheckTellsAllOrThatItCoul
 // The commands that run MLT, with one allocation failed at points sampled
 // over the whole run, the engine's process included (MLT, GLib and FFmpeg
 // end their process when an allocation fails): each exits with a status
-// it documents, never by a signal, and a render leaves the old video and
-// no other file where it failed.
+// it documents, never by a signal nor by waiting forever, and a render
+// leaves the old video and no other file where it failed.
 TEST_F(CommandAllocationsTest, AFailedAllocationInTheMediaEngineEndsNoCommandByASignal) {
     if (!ZTPJ_WITH_MLT) GTEST_SKIP() << "ztpj is built without MLT";
     const std::string clip = scratch / "clip.avi";
@@ -225,19 +225,30 @@ TEST_F(CommandAllocationsTest, AFailedAllocationInTheMediaEngineEndsNoCommandByA
     const std::string project = scratch / "show.ztpj";
     ASSERT_EQ(RunCommand(XMLTOZTPJ_COMMAND, {"--quiet", script, project}).status, 0);
     const std::string video = scratch / "old.mp4";
-    const CommandCase cases[] = {
-        {ZTPJ_COMMAND, {"draw", project}, 0, {0, 1, 3}, {"ztpj"}},
-        {ZTPJ_COMMAND, {"export", "--format", "mlt", project}, 0, {0, 1, 3}, {"ztpj"}},
-    };
     // The engine's process counts on from where the command forked it:
-    // its allocations come after the command's own.
-    constexpr unsigned long kEngineAllocations = 40000;
+    // its allocations come after the command's own, about as many as given.
+    // A render whose engine waits forever inside FFmpeg fails once the
+    // stall limit is past.
+    const struct {
+        CommandCase command;
+        unsigned long engineAllocations;
+    } cases[] = {
+        {{ZTPJ_COMMAND, {"draw", project}, 0, {0, 1, 3}, {"ztpj"}}, 40000},
+        {{ZTPJ_COMMAND, {"export", "--format", "mlt", project}, 0, {0, 1, 3}, {"ztpj"}}, 40000},
+        {{ZTPJ_COMMAND,
+          {"render", project, "-o", video, "--size", "64x36", "--stall-limit", "5"},
+          0,
+          {0, 1, 3},
+          {"ztpj"}},
+         100000},
+    };
     constexpr unsigned long kSamples = 60;
-    for (const CommandCase& c : cases) {
+    for (const auto& [c, engineAllocations] : cases) {
         const std::string what = c.arguments[0];
+        if (c.arguments[0] == "render") std::ofstream(video) << "";
         const FailedRun whole = Run(0, c.program, c.arguments);
         ASSERT_EQ(whole.result.status, c.done) << what << "\n" << whole.result.err;
-        const unsigned long last = whole.total + kEngineAllocations;
+        const unsigned long last = whole.total + engineAllocations;
         for (unsigned long i = 0; i < kSamples; ++i) {
             const unsigned long n = whole.beforeMain + 1 + (last - whole.beforeMain) * i / kSamples;
             if (c.arguments[0] == "render") std::ofstream(video) << "";

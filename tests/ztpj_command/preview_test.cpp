@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <tinyxml.h>
 #include <vector>
@@ -187,6 +188,42 @@ protected:
         EXPECT_LT(LoudnessAt(video, 3, 2), -60) << "silence between";
         EXPECT_GT(LoudnessAt(video, 6.3, 1.4), -40) << "the music";
         EXPECT_LT(LoudnessAt(video, 8.5, 1.3), -60) << "silence after the music";
+    }
+
+    // The project's last clip made a minute long, which takes a while to
+    // render at the full size.
+    void LengthenTheLastClip() {
+        ASSERT_EQ(Ffmpeg({"-f", "lavfi", "-i", "testsrc=size=160x90:rate=25:duration=60", "-c:v",
+                          "mpeg4", scratch / "green.avi"})
+                      .status,
+                  0);
+    }
+
+    // Starts rendering the project to video, its progress written to
+    // progress (emptied first), its standard error to messages ("" for the
+    // test's), with more arguments; returns its process once frames are
+    // being written, -1 when it ended before.
+    pid_t RenderUnderWay(const std::string& video, const std::string& progress,
+                         const std::string& messages, std::vector<std::string> more = {}) {
+        WriteBytes(progress, "");
+        std::vector<std::string> words{ZTPJ_COMMAND, "render",     project, "-o",
+                                       video,        "--progress", progress};
+        words.insert(words.end(), more.begin(), more.end());
+        std::vector<char*> argv;
+        for (std::string& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        const pid_t child = fork();
+        if (child == 0) {
+            if (!messages.empty()) std::freopen(messages.c_str(), "w", stderr);
+            execv(ZTPJ_COMMAND, argv.data());
+            _exit(127);
+        }
+        while (child > 0 && ReadBytes(progress).find("progress=continue") == std::string::npos) {
+            int status = 0;
+            if (waitpid(child, &status, WNOHANG) == child) return -1;
+            usleep(20000);
+        }
+        return child;
     }
 
     ScratchDirectory scratch;
@@ -471,11 +508,7 @@ TEST_F(Preview, OnlyAVideoOrASoundIsReplacedWithoutForce) {
 }
 
 TEST_F(Preview, AnInterruptedRenderLeavesTheOldFileAndNoTemporary) {
-    // A minute of video, which takes a while to render at the full size.
-    ASSERT_EQ(Ffmpeg({"-f", "lavfi", "-i", "testsrc=size=160x90:rate=25:duration=60", "-c:v",
-                      "mpeg4", scratch / "green.avi"})
-                  .status,
-              0);
+    LengthenTheLastClip();
     const std::string video = scratch / "preview.mp4";
     const std::string progress = scratch / "progress.txt";
     const std::set<std::string> before = [&] {
@@ -484,22 +517,11 @@ TEST_F(Preview, AnInterruptedRenderLeavesTheOldFileAndNoTemporary) {
         const std::vector<std::string> names = EntryNames(scratch.path());
         return std::set<std::string>(names.begin(), names.end());
     }();
-    // Told to stop, and killed where nothing can clean up after it.
+    // Told to stop once frames are being written, and killed where nothing
+    // can clean up after it.
     for (const int signal : {SIGINT, SIGTERM, SIGKILL}) {
-        WriteBytes(progress, "");
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            execl(ZTPJ_COMMAND, ZTPJ_COMMAND, "render", project.c_str(), "-o", video.c_str(),
-                  "--progress", progress.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        // Interrupted once frames are being written.
-        while (ReadBytes(progress).find("progress=continue") == std::string::npos) {
-            int status = 0;
-            if (waitpid(child, &status, WNOHANG) == child) FAIL() << "the render ended by itself";
-            usleep(20000);
-        }
+        const pid_t child = RenderUnderWay(video, progress, "");
+        ASSERT_GT(child, 0) << "the render ended by itself";
         kill(child, signal);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -510,6 +532,53 @@ TEST_F(Preview, AnInterruptedRenderLeavesTheOldFileAndNoTemporary) {
         const std::vector<std::string> names = EntryNames(scratch.path());
         EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), before) << strsignal(signal);
     }
+}
+
+// The processes whose parent is parent.
+std::vector<pid_t> ChildrenOf(pid_t parent) {
+    std::vector<pid_t> children;
+    std::istringstream listed(ReadBytes("/proc/" + std::to_string(parent) + "/task/" +
+                                        std::to_string(parent) + "/children"));
+    for (pid_t child; listed >> child;) children.push_back(child);
+    return children;
+}
+
+// A media engine that makes no progress (its process stopped, as one
+// waiting forever inside FFmpeg is) is ended once the stall limit is past:
+// the render fails with the engine's message, and leaves the old file and
+// nothing else.
+TEST_F(Preview, AStuckEngineIsEndedAndTheRenderFailsLeavingTheOldFile) {
+    LengthenTheLastClip();
+    const std::string video = scratch / "preview.mp4";
+    const std::string progress = scratch / "progress.txt";
+    const std::string messages = scratch / "messages.txt";
+    WriteBytes(video, "");
+    WriteBytes(progress, "");
+    WriteBytes(messages, "");
+    const std::vector<std::string> before = EntryNames(scratch.path());
+    const pid_t command = RenderUnderWay(video, progress, messages, {"--stall-limit", "1"});
+    ASSERT_GT(command, 0) << "the render ended by itself";
+    const std::vector<pid_t> engine = ChildrenOf(command);
+    ASSERT_EQ(engine.size(), 1u);
+    kill(engine[0], SIGSTOP);
+    // Well past the limit, it is still running: the test ends it.
+    int status = 0;
+    for (int waited = 0; waited < 300 && waitpid(command, &status, WNOHANG) != command; ++waited)
+        usleep(100000);
+    if (kill(command, 0) == 0) {
+        kill(engine[0], SIGKILL);
+        kill(command, SIGKILL);
+        waitpid(command, &status, 0);
+        FAIL() << "the render still waits for its stopped engine after 30 s";
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_EQ(ReadBytes(messages),
+              "ztpj render: \"" + video +
+                  "\" not written: the media engine failed (it made no progress for 1 s, and was "
+                  "ended); nothing was written\n");
+    EXPECT_EQ(kill(engine[0], 0), -1) << "the engine's process is left";
+    EXPECT_EQ(ReadBytes(video), "");
+    EXPECT_EQ(EntryNames(scratch.path()), before);
 }
 
 }  // namespace

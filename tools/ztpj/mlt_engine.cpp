@@ -2,6 +2,7 @@
 
 #include <Mlt.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -242,7 +243,7 @@ std::string HowItEnded(long child) {
 
 }  // namespace
 
-MltEngine::MltEngine() = default;
+MltEngine::MltEngine(std::chrono::seconds stallLimit) : stallLimit_(stallLimit) {}
 
 #ifdef XMLTOZTPJ_ADDRESS_SANITIZER
 // MLT and its modules keep memory of their own to the end (MLT 7.12):
@@ -275,23 +276,39 @@ const std::string& MltEngine::Start() {
         return problem_;
     }
     std::string started;
-    if (!Take(channel_, started)) return Failed();
+    Progressed();
+    if (!Hears() || !Take(channel_, started)) return Failed();
     problem_ = started;
     return problem_;
 }
 
 const std::string& MltEngine::Failed() {
+    if (stalled_) platform::KillChild(child_);
     if (problem_.empty())
-        problem_ = "the media engine failed (" + HowItEnded(child_) + "); nothing was written";
+        problem_ = "the media engine failed (" +
+                   (stalled_ ? "it made no progress for " + std::to_string(stallLimit_.count()) +
+                                   " s, and was ended"
+                             : HowItEnded(child_)) +
+                   "); nothing was written";
     child_ = -1;
     return problem_;
+}
+
+void MltEngine::Progressed() { progressedAt_ = std::chrono::steady_clock::now(); }
+
+bool MltEngine::Hears() {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        progressedAt_ + stallLimit_ - std::chrono::steady_clock::now());
+    stalled_ = !platform::WaitForInput(channel_, std::max(left, std::chrono::milliseconds(0)));
+    return !stalled_;
 }
 
 ProbeResult MltEngine::Probe(const std::string& native, int fps) {
     ProbeResult result;
     if (!Start().empty()) return result;
     int kind = 0;
-    if (!Put(channel_, kProbe) || !Put(channel_, native) || !Put(channel_, fps) ||
+    Progressed();
+    if (!Put(channel_, kProbe) || !Put(channel_, native) || !Put(channel_, fps) || !Hears() ||
         !Take(channel_, kind) || !Take(channel_, result.length.seconds) ||
         !Take(channel_, result.problem)) {
         result = {};
@@ -305,7 +322,9 @@ ProbeResult MltEngine::Probe(const std::string& native, int fps) {
 bool MltEngine::HoldsMedia(const std::string& native) {
     bool media = false;
     if (!Start().empty()) return false;
-    if (!Put(channel_, kHoldsMedia) || !Put(channel_, native) || !Take(channel_, media)) {
+    Progressed();
+    if (!Put(channel_, kHoldsMedia) || !Put(channel_, native) || !Hears() ||
+        !Take(channel_, media)) {
         Failed();
         return false;
     }
@@ -328,11 +347,15 @@ std::string MltEngine::Render(const MltDocument& document, const Canvas& canvas,
                               const std::string& target, const std::string& container,
                               const RenderProgress& progress) {
     if (!Start().empty()) return problem_;
+    Progressed();
     if (!Put(channel_, kRender) || !Put(channel_, document.text) ||
         !Put(channel_, document.frames) || !Put(channel_, canvas) ||
         !Put(channel_, SeenFromTheChild(target)) || !Put(channel_, container))
         return Failed();
-    for (char reply; Take(channel_, reply);) {
+    // The child tells the frames done as it polls them, whether or not one
+    // more is: only a frame more is progress.
+    int64_t doneBefore = -1;
+    for (char reply; Hears() && Take(channel_, reply);) {
         if (reply == kDone) {
             std::string outcome;
             if (!Take(channel_, outcome)) break;
@@ -340,6 +363,8 @@ std::string MltEngine::Render(const MltDocument& document, const Canvas& canvas,
         }
         int64_t done = 0;
         if (reply != kProgress || !Take(channel_, done)) break;
+        if (done != doneBefore) Progressed();
+        doneBefore = done;
         if (progress) progress(done, document.frames);
     }
     return Failed();

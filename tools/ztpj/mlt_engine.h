@@ -4,10 +4,13 @@
 // is first needed (a command that needs no file probed never starts it) and
 // ended when the engine goes: an allocation failing in MLT or the libraries
 // under it, which end their process, ends the child, and the engine tells
-// it as the engine's failure.
+// it as the engine's failure. So does a child that makes no progress (no
+// answer, no frame more rendered) for the engine's stall limit: it is
+// killed.
 #ifndef ZTPJ_MLT_ENGINE_H
 #define ZTPJ_MLT_ENGINE_H
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -25,9 +28,14 @@ struct ProbeResult {
 // How far a render is: done of total frames.
 using RenderProgress = std::function<void(int64_t done, int64_t total)>;
 
+// How long a child may make no progress before it is taken as stuck: far
+// longer than MLT takes to open a project's media or render a frame of it
+// on a slow machine.
+constexpr std::chrono::seconds kStallLimit{600};
+
 class MltEngine {
 public:
-    MltEngine();
+    explicit MltEngine(std::chrono::seconds stallLimit = kStallLimit);
     ~MltEngine();
     MltEngine(const MltEngine&) = delete;
     MltEngine& operator=(const MltEngine&) = delete;
@@ -51,9 +59,19 @@ public:
                        const std::string& container, const RenderProgress& progress);
 
 private:
-    // Takes the engine as ended: why, once its process ended without an answer.
+    // Takes the engine as ended: why, once its process ended without an
+    // answer, or was killed for making no progress.
     const std::string& Failed();
 
+    // Counts progress from now: a request sent, a frame more rendered.
+    void Progressed();
+    // Waits for the child's next word: false when it has made no progress
+    // for the stall limit.
+    bool Hears();
+
+    std::chrono::seconds stallLimit_;
+    std::chrono::steady_clock::time_point progressedAt_;
+    bool stalled_ = false;
     bool tried_ = false;
     std::string problem_;
     long child_ = -1;   // the process MLT runs in

@@ -17,9 +17,6 @@
 
 namespace ztpj {
 
-namespace {
-
-// A whole number from 1 to most, all of text.
 std::optional<int> Count(std::string_view text, int most) {
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -27,6 +24,8 @@ std::optional<int> Count(std::string_view text, int most) {
         return std::nullopt;
     return value;
 }
+
+namespace {
 
 constexpr int kLargestSide = 7680;
 constexpr int kMostFps = 240;

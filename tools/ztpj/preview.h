@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "command.h"
 #include "mlt_document.h"
@@ -28,6 +29,9 @@ void AddCanvasOptions(CLI::App& command, CanvasArguments& arguments);
 
 // The canvas the options give; throws the UsageError of a wrong value.
 Canvas ParseCanvas(const CanvasArguments& arguments);
+
+// A whole number from 1 to most, all of text (an option's value).
+std::optional<int> Count(std::string_view text, int most);
 
 // The files of a project: each path mapped to a native one, and probed
 // through engine (when there is one) the first time it is asked for.

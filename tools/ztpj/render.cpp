@@ -39,9 +39,22 @@ struct RenderArguments {
     std::string output;
     bool force = false;
     CanvasArguments canvas;
-    std::string progress;   // where the report for programs goes; "" for none
-    std::string container;  // FFmpeg's name of the format; "" for the output's extension's
+    std::string progress;    // where the report for programs goes; "" for none
+    std::string container;   // FFmpeg's name of the format; "" for the output's extension's
+    std::string stallLimit;  // seconds; "" for the engine's own limit
 };
+
+constexpr int kLongestStallLimit = 86400;  // a day
+
+// How long the engine may make no progress before the render fails.
+std::chrono::seconds StallLimit(const std::string& given) {
+    if (given.empty()) return kStallLimit;
+    const std::optional<int> seconds = Count(given, kLongestStallLimit);
+    if (!seconds)
+        throw UsageError("--stall-limit needs a whole number of seconds from 1 to " +
+                         std::to_string(kLongestStallLimit) + ", not " + Quoted(given));
+    return std::chrono::seconds(*seconds);
+}
 
 // The extension of path's file name, lower case, without its dot; "".
 std::string Extension(const std::string& path) {
@@ -269,7 +282,7 @@ int Render(RenderArguments& parsed) {
                          ": its extension names no container known (" + KnownExtensions() +
                          "): give one of them, or --container FORMAT");
     const Canvas canvas = ParseCanvas(parsed.canvas);
-    MltEngine engine;
+    MltEngine engine(StallLimit(parsed.stallLimit));
     if (!engine.Start().empty()) {
         Tell("ztpj render", engine.Start());
         return kExitFailure;
@@ -312,11 +325,17 @@ Run DefineRender(CLI::App& command) {
                    "standard output: a block of done=, total= (frames) and\n"
                    "elapsed= lines as frames are done, each ending\n"
                    "progress=continue, the last (once FILE is written) progress=end");
+    const std::string stallHelp =
+        "fail when MLT renders no frame more and says nothing for\n"
+        "SECS seconds (default " +
+        std::to_string(kStallLimit.count()) + "), taken as stuck";
+    AddValueOption(command, "--stall-limit", parsed->stallLimit, "SECS", "a whole number of SECS",
+                   stallHelp.c_str());
     command.footer(
         "Exit status:\n"
         "  0   rendered\n"
         "  1   files are missing with --strict, a file cannot be decoded, the video\n"
-        "      could not be written, or memory ran out\n"
+        "      could not be written, MLT was stuck (--stall-limit), or memory ran out\n"
         "  3   the project cannot be read\n"
         "  64  wrong command line");
     return [parsed] { return Render(*parsed); };
