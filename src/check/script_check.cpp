@@ -938,28 +938,48 @@ std::string ParseError(const TiXmlDocument& document, const Markup& markup) {
            ExplainedParseError(document.ErrorDesc(), explanation);
 }
 
-// Why the converter's loader refused the script; error, the system's error
-// number for a script that could not be read now.
-std::string LoadFailure(xmltoztpj::ScriptLoad load, const std::string& path, int error) {
+// Who tells that the converter refuses a script: the conversion that
+// refused it, or the check, which converts nothing and tells what a
+// conversion would do.
+enum class Teller { kConversion, kCheck };
+
+// What follows why the converter refuses a script: that it is not loaded
+// (loads false) or, loaded, that it is not converted.
+std::string Refused(bool loads, Teller teller) {
+    if (teller == Teller::kCheck)
+        return loads ? "a conversion would refuse it" : "a conversion would not load it";
+    return loads ? "nothing is converted" : "it is not loaded, nothing is converted";
+}
+
+// Why the converter's loader refused the script, in teller's words; error,
+// the system's error number for a script that could not be read now.
+std::string LoadFailure(xmltoztpj::ScriptLoad load, const std::string& path, int error,
+                        Teller teller) {
     switch (load) {
-        case xmltoztpj::ScriptLoad::kEmpty: return "the script is empty: nothing is converted";
+        case xmltoztpj::ScriptLoad::kEmpty: return "the script is empty: " + Refused(true, teller);
         case xmltoztpj::ScriptLoad::kTooDeep:
             return "the script's elements nest more than " +
                    std::to_string(xmltoztpj::ScriptDepthAllowed()) +
-                   " levels deep: it is not loaded, nothing is converted";
+                   " levels deep: " + Refused(false, teller);
         case xmltoztpj::ScriptLoad::kTooManyAttributes:
             return "an element of the script carries more than " +
                    std::to_string(xmltoztpj::kMaxElementAttributes) +
-                   " attributes: it is not loaded, nothing is converted";
+                   " attributes: " + Refused(false, teller);
         case xmltoztpj::ScriptLoad::kOverrun:
             return "the script's text ends inside a UTF-8 character, where the XML parser would "
-                   "read past its end: it is not loaded, nothing is converted";
+                   "read past its end: " +
+                   Refused(false, teller);
         case xmltoztpj::ScriptLoad::kNoResources: return CannotReadNow(error);
         default: {
             const std::string reason = UnreadableReason(path);
             return "the script cannot be read: " + (reason.empty() ? "reading it failed" : reason);
         }
     }
+}
+
+// What a script without an element is told, in teller's words.
+std::string NoElement(Teller teller) {
+    return "the script holds no element: " + Refused(true, teller);
 }
 
 // The element that a parse ended in for want of its end tag, where it opens.
@@ -1013,8 +1033,9 @@ std::string LoadProblem(const std::string& scriptPath) {
                std::to_string(std::max(document.ErrorCol(), 1)) + ": " +
                ParseError(document, ScanMarkup(text, ReadAsUtf8(text)));
     }
-    if (load != xmltoztpj::ScriptLoad::kLoaded) return LoadFailure(load, scriptPath, error);
-    if (!document.RootElement()) return "the script holds no element: nothing is converted";
+    if (load != xmltoztpj::ScriptLoad::kLoaded)
+        return LoadFailure(load, scriptPath, error, Teller::kConversion);
+    if (!document.RootElement()) return NoElement(Teller::kConversion);
     return {};
 }
 
@@ -1090,7 +1111,7 @@ private:
 bool CheckLoaded(xmltoztpj::ScriptLoad load, const TiXmlDocument& document, WrittenText written,
                  const std::string& scriptPath, Report& report) {
     if (load != xmltoztpj::ScriptLoad::kLoaded && load != xmltoztpj::ScriptLoad::kNotWellFormed) {
-        report.Fail({}, "not-loaded", LoadFailure(load, scriptPath, 0));
+        report.Fail({}, "not-loaded", LoadFailure(load, scriptPath, 0, Teller::kCheck));
         return false;
     }
     if (load == xmltoztpj::ScriptLoad::kNotWellFormed) {
@@ -1103,7 +1124,7 @@ bool CheckLoaded(xmltoztpj::ScriptLoad load, const TiXmlDocument& document, Writ
         return false;
     }
     if (!document.RootElement()) {
-        report.Fail({}, "no-element", "the script holds no element: nothing is converted");
+        report.Fail({}, "no-element", NoElement(Teller::kCheck));
         return false;
     }
     if (written.MayReadValuesOtherwise()) {
@@ -1130,7 +1151,8 @@ void CheckScriptInto(const std::string& scriptPath, const std::string& programDi
     const xmltoztpj::ScriptLoad load = xmltoztpj::LoadScriptFile(document, scriptPath.c_str());
     // Not a finding about the script: the check cannot be made now.
     if (load == xmltoztpj::ScriptLoad::kNoResources)
-        throw std::runtime_error(scriptPath + ": " + LoadFailure(load, scriptPath, errno));
+        throw std::runtime_error(scriptPath + ": " +
+                                 LoadFailure(load, scriptPath, errno, Teller::kCheck));
     // The text, where it was read, is let go before the rules are checked.
     if (CheckLoaded(load, document, WrittenText::OfFile(scriptPath), scriptPath, report))
         CheckRules(document, scriptPath, programDirectory, report);

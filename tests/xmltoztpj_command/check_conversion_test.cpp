@@ -157,7 +157,9 @@ TEST_P(CheckConversionTest, FindingsAreWhatTheConversionDoes) {
 
     bool notConverted = false;
     for (const Finding& finding : findings)
-        notConverted = notConverted || EndsWith(finding.message, "nothing is converted") ||
+        notConverted = notConverted ||
+                       EndsWith(finding.message, ": a conversion would refuse it") ||
+                       EndsWith(finding.message, ": a conversion would not load it") ||
                        finding.message.rfind("the script is not well-formed XML: ", 0) == 0 ||
                        finding.message.rfind("the script cannot be read: ", 0) == 0;
     TiXmlDocument document;

@@ -103,15 +103,19 @@ void SayScriptError(const ScriptFile& script, const std::string& message) {
 
 // Why the script does not load, as the check says it at its lines and
 // columns ("SCRIPT:LINE:COLUMN: error: MESSAGE"); problem, the converter's
-// reason, where the check finds no error.
+// reason, where the check finds no error. That the loader refused the
+// script is told in the conversion's words, not the check's, which tell
+// what a conversion would do.
 void ReportScriptProblem(const ScriptFile& script, const std::string& problem) {
     const std::string programDirectory = script_check::ProgramDirectory();
     bool said = false;
     if (!programDirectory.empty()) {
         const script_check::Report report =
             script_check::CheckScript(script.path, programDirectory);
-        for (const script_check::Diagnostic& finding : report.Diagnostics()) {
+        for (script_check::Diagnostic finding : report.Diagnostics()) {
             if (finding.severity != script_check::Severity::kError) continue;
+            if (finding.code == "not-loaded" || finding.code == "no-element")
+                finding.message = problem;
             std::cerr << script_check::FormatDiagnostic(script.shown, finding) << "\n";
             said = true;
         }
