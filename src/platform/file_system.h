@@ -29,8 +29,15 @@ inline std::string NotRegular(const std::string& path, const char* kind) {
            ", not a regular file; a save replaces regular files only";
 }
 
+// Why no file can be made in directory (errno), with what to do where
+// that is the directory's permissions.
 inline std::string CannotCreateIn(const std::string& directory) {
-    return "cannot create a file in " + Quoted(OpenableDirectory(directory)) + ": " + LastCause();
+    const int cause = errno;
+    std::string why = "cannot create a file in " + Quoted(OpenableDirectory(directory)) + ": " +
+                      std::generic_category().message(cause);
+    if (cause == EACCES || cause == EPERM)
+        why += "; choose another place, or change the directory's permissions";
+    return why;
 }
 
 // ---- Saving ---------------------------------------------------------------

@@ -330,7 +330,9 @@ TEST_F(SaveDestinationTest, AFailedSaveGivesItsRealCause) {
     } cases[] = {
         {"a directory without write permission",
          [&] { return chmod(directory_.c_str(), 0555) == 0 && BecomeNobody(); }, In("p.ztpj"),
-         "cannot create a file in \"" + directory_ + "/\": Permission denied"},
+         "cannot create a file in \"" + directory_ +
+             "/\": Permission denied; choose another place, or change the directory's "
+             "permissions"},
         {"too many open files", NoMoreDescriptors, In("p.ztpj"),
          "cannot create a file in \"" + directory_ + "/\": Too many open files"},
         {"a full disk", [&] { return MountPrivately(directory_, 0, "size=16k"); }, In("p.ztpj"),
@@ -357,6 +359,25 @@ TEST_F(SaveDestinationTest, AFailedSaveGivesItsRealCause) {
         EXPECT_EQ(kOld, ReadBytes(In("p.ztpj")));
         EXPECT_EQ(std::vector<std::string>{"p.ztpj"}, EntryNames(directory_));
     }
+}
+
+// A directory the saver may not write in is told with what to do, by the
+// look before a save as by the save itself.
+TEST_F(SaveDestinationTest, ADirectoryWithoutWritePermissionIsToldWithWhatToDo) {
+    const std::string path = In("p.ztpj");
+    const std::string told = InChild([&]() -> std::string {
+        if (chmod(directory_.c_str(), 0555) != 0 || !BecomeNobody())
+            return kCannotArrange + std::string(std::strerror(errno));
+        const std::string before = ztdatamanager::SaveProblem(path);
+        return before + "\n" + (Save(path) ? "saved" : ztdatamanager::LastSaveFailure());
+    });
+    if (told.rfind(kCannotArrange, 0) == 0) GTEST_SKIP() << told;
+    const std::string expected = "cannot save \"" + path + "\": cannot create a file in \"" +
+                                 directory_ +
+                                 "/\": Permission denied; choose another place, or change the "
+                                 "directory's permissions";
+    EXPECT_EQ(told, expected + "\n" + expected);
+    EXPECT_EQ(EntryNames(directory_), std::vector<std::string>{});
 }
 
 TEST_F(SaveDestinationTest, TheLastFailureIsForgottenByASaveThatWorks) {

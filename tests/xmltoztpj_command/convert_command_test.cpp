@@ -125,7 +125,9 @@ TEST_F(ConvertCommandTest, FailureForWantOfResourcesNamesItsCause) {
          unreadable + ": error: cannot be opened for reading, or is no longer a regular file\n"},
         {"true", script, locked, true,
          "xmltoztpj: cannot save \"" + locked + "\": cannot create a file in \"" +
-             scratch / "locked/" + "\": Permission denied\n"},
+             scratch / "locked/" +
+             "\": Permission denied; choose another place, or change the directory's "
+             "permissions\n"},
     };
     for (const auto& c : cases) {
         if (c.permissions && geteuid() == 0) continue;
