@@ -257,6 +257,7 @@ void LanguageServer::Dispatch(Request& request, Outcome& outcome) {
     if (method == "textDocument/didOpen") return Open(request, outcome);
     if (method == "textDocument/didChange") return Change(request, outcome);
     if (method == "textDocument/didClose") return Close(request, outcome);
+    if (method == "workspace/didChangeWatchedFiles") return CheckAgain(outcome);
     if (method == "textDocument/codeAction") {
         const std::string uri = StringAt(Member(*request.params, "textDocument"), "uri");
         const rapidjson::Value& diagnostics =
@@ -355,6 +356,10 @@ void LanguageServer::Change(Request& request, Outcome& outcome) {
         versions_[uri] = document->version;
     }
     outcome.checks.push_back(JobFor(uri, *document));
+}
+
+void LanguageServer::CheckAgain(Outcome& outcome) const {
+    for (const auto& [uri, document] : documents_) outcome.checks.push_back(JobFor(uri, *document));
 }
 
 void LanguageServer::Close(Request& request, Outcome& outcome) {

@@ -66,6 +66,9 @@ private:
     void Open(Request& request, Outcome& outcome);
     void Change(Request& request, Outcome& outcome);
     void Close(Request& request, Outcome& outcome);
+    // Files the documents name have come, gone or changed: each open one is
+    // checked again.
+    void CheckAgain(Outcome& outcome) const;
     CheckJob JobFor(const std::string& uri, const Document& document) const;
     Document* DocumentOf(Request& request);
     bool Current(const std::string& uri, long version) const;

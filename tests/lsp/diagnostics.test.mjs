@@ -90,6 +90,23 @@ test('a document closed has its diagnostics cleared', async (t) => {
   }
 });
 
+test('files changed on disk have the open documents checked again', async (t) => {
+  const host = scratchDirectory(t);
+  const lsp = await startServer(t, { initializationOptions: { hostDirectory: host } });
+  const uri = uriOf(join(host, 's.xml'));
+  const codes = (diagnostics) => diagnostics.map((d) => d.code);
+  assert.deepEqual(codes(await lsp.open(uri, '<Slideshow><BackImage FileName="come.png"/></Slideshow>')),
+    ['missing-file']);
+  writeFileSync(join(host, 'come.png'), '');
+  const before = lsp.published.length;
+  lsp.connection.sendNotification('workspace/didChangeWatchedFiles',
+    { changes: [{ uri: uriOf(join(host, 'come.png')), type: 1 }] });
+  while (lsp.published.length === before) await new Promise((wake) => setTimeout(wake, 10));
+  const again = lsp.published.at(-1);
+  assert.equal(again.uri, uri);
+  assert.deepEqual(codes(again.diagnostics), []);
+});
+
 test('relative paths are taken below the hostDirectory the client names', async (t) => {
   const host = scratchDirectory(t);
   writeFileSync(join(host, 'here.png'), '');

@@ -18,25 +18,31 @@ function workerTransport(workerUrl, start, onError) {
   };
   return {
     send: (text) => worker.postMessage({ kind: 'message', text }),
+    give: (files) => worker.postMessage({ kind: 'give', files }),
     subscribe: (handler) => handlers.add(handler),
     unsubscribe: (handler) => handlers.delete(handler),
   };
 }
 
 // The client, connected; published holds the server's latest diagnostics
-// of the script, whose quick fixes are asked for.
-export function startLanguageClient({ workerUrl, loader, wasm, siteFiles, host, onError }) {
+// of the script, whose quick fixes are asked for, and onDiagnostics is
+// told them. files: what the user gave the page so far, as the commands'
+// worker takes it; give(files) adds more.
+export function startLanguageClient({ workerUrl, loader, wasm, siteFiles, host, files, onError, onDiagnostics }) {
   const published = { diagnostics: [] };
+  const transport = workerTransport(workerUrl, { loader, wasm, siteFiles, host, files }, onError);
   const client = new LSPClient({
     extensions: [serverCompletion(), hoverTooltips()],
     notificationHandlers: {
       'textDocument/publishDiagnostics': (_client, params) => {
-        if (params.uri === kScriptUri) published.diagnostics = params.diagnostics;
+        if (params.uri !== kScriptUri) return true;
+        published.diagnostics = params.diagnostics;
+        onDiagnostics?.(params.diagnostics);
         return true;
       },
     },
-  }).connect(workerTransport(workerUrl, { loader, wasm, siteFiles, host }, onError));
-  return { client, published };
+  }).connect(transport);
+  return { client, published, give: transport.give };
 }
 
 // Applies a workspace edit's changes to the script in view.

@@ -208,8 +208,10 @@ async function settingsOf(files) {
 // media folder only its files' names, and decides alone whether media are
 // checked.
 async function giveFolder(kind, files) {
-  if (kind === 'media') await commands.give({ media: files.map((file) => file.name) });
-  else await commands.give({ settings: await settingsOf(files), template: files.filter(isTemplate).map((file) => file.name) });
+  const given = kind === 'media' ? { media: files.map((file) => file.name) }
+    : { settings: await settingsOf(files), template: files.filter(isTemplate).map((file) => file.name) };
+  language?.give(given);
+  await commands.give(given);
   scheduleRound();
 }
 
@@ -399,12 +401,17 @@ async function firstScript() {
 }
 
 // The language server joins the editor when its module has loaded; the
-// page works without it (no completion, hover, Go to or quick fixes).
+// page works without it (no completion, hover, Go to or quick fixes). It
+// has the files the user gave, as the commands do; the body's
+// data-language-findings lists the codes of its latest diagnostics.
 function connectLanguage(siteFiles, host) {
   compiled(ASSETS.lsp.wasm).then((wasm) => {
     language = startLanguageClient({
-      workerUrl: ASSETS.lspWorker, loader: ASSETS.lsp.loader, wasm, siteFiles, host,
+      workerUrl: ASSETS.lspWorker, loader: ASSETS.lsp.loader, wasm, siteFiles, host, files: commands.given,
       onError: (error) => console.warn(`the language server stopped: ${error}`),
+      onDiagnostics: (diagnostics) => {
+        document.body.dataset.languageFindings = diagnostics.map((diagnostic) => diagnostic.code).join(' ');
+      },
     });
     editor.dispatch({ effects: languageFeatures.reconfigure(language.client.plugin(kScriptUri, 'xml')) });
   }).catch((error) => console.warn(`the language server could not start: ${error.message || error}`));

@@ -10,6 +10,7 @@
 // the modules it compiled once.
 /* global importScripts, createXmltoztpj, createZtpj */
 import { missingFiles, readFindings, relabelUnchecked, tally } from './findings.js';
+import { GivenFiles } from './given-files.js';
 import { keepOutput, run } from './program.js';
 
 const kWorkDirectory = '/work';
@@ -21,9 +22,7 @@ let converter;           // the xmltoztpj module
 let inspector;           // the ztpj module
 let hostDirectory;
 let hostFiles = [];      // [{path, bytes}] below the host directory: theme and examples
-// What the user gave the page: settings files (name -> bytes), and the
-// names of the templates and media of the folders given.
-const given = { settings: new Map(), template: new Set(), media: new Set() };
+const given = new GivenFiles();  // what the user gave the page
 
 // Instantiates an Emscripten module from its loader's factory and the
 // WebAssembly module the page compiled.
@@ -66,21 +65,10 @@ function layOutHost(script) {
   converter.FS.chdir(kWorkDirectory);
 }
 
-const baseName = (path) => path.slice(path.lastIndexOf('/') + 1);
-
 // The user's files put where the check found them missing (matched by file
 // name); whether any was put in place.
 function placeGivenFiles(findings) {
-  let placed = false;
-  for (const file of findings.flatMap(missingFiles)) {
-    const name = baseName(file.path);
-    const bytes = file.kind === 'settings' ? given.settings.get(name)
-      : given[file.kind].has(name) && new Uint8Array();
-    if (!bytes || converter.FS.analyzePath(file.path).exists) continue;
-    writeHostFile(file.path, bytes);
-    placed = true;
-  }
-  return placed;
+  return given.place(findings, (path) => converter.FS.analyzePath(path).exists, writeHostFile);
 }
 
 // The files of a kind the user gave no folder for are not known to be
@@ -111,12 +99,11 @@ function checkedFindings() {
   return readFindings(run(converter, ['--check', '--format', 'jsonl', 'script.xml']).out);
 }
 
-const foldersGiven = () => ({ media: given.media.size > 0, template: given.template.size > 0 });
 
 function check() {
   let findings = checkedFindings();
   if (placeGivenFiles(findings)) findings = checkedFindings();
-  return { findings, shown: relabelUnchecked(findings, foldersGiven()) };
+  return { findings, shown: relabelUnchecked(findings, given.folders()) };
 }
 
 const kSummary = 'xmltoztpj: wrote script.ztpj: ';
@@ -171,18 +158,15 @@ const handlers = {
     const { findings, shown } = check();
     self.postMessage({ id, partial: true, findings: shown, counts: tally(shown),
       milliseconds: performance.now() - started });
-    standInForUnchecked(findings, foldersGiven());
+    standInForUnchecked(findings, given.folders());
     const converted = convertAndInspect(findings, part);
     return { ...converted, milliseconds: performance.now() - started };
   },
   draw({ part }) {
     return inspector.FS.analyzePath(`${kProjectDirectory}/script.ztpj`).exists ? draw(part) : {};
   },
-  give({ settings = [], template = [], media = [] }) {
-    for (const { name, bytes } of settings) given.settings.set(name, bytes);
-    for (const name of template) given.template.add(name);
-    for (const name of media) given.media.add(name);
-    return { settings: given.settings.size, template: given.template.size, media: given.media.size };
+  give(files) {
+    return given.give(files);
   },
 };
 

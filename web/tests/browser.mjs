@@ -4,6 +4,9 @@
 //   PLAYGROUND_SITE  the built site (node build.mjs --out)
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { chromium } from 'playwright-core';
 import { serveSite } from '../serve.mjs';
 
@@ -84,3 +87,18 @@ export const findingsOf = (page) => page.$$eval('#findings li[data-line]', (item
     severity: item.querySelector('.severity').textContent,
     message: item.querySelector('.message').textContent,
   })));
+
+// Gives the page a folder of files ({name: text}) written by the test,
+// through the folder input (#add-media, #add-templates), and waits for the
+// round it starts.
+export async function giveFolder(page, input, files) {
+  const folder = mkdtempSync(join(tmpdir(), 'playground-folder-'));
+  try {
+    for (const [name, text] of Object.entries(files)) writeFileSync(join(folder, name), text);
+    const before = await rounds(page);
+    await page.setInputFiles(input, folder);
+    await roundsDone(page, before + 1);
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+}

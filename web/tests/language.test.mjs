@@ -3,7 +3,7 @@
 // hover, a quick fix applied, and the script's symbols to go to.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { editorText, openPage, startBrowser, typeScript } from './browser.mjs';
+import { editorText, giveFolder, openPage, startBrowser, typeScript } from './browser.mjs';
 
 let session;
 before(async () => { session = await startBrowser(); });
@@ -38,6 +38,26 @@ test('completion after "<Vid" offers VideoScene, and taking it writes it', async
   await option.first().waitFor({ timeout: 10_000 });
   await page.keyboard.press('Enter');
   assert.match(await editorText(page), /^ {4}<VideoScene/m);
+  await page.context().close();
+});
+
+// Waits for the codes of the language server's latest diagnostics of the
+// script to be codes.
+function languageFindingsAre(page, codes) {
+  return page.waitForFunction((wanted) => document.body.dataset.languageFindings === wanted, codes,
+    { timeout: 10_000 });
+}
+
+test('a file the user adds is there for the language server too: its finding goes away', async () => {
+  const page = await openPage(session);
+  await typeScript(page, '<Slideshow>\n<BackImage FileName="mine\\sky.png"/>\n</Slideshow>');
+  await languageFindingsAre(page, 'missing-file');
+  await giveFolder(page, '#add-media', { 'sky.png': '' });
+  await languageFindingsAre(page, '');
+  await page.hover('.cm-content >> text=sky.png');
+  const tooltip = page.locator('.cm-tooltip-hover');
+  await tooltip.waitFor({ timeout: 10_000 });
+  assert.match(await tooltip.textContent(), /the file is there: yes/);
   await page.context().close();
 });
 

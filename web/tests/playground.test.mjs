@@ -12,7 +12,7 @@ import { execFileSync } from 'node:child_process';
 import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { findingsOf, openPage, openScript, rounds, roundsDone, startBrowser, typeScript } from './browser.mjs';
+import { findingsOf, giveFolder, openPage, openScript, rounds, roundsDone, startBrowser, typeScript } from './browser.mjs';
 import { generatedScript } from '../src/examples.js';
 
 const nativePrograms = process.env.NATIVE_PROGRAMS;
@@ -136,18 +136,7 @@ test('a templates folder gives templates and settings; only a media folder decid
   // default template clip. Nothing is called missing.
   assert.deepEqual(await chips(), ['template:1:0', 'template default:3:3']);
   assert.equal(await pictureMissing(page), 0);
-  // A folder of files written by the test, given through an input.
-  const give = async (input, files) => {
-    const folder = mkdtempSync(join(tmpdir(), 'playground-folder-'));
-    try {
-      for (const [name, text] of Object.entries(files)) writeFileSync(join(folder, name), text);
-      const before = await rounds(page);
-      await page.setInputFiles(input, folder);
-      await roundsDone(page, before + 1);
-    } finally {
-      rmSync(folder, { recursive: true, force: true });
-    }
-  };
+  const give = (input, files) => giveFolder(page, input, files);
   await give('#add-templates', { 'solo.ini': '[SWFINOF]\r\nnNumImages=3\r\n', 'solo.swf': 'FWS' });
   assert.deepEqual(await chips(), ['template:1:3']);
   // The images are still not checked: the folder gave templates, not media.
