@@ -17,7 +17,6 @@ namespace ztpj {
 namespace {
 
 using ztdatamanager::Project;
-using ztdatamanager::TrackKind;
 
 std::string Text(int64_t value) { return std::to_string(value); }
 
@@ -256,14 +255,15 @@ MltDocument WriteMltDocument(const Project& project, const Timeline& timeline, c
     std::vector<Track> tracks;
     tracks.push_back(Background(writer, project.background));
     tracks.push_back(MainTrack(writer, timeline));
-    // The pictures over the main track in the order effect, illustration,
-    // text; the music under them all.
-    for (const TrackKind kind :
-         {TrackKind::kEffect, TrackKind::kIllustration, TrackKind::kText, TrackKind::kMusic}) {
-        const ztdatamanager::TrackKindInfo& info = ztdatamanager::TrackKindOf(kind);
-        for (Track& track : ClipTracks(writer, timeline, info, info.title, document.notPlaced))
-            tracks.push_back(std::move(track));
-    }
+    // The pictures over the main track in the order of the kinds' table
+    // (effect, illustration, text); the sound under them all.
+    for (const ztdatamanager::ClipMedia media :
+         {ztdatamanager::ClipMedia::kVideo, ztdatamanager::ClipMedia::kAudio})
+        for (const ztdatamanager::TrackKindInfo& info : ztdatamanager::kTrackKinds) {
+            if (info.media != media) continue;
+            for (Track& track : ClipTracks(writer, timeline, info, info.title, document.notPlaced))
+                tracks.push_back(std::move(track));
+        }
 
     const std::string black = writer.Colour("0x000000ff", document.frames);
     Track base{"", true, true, "", false, {}, 0};
