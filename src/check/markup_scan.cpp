@@ -6,6 +6,7 @@
 
 #include "driver/markup_scanner.h"
 #include "driver/script_scan.h"
+#include "printable/printable.h"
 
 namespace script_check {
 
@@ -120,9 +121,12 @@ public:
     }
 
     // A reference to a number above 255, of which the parser keeps the low
-    // 8 bits, one byte, where the text is not read as UTF-8.
+    // 8 bits, one byte, where the text is not read as UTF-8; a reference to
+    // a control character, or to code 0 (which ends the value).
     void CharacterReference(const char* digits, unsigned long code) {
-        if (inValue_ && code > 255) markup_.wideReferences.push_back(Offset(digits));
+        if (!inValue_) return;
+        if (code > 255) markup_.wideReferences.push_back(Offset(digits));
+        if (code < 0x20) markup_.controlReferences.push_back(Offset(digits));
     }
     void LoneAmpersand(const char* at) {
         if (inValue_) markup_.bareAmpersands.push_back(Offset(at));
@@ -192,6 +196,14 @@ void CheckWrittenAttribute(const TiXmlAttribute& parsed, const WrittenAttribute&
                         ": in a script that is not UTF-8, a \"&#...;\" above 255 keeps only its "
                         "low 8 bits; write the character itself, or declare "
                         "<?xml version=\"1.0\" encoding=\"UTF-8\"?> and save the script as UTF-8");
+    else if (AnyWithin(markup.controlReferences, markup.text, written.text))
+        report.Warn(PositionOf(parsed), "control-character-reference",
+                    subject + " is read as " + QuotedPrintable(parsed.Value()) +
+                        (std::strlen(parsed.Value()) < parsed.ValueStr().size()
+                             ? ": a \"&#...;\" read as code 0 (as one with no digits after its "
+                               "last \"#\" or \"x\" is) ends the value there"
+                             : ": a \"&#...;\" below 32 puts a control character in it") +
+                        "; write the character itself or remove the reference");
 }
 
 }  // namespace

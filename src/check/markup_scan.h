@@ -49,9 +49,11 @@ struct Markup {
     int endTagLine = 0;
     // Where the "&" of each lone "&" in an element's quoted value stands
     // (dropped by the parser), and where the digits of each character
-    // reference there above 255 do; in the order written.
+    // reference there above 255 do, and of each below 32 (a control
+    // character, or code 0, at which the value ends); in the order written.
     std::vector<std::size_t> bareAmpersands;
     std::vector<std::size_t> wideReferences;
+    std::vector<std::size_t> controlReferences;
 };
 
 // Whether the XML parser reads text's elements as UTF-8: after a byte
@@ -74,8 +76,9 @@ std::pair<std::string, std::string> DuplicateAttribute(const Markup& markup);
 std::vector<const TiXmlElement*> ElementsOf(const TiXmlDocument& document);
 
 // Findings for a parsed document whose text is markup: values written
-// without quotes, values in which a bare "&" is dropped, and character
-// references that a text not read as UTF-8 keeps one byte of.
+// without quotes, values in which a bare "&" is dropped, character
+// references that a text not read as UTF-8 keeps one byte of, and
+// character references that end a value or put a control character in it.
 void CheckWrittenValues(const TiXmlDocument& document, const Markup& markup, Report& report);
 
 }  // namespace script_check

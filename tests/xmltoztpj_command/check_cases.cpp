@@ -445,6 +445,67 @@ std::vector<CheckCase> CheckCases() {
           "{F}:3:17: error: video not found: \"{BIN}/demo/media/\xAC.avi\"",
           "{F}:4:17: error: video not found: \"{BIN}/demo/media/A\xE9.avi\""},
          2},
+        {"CharacterReferencesToControlCharacters",
+         {},
+         // TinyXML reads a reference with no digits after its last "#" or
+         // "x" as code 0, at which the value ends.
+         "<Slideshow>\n"
+         "  <MainTrack>\n"
+         "    <VideoScene FileName=\"a&#;b.avi\"/>\n"
+         "    <VideoScene FileName=\"&#x;.avi\"/>\n"
+         "    <VideoScene FileName=\"b&#x;x;.avi\"/>\n"
+         "    <VideoScene FileName=\"c&#;;.avi\"/>\n"
+         "    <VideoScene FileName=\"d&#0;.avi\"/>\n"
+         "    <VideoScene FileName=\"e&#x0;.avi\"/>\n"
+         "    <VideoScene FileName=\"v&#xx1;.avi\"/>\n"
+         "    <VideoScene FileName=\"f&#1;.avi\"/>\n"
+         "    <VideoScene FileName=\"tab&#9;.avi\"/>\n"
+         "    <VideoScene FileName=\"lf&#10;cr&#x0D;.avi\"/>\n"
+         "    <VideoScene FileName=\"plain.avi\"/>\n"
+         "  </MainTrack>\n"
+         "</Slideshow>\n",
+         {"{F}:3:17: warning: \"FileName\" = \"a&#;b.avi\" is read as \"a\": a \"&#...;\" read as "
+          "code 0 (as one with no digits after its last \"#\" or \"x\" is) ends the value "
+          "there; write the character itself or remove the reference",
+          "{F}:3:17: error: video not found: \"{BIN}/a\"",
+          "{F}:4:17: warning: \"FileName\" = \"&#x;.avi\" is read as \"\": a \"&#...;\" read as "
+          "code 0 (as one with no digits after its last \"#\" or \"x\" is) ends the value "
+          "there; write the character itself or remove the reference",
+          "{F}:4:17: error: \"FileName\" is empty: the scene is skipped",
+          "{F}:5:17: warning: \"FileName\" = \"b&#x;x;.avi\" is read as \"b\": a \"&#...;\" read "
+          "as code 0 (as one with no digits after its last \"#\" or \"x\" is) ends the value "
+          "there; write the character itself or remove the reference",
+          "{F}:5:17: error: video not found: \"{BIN}/b\"",
+          "{F}:6:17: warning: \"FileName\" = \"c&#;;.avi\" is read as \"c\": a \"&#...;\" read as "
+          "code 0 (as one with no digits after its last \"#\" or \"x\" is) ends the value "
+          "there; write the character itself or remove the reference",
+          "{F}:6:17: error: video not found: \"{BIN}/c\"",
+          "{F}:7:17: warning: \"FileName\" = \"d&#0;.avi\" is read as \"d\": a \"&#...;\" read as "
+          "code 0 (as one with no digits after its last \"#\" or \"x\" is) ends the value "
+          "there; write the character itself or remove the reference",
+          "{F}:7:17: error: video not found: \"{BIN}/d\"",
+          "{F}:8:17: warning: \"FileName\" = \"e&#x0;.avi\" is read as \"e\": a \"&#...;\" read as "
+          "code 0 (as one with no digits after its last \"#\" or \"x\" is) ends the value "
+          "there; write the character itself or remove the reference",
+          "{F}:8:17: error: video not found: \"{BIN}/e\"",
+          "{F}:9:17: warning: \"FileName\" = \"v&#xx1;.avi\" is read as \"v\\x01.avi\": a "
+          "\"&#...;\" below 32 puts a control character in it; write the character itself or "
+          "remove the reference",
+          "{F}:9:17: error: video not found: \"{BIN}/v\\x01.avi\"",
+          "{F}:10:17: warning: \"FileName\" = \"f&#1;.avi\" is read as \"f\\x01.avi\": a "
+          "\"&#...;\" below 32 puts a control character in it; write the character itself or "
+          "remove the reference",
+          "{F}:10:17: error: video not found: \"{BIN}/f\\x01.avi\"",
+          "{F}:11:17: warning: \"FileName\" = \"tab&#9;.avi\" is read as \"tab\\x09.avi\": a "
+          "\"&#...;\" below 32 puts a control character in it; write the character itself or "
+          "remove the reference",
+          "{F}:11:17: error: video not found: \"{BIN}/tab\\x09.avi\"",
+          "{F}:12:17: warning: \"FileName\" = \"lf&#10;cr&#x0D;.avi\" is read as "
+          "\"lf\\x0Acr\\x0D.avi\": a \"&#...;\" below 32 puts a control character in it; write "
+          "the character itself or remove the reference",
+          "{F}:12:17: error: video not found: \"{BIN}/lf\\x0Acr\\x0D.avi\"",
+          "{F}:13:17: error: video not found: \"{BIN}/plain.avi\""},
+         2},
         {"CharacterReferencesInAUtf8Script",
          {},
          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"

@@ -9,6 +9,7 @@
 // digits shows in the calls.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <functional>
 #include <initializer_list>
@@ -66,6 +67,26 @@ std::optional<std::string> After(const std::string& text, const std::string& mar
     return text.substr(from, text.find_first_of(ends, from) - from);
 }
 
+// text with each control character that findings show as \xHH (below
+// 0x20) put back.
+std::string ControlsUnescaped(const std::string& text) {
+    const auto hex = [&text](std::size_t at) {
+        return at < text.size() && std::isxdigit(static_cast<unsigned char>(text[at]));
+    };
+    std::string bytes;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const bool escape = text.compare(at, 2, "\\x") == 0 && hex(at + 2) && hex(at + 3);
+        const unsigned long code = escape ? std::stoul(text.substr(at + 2, 2), nullptr, 16) : 0x20;
+        if (code < 0x20) {
+            bytes += static_cast<char>(code);
+            at += 3;
+        } else {
+            bytes += text[at];
+        }
+    }
+    return bytes;
+}
+
 // The number a finding says a value is read as, written out.
 std::optional<std::string> ValueRead(const Finding& finding) {
     if (finding.message.find("settings file") != std::string::npos) return std::nullopt;
@@ -76,7 +97,7 @@ std::optional<std::string> ValueRead(const Finding& finding) {
             return fallback;
     }
     // A text the value is read as stands in quotes, which may hold ':' and ','.
-    if (auto text = After(finding.message, " is read as \"", "\"")) return text;
+    if (auto text = After(finding.message, " is read as \"", "\"")) return ControlsUnescaped(*text);
     return After(finding.message, " is read as ", ":,");
 }
 

@@ -131,29 +131,37 @@ TEST(MarkupScanTest, ReadsOnPastWhatTinyXmlRefuses) {
               (std::pair<std::string, std::string>{"b", "a"}));
 }
 
-// The lone "&"s and the references above 255 of elements' quoted values,
-// where TinyXML reads them: not in text, not in unquoted values.
-TEST(MarkupScanTest, FindsLoneAmpersandsAndWideReferencesInQuotedValues) {
+// The lone "&"s, the references above 255 and those below 32 (code 0
+// included) of elements' quoted values, where TinyXML reads them: not in
+// text, not in unquoted values.
+TEST(MarkupScanTest, FindsLoneAmpersandsAndWideAndControlReferencesInQuotedValues) {
     const struct {
         const char* name;
         std::string text;
         std::vector<std::size_t> bareAmpersands;
         std::vector<std::size_t> wideReferences;  // where their digits start
+        std::vector<std::size_t> controlReferences = {};
     } cases[] = {
         {"a lone '&'", "<r a=\"x&y &amp; &lt;\"/>", {7}, {}},
         {"references, one of many digits to 'A'",
          "<r a=\"&#255;&#256;&#x100;&#x0000000041;\"/>",
          {},
          {14, 21}},
-        {"an empty reference", "<r a=\"&#;&#x;\"/>", {}, {}},
+        {"empty references, read as code 0", "<r a=\"&#;&#x;\"/>", {}, {}, {8, 12}},
+        {"control characters, not the space",
+         "<r a=\"&#1;&#9;&#x1F;&#32;\"/>",
+         {},
+         {},
+         {8, 12, 17}},
         {"digits back to the last x", "<r a=\"&#x1x20AC;&#x12x34;\"/>", {}, {11}},
-        {"text and unquoted values", "<r a=x&y>&amp &#300;</r>", {}, {}},
+        {"text and unquoted values", "<r a=x&y b=&#1;>&amp &#1;&#300;</r>", {}, {}},
         {"a lead byte takes the '&'", "\xEF\xBB\xBF<r a=\"\xC3&x\"/>", {}, {}},
     };
     for (const auto& c : cases) {
         const Markup markup = Scan(c.text);
         EXPECT_EQ(markup.bareAmpersands, c.bareAmpersands) << c.name;
         EXPECT_EQ(markup.wideReferences, c.wideReferences) << c.name;
+        EXPECT_EQ(markup.controlReferences, c.controlReferences) << c.name;
     }
 }
 
