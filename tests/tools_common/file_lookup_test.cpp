@@ -60,4 +60,15 @@ TEST(FileLookupTest, ManyPathsGiveTheSameAnswers) {
     EXPECT_EQ(there, 2 * 1000u);
 }
 
+// What it remembers grows with the paths asked about: the few of a small
+// project take a few slots, not the hundreds a big one's fill.
+TEST(FileLookupTest, AFewPathsTakeAFewSlots) {
+    const ScratchDirectory scratch;
+    ztpj::FileLookup lookup;
+    EXPECT_EQ(lookup.Slots(), 0u);
+    for (const char* name : {"a/one.png", "a/two.png", "b/three.png"})
+        lookup.IsThere(scratch.Write(name, "x"));
+    EXPECT_LE(lookup.Slots(), 2 * 16u);
+}
+
 }  // namespace

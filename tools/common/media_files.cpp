@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -52,13 +53,34 @@ std::string FolderOf(const std::string& nativePath) {
     return nativePath.substr(0, end == 0 ? 1 : end);
 }
 
+std::size_t SlotOf(std::size_t slots, const std::string& key) {
+    return std::hash<std::string>{}(key) % slots;
+}
+
+// Twice as many slots in table (16 at first), up to most, with the keys it
+// holds.
+template <class Table>
+void Grow(Table& table, std::size_t most) {
+    decltype(table.slots) slots(std::min(std::max<std::size_t>(16, 2 * table.slots.size()), most));
+    table.filled = 0;
+    for (auto& slot : table.slots) {
+        if (!slot.filled) continue;
+        auto& moved = slots[SlotOf(slots.size(), slot.key)];
+        table.filled += !moved.filled;
+        moved = std::move(slot);
+    }
+    table.slots = std::move(slots);
+}
+
 // What table remembers for key, else lookUp(), then remembered in key's slot.
-template <class Slot, class LookUp>
-bool Remember(std::vector<Slot>& table, const std::string& key, LookUp lookUp) {
-    Slot& slot = table[std::hash<std::string>{}(key) % table.size()];
+template <class Table, class LookUp>
+bool Remember(Table& table, std::size_t most, const std::string& key, LookUp lookUp) {
+    if (table.slots.size() < most && 2 * table.filled >= table.slots.size()) Grow(table, most);
+    auto& slot = table.slots[SlotOf(table.slots.size(), key)];
     if (!slot.filled || slot.key != key) {
         slot.there = lookUp();
         slot.key = key;
+        table.filled += !slot.filled;
         slot.filled = true;
     }
     return slot.there;
@@ -99,12 +121,12 @@ std::string Absence(const std::string& path) {
 }
 
 bool FileLookup::IsThere(const std::string& path) {
-    return Remember(files_, path, [this, &path] {
+    return Remember(files_, kRemembered, path, [this, &path] {
         const std::optional<std::string> native = ztdatamanager::NativePath(path);
         if (!native) return false;
         if (const std::string folder = FolderOf(*native);
-            !folder.empty() &&
-            !Remember(folders_, folder, [&folder] { return EntryAt(folder) == Entry::kFolder; }))
+            !folder.empty() && !Remember(folders_, kRemembered, folder,
+                                         [&folder] { return EntryAt(folder) == Entry::kFolder; }))
             return false;
         return EntryAt(*native) == Entry::kFile;
     });

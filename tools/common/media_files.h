@@ -36,10 +36,14 @@ std::string Absence(const std::string& path);
 // project that names many: a file in a folder that is not there is missing
 // without a lookup of its own, and a path or folder asked about again is
 // not looked up again while it is remembered (the last few hundred of each
-// are, whatever the project's size). One lookup per thread.
+// are, whatever the project's size). What it remembers grows with the paths
+// asked about, so that a few take little memory. One lookup per thread.
 class FileLookup {
 public:
     bool IsThere(const std::string& path);
+
+    // The slots that remember paths and folders now, for a test.
+    std::size_t Slots() const { return files_.slots.size() + folders_.slots.size(); }
 
 private:
     struct Remembered {
@@ -47,10 +51,16 @@ private:
         std::string key;
         bool there = false;
     };
+    // Remembered keys by their hash, at most kRemembered of them: twice as
+    // many slots as keys until then.
+    struct Table {
+        std::vector<Remembered> slots;
+        std::size_t filled = 0;
+    };
     static constexpr std::size_t kRemembered = 512;
 
-    std::vector<Remembered> files_ = std::vector<Remembered>(kRemembered);    // by project path
-    std::vector<Remembered> folders_ = std::vector<Remembered>(kRemembered);  // by native path
+    Table files_;    // by project path
+    Table folders_;  // by native path
 };
 
 }  // namespace ztpj
