@@ -155,4 +155,27 @@ TEST(ProjectMemoryTest, LargeBlocksGoBackInAnyOrder) {
     }
 }
 
+// A small project takes a small chunk; the chunks after it are each twice
+// the last up to the fixed size, which all the later ones have. Released,
+// the memory starts again from a small chunk.
+TEST(ProjectMemoryTest, ChunksGrowFromSmallToAFixedSize) {
+    CountingResource upstream;
+    ProjectMemory memory(&upstream);
+    static_cast<void>(memory.allocate(100, 8));
+    EXPECT_EQ(upstream.held, ProjectMemory::kFirstChunkBytes);
+    std::vector<std::size_t> chunks = {ProjectMemory::kFirstChunkBytes};
+    while (chunks.size() < 10) {
+        const std::size_t held = upstream.held;
+        static_cast<void>(memory.allocate(1000, 8));
+        if (upstream.held != held) chunks.push_back(upstream.held - held);
+    }
+    const std::vector<std::size_t> expected = {64 << 10, 128 << 10, 256 << 10, 512 << 10, 1 << 20,
+                                               2 << 20,  4 << 20,   4 << 20,   4 << 20,   4 << 20};
+    EXPECT_EQ(chunks, expected);
+    memory.Release();
+    EXPECT_EQ(upstream.held, 0u);
+    static_cast<void>(memory.allocate(100, 8));
+    EXPECT_EQ(upstream.held, ProjectMemory::kFirstChunkBytes);
+}
+
 }  // namespace

@@ -28,7 +28,7 @@ void ProjectMemory::Release() noexcept {
     while (chunks_) {
         Chunk* const chunk = chunks_;
         chunks_ = chunk->previous;
-        upstream_->deallocate(chunk, kChunkBytes, kChunkAlignment);
+        upstream_->deallocate(chunk, chunk->bytes, kChunkAlignment);
     }
     while (large_) {
         Large* const block = large_;
@@ -37,6 +37,7 @@ void ProjectMemory::Release() noexcept {
         upstream_->deallocate(start, block->bytes, std::max(block->alignment, alignof(Large)));
     }
     next_ = end_ = nullptr;
+    nextChunkBytes_ = kFirstChunkBytes;
     std::fill(std::begin(takenBack_), std::end(takenBack_), nullptr);
 }
 
@@ -58,12 +59,21 @@ void* ProjectMemory::do_allocate(std::size_t bytes, std::size_t alignment) {
             return place;
         }
     }
-    auto* const chunk = static_cast<Chunk*>(upstream_->allocate(kChunkBytes, kChunkAlignment));
-    chunk->previous = chunks_;
+    return AllocateInNewChunk(bytes, alignment);
+}
+
+void* ProjectMemory::AllocateInNewChunk(std::size_t bytes, std::size_t alignment) {
+    // A block too big for the next small chunk starts the series further on.
+    while (nextChunkBytes_ < kChunkBytes && sizeof(Chunk) + alignment + bytes > nextChunkBytes_)
+        nextChunkBytes_ *= 2;
+    const std::size_t chunkBytes = nextChunkBytes_;
+    auto* const chunk = static_cast<Chunk*>(upstream_->allocate(chunkBytes, kChunkAlignment));
+    *chunk = Chunk{chunks_, chunkBytes};
     chunks_ = chunk;
+    nextChunkBytes_ = std::min(chunkBytes * 2, kChunkBytes);
     char* const place = AlignedUp(reinterpret_cast<char*>(chunk + 1), alignment);
     next_ = place + bytes;
-    end_ = reinterpret_cast<char*>(chunk) + kChunkBytes;
+    end_ = reinterpret_cast<char*>(chunk) + chunkBytes;
     return place;
 }
 

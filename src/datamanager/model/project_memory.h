@@ -1,12 +1,14 @@
-// The memory a project's scenes are made in: handed out from chunks of a
-// fixed size, never freed one by one, and freed as a whole when the project
-// closes. A block too big to share a chunk is allocated on its own, at its
-// exact size, and freed as soon as it is given back (a vector's buffer that
-// it outgrew), so that how much memory a project holds depends on what its
-// scenes hold, not on where a geometric series of buffers happens to end.
-// A memory made to take back small blocks (the clips', which outlive the
-// projects they are placed in) hands each one given back out again for a
-// block of its size.
+// The memory a project's scenes are made in: handed out from chunks, never
+// freed one by one, and freed as a whole when the project closes. The first
+// chunks are small and each is twice the last up to a fixed size, which all
+// the later ones have: a small project holds little, and a big one's memory
+// goes up in steps of the same size. A block too big to share a chunk is
+// allocated on its own, at its exact size, and freed as soon as it is given
+// back (a vector's buffer that it outgrew), so that how much memory a
+// project holds depends on what its scenes hold, not on where a geometric
+// series of buffers happens to end. A memory made to take back small blocks
+// (the clips', which outlive the projects they are placed in) hands each one
+// given back out again for a block of its size.
 #ifndef ZTDATAMANAGER_MODEL_PROJECT_MEMORY_H
 #define ZTDATAMANAGER_MODEL_PROJECT_MEMORY_H
 
@@ -17,6 +19,7 @@ namespace ztdatamanager {
 
 class ProjectMemory final : public std::pmr::memory_resource {
 public:
+    static constexpr std::size_t kFirstChunkBytes = 64 << 10;
     static constexpr std::size_t kChunkBytes = 4 << 20;
     // Blocks larger than this get memory of their own.
     static constexpr std::size_t kLargestShared = kChunkBytes / 8;
@@ -40,6 +43,7 @@ public:
 private:
     struct Chunk {
         Chunk* previous;
+        std::size_t bytes;  // of the whole chunk, from its start
     };
     // A small block given back, until it is handed out again.
     struct Free {
@@ -61,6 +65,8 @@ private:
         return this == &other;
     }
 
+    // A new chunk, big enough for a block of bytes aligned to alignment.
+    void* AllocateInNewChunk(std::size_t bytes, std::size_t alignment);
     void* AllocateLarge(std::size_t bytes, std::size_t alignment);
     // The room before the memory of a large block that its head takes.
     static std::size_t HeadRoom(std::size_t alignment);
@@ -75,6 +81,7 @@ private:
     const bool takesBack_;
     Free* takenBack_[kLargestTakenBack / kStep] = {};
     Chunk* chunks_ = nullptr;
+    std::size_t nextChunkBytes_ = kFirstChunkBytes;
     char* next_ = nullptr;  // the free part of the newest chunk
     char* end_ = nullptr;
     Large* large_ = nullptr;  // the newest of the blocks of their own
