@@ -192,4 +192,24 @@ TEST_F(MemoryLimitTest, NoCommandEndsByASignal) {
                 static_cast<int>(LimitSweep::kMostMegabytes), signalled);
 }
 
+// A small script needs little memory for the whole job, its summary
+// included: what the converter and its count of missing files take grows
+// with the script, and the allocator's settings for big conversions hold
+// nothing back that a small one would then lack.
+TEST_F(MemoryLimitTest, ASmallScriptConvertsWithItsSummaryInLittleMemory) {
+#ifdef XMLTOZTPJ_ADDRESS_SANITIZER
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit leaves";
+#endif
+    const std::string script = scratch.Write(
+        "small.xml",
+        "<Slideshow><MainTrack><VideoScene FileName=\"v.avi\"/><PhotoScene><SwfAction "
+        "FileName=\"Themes\\default.swf\"/><image name=\"p.png\"/></PhotoScene></MainTrack>"
+        "</Slideshow>");
+    const LimitedRun run =
+        RunLimited({XMLTOZTPJ_COMMAND, script, scratch / "small.ztpj"}, rlim_t{24} << 20);
+    EXPECT_TRUE(run.exited && run.status == 0) << run.err;
+    EXPECT_EQ(run.err.find("out of memory"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(": 2 scenes (1 video, 1 photo)"), std::string::npos) << run.err;
+}
+
 }  // namespace

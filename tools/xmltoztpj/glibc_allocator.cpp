@@ -144,8 +144,10 @@ void StartAgainWithLargePages(char** argv, const std::string& scriptPath) {
 
 // glibc grows each thread's heap a few pages at a time, and each growth
 // makes the other threads wait: a top pad of 64 MiB grows it in one step.
+// Not under a memory limit, where each growth would need the 64 MiB free
+// and a small conversion would run out of memory long before it used them.
 void PrepareForConversions(unsigned parseThreads) {
-    if (parseThreads != 1) mallopt(M_TOP_PAD, 64 << 20);
+    if (parseThreads != 1 && !MemoryLimited()) mallopt(M_TOP_PAD, 64 << 20);
 }
 
 }  // namespace allocator
