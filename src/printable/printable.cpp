@@ -36,15 +36,26 @@ bool MayHoldControl(const char* at) {
     return (below | zeros(word ^ kLowBits) | zeros(word ^ (kC1Lead * kOnes))) != 0;
 }
 
-void AppendEscape(std::string& out, unsigned char byte) {
+// Bytes written at a place that has room for them.
+struct Cursor {
+    char* at;
+    void append(const char* bytes, std::size_t count) {
+        std::memcpy(at, bytes, count);
+        at += count;
+    }
+};
+
+template <typename Out>
+void AppendEscape(Out& out, unsigned char byte) {
     static const char kHex[] = "0123456789ABCDEF";
     const char escape[] = {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
+    static_assert(sizeof escape == kPrintableBytesPerByte);
     out.append(escape, sizeof escape);
 }
 
-}  // namespace
-
-void AppendPrintable(std::string& out, std::string_view text) {
+// Printable(text) appended to out, a string or a cursor.
+template <typename Out>
+void PutPrintable(Out& out, std::string_view text) {
     std::size_t plain = 0;  // the first byte not yet put in out
     std::size_t at = 0;
     while (at < text.size()) {
@@ -57,13 +68,23 @@ void AppendPrintable(std::string& out, std::string_view text) {
             ++at;
             continue;
         }
-        out.append(text, plain, at - plain);
+        out.append(text.data() + plain, at - plain);
         for (std::size_t i = 0; i < length; ++i)
             AppendEscape(out, static_cast<unsigned char>(text[at + i]));
         at += length;
         plain = at;
     }
-    out.append(text, plain, std::string_view::npos);
+    out.append(text.data() + plain, text.size() - plain);
+}
+
+}  // namespace
+
+void AppendPrintable(std::string& out, std::string_view text) { PutPrintable(out, text); }
+
+char* WritePrintable(char* out, std::string_view text) {
+    Cursor cursor{out};
+    PutPrintable(cursor, text);
+    return cursor.at;
 }
 
 std::string Printable(std::string_view text) {

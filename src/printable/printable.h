@@ -6,6 +6,7 @@
 #ifndef XMLTOZTPJ_PRINTABLE_PRINTABLE_H
 #define XMLTOZTPJ_PRINTABLE_PRINTABLE_H
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -17,6 +18,13 @@ std::string Printable(std::string_view text);
 
 // Printable(text) appended to out.
 void AppendPrintable(std::string& out, std::string_view text);
+
+// The most bytes Printable makes of one byte of text (\xHH).
+constexpr std::size_t kPrintableBytesPerByte = 4;
+
+// Printable(text) written at out, which has room for kPrintableBytesPerByte
+// bytes for each byte of text; returns the end of what it wrote.
+char* WritePrintable(char* out, std::string_view text);
 
 // Printable(text) in double quotes: "Z:\media\a\x0Ab.avi".
 std::string QuotedPrintable(std::string_view text);

@@ -1,6 +1,6 @@
 // Text shown to people: control characters as \xHH wherever they stand,
 // every other byte as it is, and the same from the writer that does not
-// allocate.
+// allocate and from the one that writes in place.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -21,6 +21,18 @@ std::string Written(const std::string& text) {
     EXPECT_EQ(std::fread(written.data(), 1, written.size(), file), written.size());
     std::fclose(file);
     return written;
+}
+
+// What the in-place writer writes for text into exactly the room it asks
+// for, and whether it kept within that room.
+std::string WrittenInPlace(const std::string& text) {
+    constexpr char kGuard = '#';
+    const std::size_t room = text.size() * kPrintableBytesPerByte;
+    std::string out(room + 1, kGuard);
+    const char* const end = WritePrintable(out.data(), text);
+    EXPECT_LE(end, out.data() + room) << text;
+    EXPECT_EQ(out.back(), kGuard) << text;
+    return out.substr(0, static_cast<std::size_t>(end - out.data()));
 }
 
 TEST(PrintableTest, ControlCharactersAreShownAndTheRestIsKept) {
@@ -44,10 +56,12 @@ TEST(PrintableTest, ControlCharactersAreShownAndTheRestIsKept) {
         {"abcdefgh\n", "abcdefgh\\x0A"},
         {"abcdefg\xC2\x9Bhijklmnop", "abcdefg\\xC2\\x9Bhijklmnop"},
         {"abcdefghijklmno\x1b", "abcdefghijklmno\\x1B"},
+        {"\xC2\x80\x01", "\\xC2\\x80\\x01"},  // every byte shown: the most room
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Printable(c.text), c.shown) << c.text;
         EXPECT_EQ(Written(c.text), c.shown) << c.text;
+        EXPECT_EQ(WrittenInPlace(c.text), c.shown) << c.text;
         EXPECT_EQ(QuotedPrintable(c.text), "\"" + c.shown + "\"") << c.text;
         EXPECT_EQ(Printable(c.shown), c.shown) << "shown twice: " << c.text;
     }

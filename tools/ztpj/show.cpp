@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <iostream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <set>
@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "command.h"
-#include "media_files.h"
 #include "json_document.h"
 #include "media_files.h"
+#include "printable/printable.h"
 #include "ztdatamanager/track_kinds.h"
 
 namespace ztpj {
@@ -36,46 +36,65 @@ std::string FileTimeText(double time, const char* notGiven) {
     return time == ztdatamanager::kTimeNotGiven ? notGiven : TimeText(time);
 }
 
-// Text built in pieces that are never moved as it grows: a big project's
-// tree takes few writes and no formatting by the stream.
+// Text built in pieces that are never moved as it grows, each written
+// straight into its room: a big project's tree takes few writes, no
+// formatting by the stream and no string's growth.
 class TreeText {
 public:
     TreeText& operator<<(std::string_view text) {
-        Room(text.size()).append(text);
+        Room(text.size());
+        std::memcpy(end_, text.data(), text.size());
+        end_ += text.size();
         return *this;
     }
     TreeText& operator<<(std::size_t number) { return Number(number); }
     TreeText& operator<<(int number) { return Number(number); }
     TreeText& Path(const std::string& path) {
-        AppendQuoted(Room(path.size() + 2), path);
+        Room(path.size() * kPrintableBytesPerByte + 2);
+        *end_++ = '"';
+        end_ = WritePrintable(end_, path);
+        *end_++ = '"';
         return *this;
     }
     // Writes the text to out; false when the output failed.
     bool WriteTo(std::ostream& out) const {
-        for (const std::string& piece : pieces_)
-            out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+        for (std::size_t i = 0; i < pieces_.size(); ++i) {
+            const char* const start = pieces_[i].bytes.get();
+            const char* const end = i + 1 < pieces_.size() ? start + pieces_[i].size : end_;
+            out.write(start, static_cast<std::streamsize>(end - start));
+        }
         return static_cast<bool>(out);
     }
 
 private:
     static constexpr std::size_t kPieceSize = 1 << 20;
+    static constexpr std::size_t kNumberSize = 24;  // the digits of any number shown
 
-    // The piece to append about bytes to: a fresh one once the last is full.
-    std::string& Room(std::size_t bytes) {
-        if (pieces_.empty() || pieces_.back().size() + bytes > kPieceSize) {
-            pieces_.emplace_back().reserve(std::max(kPieceSize, bytes));
-        }
-        return pieces_.back();
+    struct Piece {
+        std::unique_ptr<char[]> bytes;
+        std::size_t size;  // of the last piece, end_ tells
+    };
+
+    // Makes room for bytes more at end_: a fresh piece once the last is full.
+    void Room(std::size_t bytes) {
+        if (static_cast<std::size_t>(limit_ - end_) >= bytes) return;
+        if (!pieces_.empty()) pieces_.back().size = end_ - pieces_.back().bytes.get();
+        const std::size_t size = std::max(kPieceSize, bytes);
+        pieces_.push_back({std::unique_ptr<char[]>(new char[size]), 0});
+        end_ = pieces_.back().bytes.get();
+        limit_ = end_ + size;
     }
 
     template <typename Integer>
     TreeText& Number(Integer number) {
-        char digits[24];
-        return *this << std::string_view(
-                   digits, std::to_chars(digits, std::end(digits), number).ptr - digits);
+        Room(kNumberSize);
+        end_ = std::to_chars(end_, end_ + kNumberSize, number).ptr;
+        return *this;
     }
 
-    std::vector<std::string> pieces_;
+    std::vector<Piece> pieces_;
+    char* end_ = nullptr;    // where the next byte goes
+    char* limit_ = nullptr;  // the end of the last piece's room
 };
 
 // The path, the stretch of the file and the rectangle of a clip.
