@@ -34,10 +34,12 @@ test('completion after "<Vid" offers VideoScene, and taking it writes it', async
   await page.click('.cm-line:nth-child(3)');
   await page.keyboard.press('End');
   await page.keyboard.type('<Vid');
+  // Taken by a click, which waits for the option to hold still: the list is
+  // drawn again when a later answer of the server comes, and a key pressed
+  // in between would reach the editor instead.
   const option = page.locator('.cm-tooltip-autocomplete li', { hasText: 'VideoScene' });
-  await option.first().waitFor({ timeout: 10_000 });
-  await page.keyboard.press('Enter');
-  assert.match(await editorText(page), /^ {4}<VideoScene/m);
+  await option.first().click({ timeout: 10_000 });
+  assert.match(await editorText(page), /^ {4}<VideoScene\b/m);
   await page.context().close();
 });
 
