@@ -20,7 +20,7 @@ fi
 LSP_BROWSER_MODULE=build-wasm/bin/xmltoztpj-lsp.js node --test tests/lsp/browser.test.mjs
 
 cd web
-PLAYGROUND_SITE=../build-wasm/site NATIVE_PROGRAMS=../build/bin \
+BROWSER_PROGRAMS=../build-wasm/bin PLAYGROUND_SITE=../build-wasm/site NATIVE_PROGRAMS=../build/bin \
 PLAYGROUND_FIGURES=../build-wasm/playground-figures.txt \
 PLAYGROUND_SCREENSHOTS=../build-wasm \
   node --test tests/

@@ -4,18 +4,34 @@
 
 let written = { out: [], err: [] };  // the bytes the running command wrote, a write a chunk
 
-// Makes module's standard output and error keep what they are written.
+// A device number that none of fs's devices has.
+function freeDevice(fs) {
+  let major = 64;
+  while (fs.devices[fs.makedev(major, 0)]) major += 1;
+  return fs.makedev(major, 0);
+}
+
+const kWriteOnly = 1;  // O_WRONLY
+
+// Makes module's standard output and error keep what they are written:
+// each is a device of its own, at the path descriptors 1 and 2 are open on,
+// so that a descriptor the command duplicates or opens again there (as
+// xmltoztpj does, sending its standard output to the null device while it
+// converts without a trace, and back) keeps it too.
 export function keepOutput(module) {
-  for (const [fd, kept] of [[1, 'out'], [2, 'err']]) {
-    const stream = module.FS.getStream(fd);
-    stream.tty = undefined;
-    stream.stream_ops = {
-      ...stream.stream_ops,
+  const fs = module.FS;
+  for (const [fd, kept, path] of [[1, 'out', '/dev/stdout'], [2, 'err', '/dev/stderr']]) {
+    const device = freeDevice(fs);
+    fs.registerDevice(device, {
       write(_stream, buffer, offset, length) {
         written[kept].push(new Uint8Array(buffer.buffer, buffer.byteOffset + offset, length).slice());
         return length;
       },
-    };
+    });
+    fs.unlink(path);  // Emscripten's link to its terminal
+    fs.mkdev(path, device);
+    fs.close(fs.getStream(fd));
+    fs.open(path, kWriteOnly, 0, fd, fd);
   }
   return module;
 }
