@@ -85,6 +85,14 @@ double DurationOf(const std::string& video) {
     return std::atof(result.out.c_str());
 }
 
+// The count of the video's frames, as ffprobe reads them.
+std::string VideoFrames(const std::string& video) {
+    const CommandResult frames = RunCommand(
+        "/usr/bin/ffprobe", {"-v", "error", "-count_frames", "-select_streams", "v",
+                             "-show_entries", "stream=nb_read_frames", "-of", "csv=p=0", video});
+    return frames.out.substr(0, frames.out.find('\n'));
+}
+
 constexpr Colour kBackground{255, 0, 255};
 constexpr Colour kRed{255, 0, 0};
 constexpr Colour kBlue{0, 0, 255};
@@ -274,10 +282,7 @@ TEST_F(Preview, StandardOutputTakesOnlyAContainerThatNeedsNoSeeking) {
     const std::string video = scratch / "streamed.mkv";
     WriteBytes(video, streamed.out);
     EXPECT_TRUE(Near(PixelAt(video, 8.5, 160, 90), kGreen));
-    const CommandResult frames = RunCommand(
-        "/usr/bin/ffprobe", {"-v", "error", "-count_frames", "-select_streams", "v",
-                             "-show_entries", "stream=nb_read_frames", "-of", "csv=p=0", video});
-    EXPECT_EQ(frames.out, "250\n");
+    EXPECT_EQ(VideoFrames(video), "250");
     const struct {
         std::vector<std::string> extra;
         const char* told;
@@ -431,24 +436,46 @@ TEST_F(Preview, BadInputIsToldAndNothingIsWritten) {
 
 #ifdef LATE_THREAD_START
 // The FFmpeg consumer's thread started ahead of the render that started it
-// (as on a busy machine) ends at once; the render starts it again, and a
-// consumer that never gets going fails the render instead of hanging it.
+// (as on a busy machine) ends at once, having delivered no frame; the render
+// starts it again, and a consumer that never gets going fails the render
+// instead of hanging it, a document of one frame as one of many, to a file
+// or to standard output.
 TEST_F(Preview, ARenderWhoseEncoderThreadStartsFirstIsStartedAgain) {
+    const std::string oneFrame = scratch / "one-frame.ztpj";  // the background alone
+    ASSERT_TRUE(ztdatamanager::SaveProjectFile(ztdatamanager::Project{}, oneFrame).ok());
     const struct {
+        const std::string& project;
+        const char* frames;
         const char* headStarts;
+        bool streamed;
         int status;
-    } cases[] = {{"1", 0}, {"9", 1}};
+    } cases[] = {
+        {project, "250", "1", false, 0}, {project, "250", "9", false, 1},
+        {oneFrame, "1", "0", true, 0},   {oneFrame, "1", "1", false, 0},
+        {oneFrame, "1", "9", false, 1},  {oneFrame, "1", "9", true, 1},
+    };
     for (const auto& c : cases) {
-        const std::string video = scratch / (std::string("late") + c.headStarts + ".mp4");
+        const std::string name = std::filesystem::path(c.project).stem().string() + "-" +
+                                 c.headStarts + (c.streamed ? "-streamed" : "");
+        const std::string video = scratch / (name + (c.streamed ? ".mkv" : ".mp4"));
+        std::vector<std::string> arguments{"render", c.project, "-o", c.streamed ? "-" : video,
+                                           "--size", "64x36"};
+        if (c.streamed) arguments.insert(arguments.end(), {"--container", "matroska"});
         const CommandResult result =
             RunCommandWith({"LD_PRELOAD=" LATE_THREAD_START, "LATE_THREAD_START_IN=libmltavformat",
                             std::string("LATE_THREAD_START_TIMES=") + c.headStarts},
-                           ZTPJ_COMMAND, {"render", project, "-o", video, "--size", "64x36"});
-        EXPECT_EQ(result.status, c.status) << c.headStarts << result.err;
-        if (c.status == 0)
-            EXPECT_NEAR(DurationOf(video), 10, 0.1);
-        else
-            EXPECT_FALSE(std::filesystem::exists(video)) << result.err;
+                           ZTPJ_COMMAND, arguments);
+        EXPECT_EQ(result.status, c.status) << name << ": " << result.err;
+        if (c.status == 0) {
+            if (c.streamed) WriteBytes(video, result.out);
+            EXPECT_EQ(VideoFrames(video), c.frames) << name;
+            continue;
+        }
+        EXPECT_NE(result.err.find(std::string("the render stopped at frame 0 of ") + c.frames),
+                  std::string::npos)
+            << name << ": " << result.err;
+        EXPECT_EQ(result.out, "") << name;
+        EXPECT_FALSE(std::filesystem::exists(video)) << name;
     }
 }
 #endif

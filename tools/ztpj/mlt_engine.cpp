@@ -111,15 +111,18 @@ bool FileHoldsMedia(const std::string& native) {
 // thread, and that thread ends at once when it finds itself not running: a
 // render whose thread is quicker than its starter takes no frame and leaves
 // the consumer marked running for ever. Its end is told by the
-// "consumer-stopped" event all the same, and such a render is started again.
+// "consumer-stopped" event all the same, and such a render, which has
+// delivered no frame, is started again.
 constexpr int kConsumerStarts = 3;
 
 void NoteConsumerStopped(mlt_properties, void* stopped, mlt_event_data) {
     static_cast<std::atomic<bool>*>(stopped)->store(true);
 }
 
-bool EndedBeforeItBegan(Mlt::Producer& producer, const MltDocument& document) {
-    return document.frames > 1 && producer.position() == 0;
+// The consumer tells each frame it has delivered (encoded and written) by
+// the "consumer-frame-show" event.
+void CountFrameDelivered(mlt_properties, void* delivered, mlt_event_data) {
+    static_cast<std::atomic<int64_t>*>(delivered)->fetch_add(1);
 }
 
 std::string RenderDocument(const MltDocument& document, const Canvas& canvas,
@@ -138,8 +141,11 @@ std::string RenderDocument(const MltDocument& document, const Canvas& canvas,
     consumer.set("channels", 2);
     consumer.connect(producer);
     std::atomic<bool> stopped{false};
+    std::atomic<int64_t> delivered{0};
     const std::unique_ptr<Mlt::Event> stopListener(
         consumer.listen("consumer-stopped", &stopped, NoteConsumerStopped));
+    const std::unique_ptr<Mlt::Event> frameListener(
+        consumer.listen("consumer-frame-show", &delivered, CountFrameDelivered));
     for (int start = 1;; ++start) {
         stopped = false;
         if (consumer.start() != 0) return "the render could not start";
@@ -148,13 +154,12 @@ std::string RenderDocument(const MltDocument& document, const Canvas& canvas,
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         consumer.stop();
-        if (!EndedBeforeItBegan(producer, document) || start == kConsumerStarts) break;
+        if (delivered > 0 || start == kConsumerStarts) break;
         producer.seek(0);
     }
-    const int64_t last = document.frames - 1;
     if (progress) progress(producer.position(), document.frames);
-    if (producer.position() < last)
-        return "the render stopped at frame " + std::to_string(producer.position()) + " of " +
+    if (delivered < document.frames)
+        return "the render stopped at frame " + std::to_string(delivered) + " of " +
                std::to_string(document.frames);
     return {};
 }
