@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <new>
@@ -144,7 +145,18 @@ bool KeepOwnerAndMode(int fd, const SaveDestination& destination) {
     return fchmod(fd, static_cast<mode_t>(destination.mode & 07777)) == 0;
 }
 
-long WriteSome(int fd, const char* data, std::size_t size) { return write(fd, data, size); }
+// The most one write call takes. The kernel sizes the page cache's pieces
+// for a file by the write that fills them: a write of 1 MiB takes them in
+// blocks of up to 1 MiB, which come from the large free blocks, and where a
+// virtual machine's host has taken back the memory behind those (a balloon's
+// free page reporting), each 4 KiB of them faults on the host when the
+// kernel zeroes it: 91 MB written in 1 MiB writes took 0.23 to 0.28 s
+// there, in 64 KiB writes 0.02 s, after a pause or not.
+constexpr std::size_t kLargestWrite = 64 << 10;
+
+long WriteSome(int fd, const char* data, std::size_t size) {
+    return write(fd, data, std::min(size, kLargestWrite));
+}
 bool FlushToDisk(int fd) { return fsync(fd) == 0; }
 
 // The flush at the end then waits for the last piece only. A hint: the
