@@ -71,4 +71,25 @@ TEST(FileLookupTest, AFewPathsTakeAFewSlots) {
     EXPECT_LE(lookup.Slots(), 2 * 16u);
 }
 
+// However many paths and folders a project names, what it remembers stays
+// at the few hundred of each: ztpj draw asks about every path of a project
+// with hundreds of thousands.
+TEST(FileLookupTest, ManyPathsTakeNoMoreSlotsThanItRemembers) {
+    const ScratchDirectory scratch;
+    scratch.Write("there/a.png", "x");
+    ztpj::FileLookup lookup;
+    const auto ask = [&](int first, int last) {
+        for (int i = first; i < last; ++i) {
+            const std::string folder = "f" + std::to_string(i / 4) + "/";
+            EXPECT_FALSE(lookup.IsThere(scratch / (folder + std::to_string(i) + ".png")));
+            EXPECT_TRUE(lookup.IsThere(scratch / "there/a.png"));
+        }
+    };
+    ask(0, 4 * ztpj::FileLookup::kRemembered);
+    const std::size_t full = lookup.Slots();
+    EXPECT_LE(full, 2 * ztpj::FileLookup::kRemembered);
+    ask(4 * ztpj::FileLookup::kRemembered, 40000);
+    EXPECT_EQ(lookup.Slots(), full);
+}
+
 }  // namespace

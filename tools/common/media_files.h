@@ -40,6 +40,9 @@ std::string Absence(const std::string& path);
 // asked about, so that a few take little memory. One lookup per thread.
 class FileLookup {
 public:
+    // The paths, and the folders, it remembers at the most.
+    static constexpr std::size_t kRemembered = 512;
+
     bool IsThere(const std::string& path);
 
     // The slots that remember paths and folders now, for a test.
@@ -57,8 +60,6 @@ private:
         std::vector<Remembered> slots;
         std::size_t filled = 0;
     };
-    static constexpr std::size_t kRemembered = 512;
-
     Table files_;    // by project path
     Table folders_;  // by native path
 };

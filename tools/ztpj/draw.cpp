@@ -9,7 +9,6 @@
 #include <memory>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
 
 #include "command.h"
 #include "draw_svg.h"
@@ -72,13 +71,10 @@ int Draw(DrawArguments& parsed) {
         }
         RemoveTemporaryFilesOnSignals();
     }
-    // Each path is looked up once, however many things use it.
-    std::unordered_map<std::string, bool> missing;
-    parsed.options.isMissing = [&missing](const std::string& path) {
-        const auto [known, added] = missing.try_emplace(path, false);
-        if (added) known->second = !Absence(path).empty();
-        return known->second;
-    };
+    // A path or folder that many things use is looked up once while it is
+    // remembered, and only the last few hundred are, however big the project.
+    FileLookup files;
+    parsed.options.isMissing = [&files](const std::string& path) { return !files.IsThere(path); };
 #ifdef ZTPJ_PREVIEW
     // The lengths of files without an end in the project, as the preview finds them.
     MltEngine engine;
