@@ -115,6 +115,23 @@ ZTDATAMANAGER_API void KeepSavedFiles(bool keep);
 // has them save at their paths again.
 ZTDATAMANAGER_API void SaveProjectsToDescriptor(int fd);
 
+// For a command that saves many projects into one directory at once, in
+// processes of its own: while directory is not "", the calling thread's
+// saves (SS_SaveProject, SaveProjectFile, SaveFileContents) of a file in
+// directory, as the path names it once its links are followed, put the new
+// file in place without flushing the directory; the caller makes those
+// names durable with one FlushSavedDirectory for all the saves done since
+// the last, before it tells anyone that they are saved. Saves elsewhere
+// flush their directory as always, and so do all where the thread's state
+// cannot be kept (no memory). "", the default, has every save flush its
+// directory again.
+ZTDATAMANAGER_API void LeaveDirectoryFlushes(const std::string& directory);
+
+// Flushes directory to the disk, as a save flushes the directory it put its
+// file in: the names given there so far outlast a crash of the system. As
+// for a save, the files are in place whatever the flush gives.
+ZTDATAMANAGER_API void FlushSavedDirectory(const std::string& directory);
+
 // The account of the last SS_SaveProject on the calling thread, or null
 // when that one failed or none was made; it stays until the thread's next
 // SS_SaveProject. SaveProjectFile keeps none.

@@ -85,6 +85,8 @@ bool LinkUnnamed(int fd, const std::string& path);
 bool KeepOwnerAndMode(int fd, const SaveDestination& destination);
 // Makes a name that was given last on the disk too, where the system needs it.
 void FlushDirectoryOf(const std::string& path) noexcept;
+// Makes the names given in directory so far on the disk too, where the system needs it.
+void FlushDirectory(const std::string& directory) noexcept;
 // Puts the file at from in the place of the file at to in one step; false
 // with the cause in cause.
 bool MoveOver(const std::string& from, const std::string& to, std::string& cause);

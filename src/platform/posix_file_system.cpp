@@ -175,10 +175,10 @@ int ProcessId() { return getpid(); }
 
 // The file is in place whatever this gives, so its failure (out of memory
 // included) is not a failure of the save.
-void FlushDirectoryOf(const std::string& path) noexcept {
+void FlushDirectory(const std::string& directory) noexcept {
     try {
         const int fd =
-            open(OpenableDirectory(DirectoryOf(path)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            open(OpenableDirectory(directory).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) return;
         fsync(fd);
         close(fd);
@@ -186,11 +186,15 @@ void FlushDirectoryOf(const std::string& path) noexcept {
     }
 }
 
-bool MoveOver(const std::string& from, const std::string& to, std::string& cause) {
-    if (std::rename(from.c_str(), to.c_str()) == 0) {
-        FlushDirectoryOf(to);
-        return true;
+void FlushDirectoryOf(const std::string& path) noexcept {
+    try {
+        FlushDirectory(DirectoryOf(path));
+    } catch (const std::bad_alloc&) {
     }
+}
+
+bool MoveOver(const std::string& from, const std::string& to, std::string& cause) {
+    if (std::rename(from.c_str(), to.c_str()) == 0) return true;
     cause = LastCause();
     return false;
 }

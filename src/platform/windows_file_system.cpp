@@ -80,6 +80,7 @@ int OpenUnnamed(const std::string&) { return -1; }
 bool LinkUnnamed(int, const std::string&) { return false; }
 bool KeepOwnerAndMode(int, const SaveDestination&) { return true; }
 void FlushDirectoryOf(const std::string&) noexcept {}
+void FlushDirectory(const std::string&) noexcept {}
 long WriteSome(int fd, const char* data, std::size_t size) {
     return _write(fd, data, static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30)));
 }

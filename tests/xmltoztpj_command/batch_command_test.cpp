@@ -3,7 +3,10 @@
 // script's single conversion; a failing script among others; the missing
 // files a project names; the progress bar on a terminal and not in a pipe; a
 // run stopped by a signal or killed; a worker that crashes; the open-file
-// limit; the program's file removed while it runs.
+// limit; the program's file removed while it runs; each project flushed to
+// the disk with its name before it is told written, the directory's flush
+// shared, with a flush that fails and a worker that crashes once its
+// project is in place.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -13,6 +16,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <set>
+#include <sstream>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -454,13 +459,16 @@ TEST_F(BatchCommandTest, WorkersEndWhenTheCommandIsKilled) {
     EXPECT_LT(whenKilled, scripts.size()) << "the run was not stopped";
 }
 
-// The workers a running command has, from the system's list of its children.
+// The workers a running command has, from the system's list of its
+// children: all but the one that flushes the directory.
 std::vector<pid_t> WorkersOf(pid_t command) {
     const std::string list =
         "/proc/" + std::to_string(command) + "/task/" + std::to_string(command) + "/children";
     std::ifstream children(list);
     std::vector<pid_t> pids;
-    for (pid_t pid = 0; children >> pid;) pids.push_back(pid);
+    for (pid_t pid = 0; children >> pid;)
+        if (ReadBytes("/proc/" + std::to_string(pid) + "/comm") != "xmltoztpj-flush\n")
+            pids.push_back(pid);
     return pids;
 }
 
@@ -545,5 +553,184 @@ TEST_F(BatchCommandTest, TheRunGoesOnWhenTheProgramFileIsRemoved) {
     EXPECT_EQ(EntryNames(out).size(), scripts.size()) << said;
     EXPECT_EQ(Lines(said).back(), "xmltoztpj: converted 12 of 12 scripts into " + out);
 }
+
+#ifdef SAVE_FLUSHES
+// What tests/support/save_flushes.cpp logged of a run: by each process,
+// the names it gave (paths as given) and the directories it flushed
+// (their real paths), in the order of the log.
+struct SaveEvent {
+    std::string process;
+    std::string kind;  // "name", "flush-directory" or "flush-file"
+    std::string path;
+};
+
+std::vector<SaveEvent> SaveEvents(const std::string& log) {
+    std::vector<SaveEvent> events;
+    for (const std::string& line : Lines(ReadBytes(log))) {
+        std::istringstream words(line);
+        SaveEvent event;
+        words >> event.process >> event.kind;
+        std::getline(words >> std::ws, event.path);
+        events.push_back(event);
+    }
+    return events;
+}
+
+// Each project put in place in directory is on the disk with its name
+// before the run ends: a flush of directory comes after the name, and it
+// is not the worker's own. One flush covers all the names given before
+// it, so there are no more flushes of directory than projects.
+void ExpectNamesFlushedByTheCommand(const std::vector<SaveEvent>& events,
+                                    const std::string& directory, const std::string& what) {
+    const std::string real = fs::canonical(directory).string();
+    std::set<std::string> naming, flushing;
+    std::size_t names = 0, flushes = 0, unflushed = 0;
+    for (const SaveEvent& event : events) {
+        if (event.kind == "name" && fs::path(event.path).parent_path() == directory) {
+            naming.insert(event.process);
+            ++names;
+            ++unflushed;
+        } else if (event.kind == "flush-directory" && event.path == real) {
+            flushing.insert(event.process);
+            ++flushes;
+            unflushed = 0;
+        }
+    }
+    EXPECT_GT(names, 0u) << what;
+    EXPECT_EQ(unflushed, 0u) << what << ": a project's name was never flushed";
+    EXPECT_LE(flushes, names) << what;
+    for (const std::string& process : naming)
+        EXPECT_EQ(flushing.count(process), 0u) << what << ": a worker flushed the directory";
+}
+
+// Each project's file and its name reach the disk before the run tells it
+// written, through a flush of the directory that the workers leave to the
+// command, whatever a script does to its worker: the same projects, lines
+// and status as without, where a project's flush fails (that one is not
+// converted, as a single conversion's save fails) and where a worker
+// crashes once its project is in place (the project is there, and its
+// name flushed, though its conversion is told ended by the signal).
+TEST_F(BatchCommandTest, EachProjectAndItsNameAreFlushedBeforeTheRunTellsIt) {
+    const std::string marked = "Z:" + scratch / "media/marked.mp4";
+    scratch.Write("media/marked.mp4", "not really a video");
+    std::vector<std::string> scripts;
+    for (const char* name : {"a", "b", "c", "d"}) {
+        const int red = name[0] - 'a' + 1;
+        scripts.push_back(scratch.Write(std::string("scripts/") + name + ".xml",
+                                        ::ScriptWith(red, red, *name == 'b' ? marked : clip)));
+        const CommandResult one =
+            RunCommand(XMLTOZTPJ_COMMAND, {scripts.back(), single + "/" + name + ".ztpj"});
+        ASSERT_EQ(one.status, 0) << one.err;
+    }
+    const std::string log = scratch / "flushes.log";
+    const std::string b = out + "/b.ztpj";
+    const struct {
+        const char* what;
+        std::string variable;  // what the preloaded library does to b's project
+        int status;
+        std::string bSays;  // the start of b's line
+        bool bWritten;
+    } cases[] = {
+        {"every save", "SAVE_FLUSHES_LOG=" + log, 0, "xmltoztpj: wrote " + b + ": ", true},
+        {"b's flush fails", "SAVE_FLUSHES_FAIL_FILE=marked.mp4", 1,
+         "xmltoztpj: cannot save \"" + b + "\": ", false},
+        {"b's worker crashes once b is in place", "SAVE_FLUSHES_CRASH_AFTER_NAMING=marked.mp4", 1,
+         "xmltoztpj: " + scripts[1] + ": the conversion was ended by signal 11 (", true},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(out);
+        fs::create_directory(out);
+        fs::remove(log);
+        std::vector<std::string> arguments = {"-o", out, "-j", "2"};
+        arguments.insert(arguments.end(), scripts.begin(), scripts.end());
+        const CommandResult result =
+            RunCommandWith({"LD_PRELOAD=" SAVE_FLUSHES, "SAVE_FLUSHES_LOG=" + log, c.variable},
+                           XMLTOZTPJ_COMMAND, arguments);
+        EXPECT_EQ(result.status, c.status) << c.what << ": " << result.err;
+        for (const char* name : {"a", "b", "c", "d"}) {
+            const std::string project = out + "/" + name + ".ztpj";
+            if (*name == 'b' && !c.bWritten) {
+                EXPECT_FALSE(fs::exists(project)) << c.what;
+                continue;
+            }
+            EXPECT_EQ(ReadBytes(project), ReadBytes(single + "/" + name + ".ztpj"))
+                << c.what << ": " << name;
+        }
+        const std::vector<std::string> said = Lines(result.err);
+        EXPECT_EQ(
+            std::count_if(said.begin(), said.end(),
+                          [&c](const std::string& line) { return line.rfind(c.bSays, 0) == 0; }),
+            1)
+            << c.what << ": " << result.err;
+        const int converted = c.bWritten ? 4 : 3;
+        EXPECT_EQ(said.back(), "xmltoztpj: converted " + std::to_string(converted) +
+                                   " of 4 scripts into " + out +
+                                   (converted < 4 ? ": 1 not converted" : ""))
+            << c.what;
+        ExpectNamesFlushedByTheCommand(SaveEvents(log), out, c.what);
+    }
+}
+
+// While the directory's flush waits for the disk, the projects already in
+// place are not told written: each is told once the flush that covers its
+// name is done.
+TEST_F(BatchCommandTest, NoProjectIsToldWrittenBeforeItsNameIsFlushed) {
+    const std::vector<std::string> scripts = WriteScripts();
+    const std::string hold = scratch / "flush-held";
+    const std::string errors = scratch / "errors.txt";
+    setenv("LD_PRELOAD", SAVE_FLUSHES, 1);
+    setenv("SAVE_FLUSHES_HOLD", hold.c_str(), 1);
+    const pid_t command = StartBatch(scripts, 3, errors);
+    unsetenv("LD_PRELOAD");
+    unsetenv("SAVE_FLUSHES_HOLD");
+    ASSERT_GT(command, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (ProjectsIn(out) < scripts.size() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(ProjectsIn(out), scripts.size());
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(ReadBytes(errors).find("xmltoztpj: wrote "), std::string::npos) << ReadBytes(errors);
+    WriteBytes(hold, "");
+    int status = 0;
+    ASSERT_EQ(waitpid(command, &status, 0), command);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const std::vector<std::string> said = Lines(ReadBytes(errors));
+    EXPECT_EQ(std::count_if(
+                  said.begin(), said.end(),
+                  [](const std::string& line) { return line.rfind("xmltoztpj: wrote ", 0) == 0; }),
+              3)
+        << ReadBytes(errors);
+}
+// A project path that is a link into another directory: the save replaces
+// the file the link names, in that directory, which the command does not
+// flush; the worker flushes that one itself, as a single conversion does.
+TEST_F(BatchCommandTest, AProjectLinkedElsewhereHasItsOwnDirectoryFlushed) {
+    const std::vector<std::string> scripts = WriteScripts();
+    const std::string elsewhere = scratch / "elsewhere";
+    fs::create_directory(elsewhere);
+    WriteBytes(elsewhere + "/b.ztpj", ReadBytes(single + "/a.ztpj"));
+    fs::create_symlink(elsewhere + "/b.ztpj", out + "/b.ztpj");
+    const std::string log = scratch / "flushes.log";
+    std::vector<std::string> arguments = BatchArguments(scripts);
+    arguments.insert(arguments.begin(), "--force");
+    const CommandResult result = RunCommandWith(
+        {"LD_PRELOAD=" SAVE_FLUSHES, "SAVE_FLUSHES_LOG=" + log}, XMLTOZTPJ_COMMAND, arguments);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(ReadBytes(elsewhere + "/b.ztpj"), ReadBytes(single + "/b.ztpj"));
+    const std::vector<SaveEvent> events = SaveEvents(log);
+    const auto named = std::find_if(events.begin(), events.end(), [&](const SaveEvent& event) {
+        return event.kind == "name" && event.path == elsewhere + "/b.ztpj";
+    });
+    ASSERT_NE(named, events.end()) << ReadBytes(log);
+    EXPECT_NE(std::find_if(named, events.end(),
+                           [&](const SaveEvent& event) {
+                               return event.kind == "flush-directory" &&
+                                      event.process == named->process &&
+                                      event.path == fs::canonical(elsewhere).string();
+                           }),
+              events.end())
+        << ReadBytes(log);
+}
+#endif
 
 }  // namespace

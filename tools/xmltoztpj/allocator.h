@@ -47,6 +47,12 @@ void StartAgainWithLargePages(char** argv, const std::string& scriptPath);
 // threads (1: this one alone), before the first conversion starts.
 void PrepareForConversions(unsigned parseThreads);
 
+// Sets the allocator up for many conversions one after another in this
+// process (and the processes forked from it): the memory one conversion
+// frees is kept for the next, up to a bound, rather than given back to the
+// system and faulted in again, page by page, by the next.
+void KeepMemoryBetweenConversions();
+
 }  // namespace allocator
 
 #endif

@@ -7,19 +7,26 @@
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#ifdef __linux__
+#  include <sys/prctl.h>
+#endif
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <functional>
 #include <iterator>
 
 #include "platform/child_process.h"
 #include "printable/printable.h"
+#include "ztdatamanager/project_file.h"
 
 namespace batch {
 
@@ -130,8 +137,11 @@ struct Report {
 };
 
 // A worker's life: job after job read from channel, each converted and its
-// report sent back, until the channel closes.
-[[noreturn]] void ServeJobs(int channel, const std::vector<Job>& jobs, const Convert& convert) {
+// report sent back, until the channel closes. Its saves into directory
+// leave the directory's flush to the command.
+[[noreturn]] void ServeJobs(int channel, const std::vector<Job>& jobs, const std::string& directory,
+                            const Convert& convert) {
+    ztdatamanager::LeaveDirectoryFlushes(directory);
     std::uint32_t job = 0;
     while (platform::ReadAll(channel, &job, sizeof job) && job < jobs.size()) {
         const Outcome outcome = convert(jobs[job]);
@@ -153,17 +163,17 @@ struct Worker {
     bool released = false;     // told that no job is left
 };
 
-// Forks a worker with a socket pair between it and us. False with why set
-// when it cannot be started.
-bool Start(const std::vector<Job>& jobs, const Convert& convert, const std::vector<Worker>& others,
-           Worker& worker, std::string& why) {
+// Forks a child with a socket pair between it and us, which lives by life
+// on its end of the pair. False with why set when it cannot be started.
+bool Start(const std::function<void(int channel)>& life, const std::vector<Worker>& others,
+           Worker& child, std::string& why) {
     const pid_t parent = getpid();
     std::fflush(nullptr);
     int channel = -1;
     long pid = -1;
     int error = 0;
     {
-        // No signal may reach the new worker before it handles them as a conversion does.
+        // No signal may reach the new child before it handles them as a conversion does.
         const SignalsHeld held;
         pid = platform::ForkWithChannel(channel);
         error = errno;
@@ -177,15 +187,36 @@ bool Start(const std::vector<Job>& jobs, const Convert& convert, const std::vect
             for (const Worker& other : others) close(other.channel);
         }
     }
-    if (pid == 0) ServeJobs(channel, jobs, convert);
+    if (pid == 0) {
+        life(channel);
+        _exit(0);
+    }
     if (pid < 0) {
         why = std::strerror(error);
         return false;
     }
-    worker = {};
-    worker.pid = static_cast<pid_t>(pid);
-    worker.channel = channel;
+    child = {};
+    child.pid = static_cast<pid_t>(pid);
+    child.channel = channel;
     return true;
+}
+
+// The flusher's name, as ps shows it.
+constexpr char kFlusherName[] = "xmltoztpj-flush";
+
+// The flusher's life: for each request read from channel, a flush of
+// directory, answered with the request once it is done, until the channel
+// closes.
+[[noreturn]] void ServeFlushes(int channel, const std::string& directory) {
+#ifdef __linux__
+    prctl(PR_SET_NAME, kFlusherName);
+#endif
+    std::uint32_t request = 0;
+    while (platform::ReadAll(channel, &request, sizeof request)) {
+        ztdatamanager::FlushSavedDirectory(directory);
+        if (!platform::SendAll(channel, &request, sizeof request)) _exit(1);
+    }
+    _exit(0);
 }
 
 // Sends the worker its next job; false when it can take none (it has ended).
@@ -292,13 +323,27 @@ std::string WorkersNote(unsigned wanted, std::size_t running, const std::string&
            " workers asked for run at once: " + why + "\n";
 }
 
+// The least time between the flushes asked for while workers convert: a
+// small script takes a worker under a millisecond, a flush of the directory
+// as long again, and a project told written a few milliseconds later is
+// no later for the user.
+constexpr std::chrono::milliseconds kFlushesApart{5};
+
 // One run's workers: each idle one given the next job, more started while
-// jobs wait, what they send taken in, until none is left.
+// jobs wait, what they send taken in, until none is left. A job that ended
+// is told, in the order they ended, once the directory's flush covers the
+// project it put in place. The flushes are the flusher's, a process of
+// their own, one at a time, each for all the projects put in place since
+// the one before, so that neither the workers nor this process wait for
+// the disk; where the flusher cannot be started or has ended, this process
+// flushes itself. While workers convert, a flush is asked for at most once
+// in kFlushesApart, so that each covers the projects of many scripts.
 class WorkerRun {
 public:
-    WorkerRun(const std::vector<Job>& jobs, const Convert& convert, unsigned workers,
-              RunDisplay& display)
+    WorkerRun(const std::vector<Job>& jobs, const std::string& directory, const Convert& convert,
+              unsigned workers, RunDisplay& display)
         : jobs_(jobs),
+          directory_(directory),
           convert_(convert),
           wanted_(workers),
           allowed_(WorkersTheLimitAllows(workers)),
@@ -310,18 +355,27 @@ public:
         display_.Show(tally_);
         if (allowed_ < wanted_ && allowed_ < jobs_.size())
             display_.Say(WorkersNote(wanted_, allowed_, "the open-file limit allows no more"));
+        StartFlusher();
         for (;;) {
             PassOnStop();
             GiveJobs();
             StartWorkers();
-            if (running_.empty()) break;
+            TellEnded();
+            if (running_.empty() && ended_.empty()) break;
             TakeWhatTheySent();
         }
+        EndFlusher();
         display_.End(tally_);
         return tally_;
     }
 
 private:
+    // A job that ended, and the flush that covers its project: 0 until one is asked for.
+    struct Ended {
+        Outcome outcome;
+        std::uint32_t flush = 0;
+    };
+
     bool JobsWaiting() const { return stoppedBy == 0 && next_ < jobs_.size(); }
 
     // Sends the signal that stopped the run to every worker, once.
@@ -349,10 +403,11 @@ private:
     // Where none can be started, the next job fails with why; where some
     // run, they are all the run gets.
     void StartWorkers() {
+        const auto serve = [this](int channel) { ServeJobs(channel, jobs_, directory_, convert_); };
         while (JobsWaiting() && running_.size() < allowed_) {
             Worker started;
             std::string why;
-            if (!Start(jobs_, convert_, running_, started, why)) {
+            if (!Start(serve, Others(), started, why)) {
                 if (!running_.empty()) {
                     display_.Say(WorkersNote(wanted_, running_.size(), why));
                     allowed_ = static_cast<unsigned>(running_.size());
@@ -361,7 +416,7 @@ private:
                 Outcome failed;
                 failed.said = "xmltoztpj: " + Printable(jobs_[next_++].script) +
                               ": a worker could not be started: " + why + "\n";
-                Finished(failed);
+                ended_.push_back({std::move(failed)});
                 continue;
             }
             if (Assign(started, jobs_, next_))
@@ -372,12 +427,51 @@ private:
         }
     }
 
-    // Waits for the workers (or a signal), then takes in what they sent.
+    // The children a new one must not keep a channel of.
+    std::vector<Worker> Others() const {
+        std::vector<Worker> others = running_;
+        if (flusher_.pid >= 0) others.push_back(flusher_);
+        return others;
+    }
+
+    void StartFlusher() {
+        std::string why;
+        const std::string& directory = directory_;
+        if (!Start([&directory](int channel) { ServeFlushes(channel, directory); }, {}, flusher_,
+                   why))
+            flusher_ = {};
+    }
+
+    // Closes the flusher's channel, which ends it, and waits for it.
+    void EndFlusher() {
+        if (flusher_.pid < 0) return;
+        close(flusher_.channel);
+        WaitFor(flusher_.pid);
+        flusher_ = {};
+    }
+
+    // The flusher's answer: the last flush it finished. A flusher that has
+    // ended leaves this process to flush from now on, the flush asked of it
+    // first.
+    void TakeFlushed() {
+        std::uint32_t flushed = 0;
+        if (platform::ReadAll(flusher_.channel, &flushed, sizeof flushed)) {
+            flushed_ = flushed;
+            return;
+        }
+        EndFlusher();
+        ztdatamanager::FlushSavedDirectory(directory_);
+        flushed_ = asked_;
+    }
+
+    // Waits for the workers, the flusher (or a signal), then takes in what they sent.
     void TakeWhatTheySent() {
         std::vector<pollfd> watched;
         for (const Worker& worker : running_) watched.push_back({worker.channel, POLLIN, 0});
+        watched.push_back({flusher_.channel, POLLIN, 0});  // ignored while -1
         watched.push_back({wakeUp[0], POLLIN, 0});
-        if (poll(watched.data(), watched.size(), -1) < 0) return;  // a signal: the loop sees it
+        // A signal, or the time for a flush: the loop sees it.
+        if (poll(watched.data(), watched.size(), MillisecondsToFlush()) <= 0) return;
         if (watched.back().revents != 0) DrainWakeUps();
         if (resized != 0) {
             resized = 0;
@@ -387,18 +481,61 @@ private:
             if (watched[i].revents == 0) continue;
             std::vector<Outcome> finished;
             const bool alive = ReadFrom(running_[i], finished);
-            for (const Outcome& outcome : finished) Finished(outcome);
+            for (Outcome& outcome : finished) ended_.push_back({std::move(outcome)});
             if (!alive) running_.erase(running_.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+        if (watched[watched.size() - 2].revents != 0) TakeFlushed();
+    }
+
+    static bool Uncovered(const Ended& ended) { return ended.outcome.written && ended.flush == 0; }
+
+    // How long until a flush is to be asked for: -1 while none is.
+    int MillisecondsToFlush() const {
+        if (asked_ != flushed_ || std::none_of(ended_.begin(), ended_.end(), Uncovered)) return -1;
+        const auto left = lastAsked_ + kFlushesApart - std::chrono::steady_clock::now();
+        return static_cast<int>(std::max<std::chrono::milliseconds::rep>(
+            0, std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+    }
+
+    bool Converting() const {
+        return std::any_of(running_.begin(), running_.end(),
+                           [](const Worker& worker) { return worker.job != nullptr; });
+    }
+
+    // Asks for a flush of the projects put in place that no flush asked for
+    // covers, unless one is under way (the next one covers those that end
+    // meanwhile) or, while workers convert, the last was asked for less
+    // than kFlushesApart ago.
+    void AskForFlush() {
+        if (asked_ != flushed_ || std::none_of(ended_.begin(), ended_.end(), Uncovered)) return;
+        const auto now = std::chrono::steady_clock::now();
+        if (Converting() && now < lastAsked_ + kFlushesApart) return;
+        lastAsked_ = now;
+        ++asked_;
+        for (Ended& ended : ended_)
+            if (Uncovered(ended)) ended.flush = asked_;
+        if (flusher_.pid >= 0 && platform::SendAll(flusher_.channel, &asked_, sizeof asked_))
+            return;
+        EndFlusher();
+        ztdatamanager::FlushSavedDirectory(directory_);
+        flushed_ = asked_;
+    }
+
+    // Tells the jobs that ended, in the order they ended, as far as the
+    // projects they put in place are on the disk with their names.
+    void TellEnded() {
+        AskForFlush();
+        for (; !ended_.empty(); ended_.pop_front()) {
+            const Ended& ended = ended_.front();
+            if (ended.outcome.written && (ended.flush == 0 || ended.flush > flushed_)) break;
+            tally_.Add(ended.outcome);
+            display_.Say(ended.outcome.said);
+            display_.Show(tally_);
         }
     }
 
-    void Finished(const Outcome& outcome) {
-        tally_.Add(outcome);
-        display_.Say(outcome.said);
-        display_.Show(tally_);
-    }
-
     const std::vector<Job>& jobs_;
+    const std::string& directory_;
     const Convert& convert_;
     const unsigned wanted_;
     unsigned allowed_;
@@ -406,13 +543,18 @@ private:
     Tally tally_;
     std::size_t next_ = 0;  // the first job not yet given to a worker
     std::vector<Worker> running_;
+    std::deque<Ended> ended_;    // the jobs that ended and are not told yet
+    Worker flusher_;             // pid -1 where there is none
+    std::uint32_t asked_ = 0;    // the last flush asked for
+    std::uint32_t flushed_ = 0;  // the last flush done
+    std::chrono::steady_clock::time_point lastAsked_;
     bool passedOn_ = false;
 };
 
 }  // namespace
 
-Tally RunInWorkers(const std::vector<Job>& jobs, const Convert& convert, unsigned workers,
-                   RunDisplay& display) {
+Tally RunInWorkers(const std::vector<Job>& jobs, const std::string& directory,
+                   const Convert& convert, unsigned workers, RunDisplay& display) {
     stoppedBy = 0;
     resized = 0;
     // Writing to a reader that has gone (a worker, a progress pipe) is an error, not our end.
@@ -420,7 +562,7 @@ Tally RunInWorkers(const std::vector<Job>& jobs, const Convert& convert, unsigne
     Tally tally;
     {
         const CatchSignals catchSignals;
-        tally = WorkerRun(jobs, convert, workers, display).Run();
+        tally = WorkerRun(jobs, directory, convert, workers, display).Run();
     }
     tally.stoppedBy = stoppedBy;
     return tally;

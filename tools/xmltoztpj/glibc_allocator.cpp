@@ -150,4 +150,18 @@ void PrepareForConversions(unsigned parseThreads) {
     if (parseThreads != 1 && !MemoryLimited()) mallopt(M_TOP_PAD, 64 << 20);
 }
 
+// By default glibc gives the top of the heap back past 128 KiB free and
+// maps blocks from 128 KiB on by themselves, raising both thresholds only
+// as it sees bigger blocks freed: a conversion of 10,000 scenes after
+// another faulted some 600 pages in afresh (72,500 faults over 120 such
+// scripts, 2,400 with these thresholds). Blocks from 32 MiB on are still
+// mapped by themselves, and more than 64 MiB free at the top is given
+// back. Not under a memory limit, where the memory kept, in pieces, may not
+// fit the next conversion's blocks, which would reach the limit sooner.
+void KeepMemoryBetweenConversions() {
+    if (MemoryLimited()) return;
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+}
+
 }  // namespace allocator

@@ -396,11 +396,12 @@ int ConvertScripts(const std::vector<std::string>& scripts, const std::string& d
     }
     ProgressBar bar(stderr, jobs.size(), "scripts");
     batch::RunDisplay display(bar, report.get());
+    allocator::KeepMemoryBetweenConversions();
     const auto convert = [&conversion](const batch::Job& job) {
         return ConvertForRun(job, conversion);
     };
 #ifdef XMLTOZTPJ_BATCH_WORKERS
-    const batch::Tally tally = batch::RunInWorkers(jobs, convert, workers, display);
+    const batch::Tally tally = batch::RunInWorkers(jobs, directory, convert, workers, display);
 #else
     (void)workers;  // one conversion at a time here
     const batch::Tally tally = batch::RunOneAfterAnother(jobs, convert, display);

@@ -10,4 +10,6 @@ void StartAgainWithLargePages(char** /*argv*/, const std::string& /*scriptPath*/
 
 void PrepareForConversions(unsigned /*parseThreads*/) {}
 
+void KeepMemoryBetweenConversions() {}
+
 }  // namespace allocator

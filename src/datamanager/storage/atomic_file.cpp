@@ -8,6 +8,7 @@
 #include <system_error>
 #include <utility>
 
+#include "datamanager/storage/thread_state.h"
 #include "platform/file_system.h"
 
 namespace ztdatamanager {
@@ -20,6 +21,16 @@ using platform::Quoted;
 using platform::SaveDestination;
 
 std::string NameOf(const std::string& path) { return path.substr(DirectoryOf(path).size()); }
+
+// Makes the name just given to the file at path durable, unless the
+// thread's caller flushes that directory itself.
+void FlushNewName(const std::string& path) noexcept {
+    const ThreadState* state = ThisThreadsStateIfMade();
+    if (state && !state->directoryLeftToCaller.empty() &&
+        state->directoryLeftToCaller == DirectoryOf(path))
+        return;
+    platform::FlushDirectoryOf(path);
+}
 
 // The paths of the named temporary files that exist now, for a signal
 // handler to remove. Fixed slots, so that the handler needs neither a lock
@@ -160,7 +171,7 @@ public:
         }
         if (temporaryName_.empty() && !now.exists &&
             platform::LinkUnnamed(fd_, destination_.path)) {
-            platform::FlushDirectoryOf(destination_.path);
+            FlushNewName(destination_.path);
             return CloseFile();
         }
         if (temporaryName_.empty() && !NameTemporarily([this](const std::string& name) {
@@ -176,6 +187,7 @@ public:
         }
         temporaryName_.clear();
         tracked_.Untrack();
+        FlushNewName(destination_.path);
         return true;
     }
 
@@ -289,6 +301,20 @@ bool ReadReplacedStart(const std::string& path, std::size_t count, bool& exists,
     start.resize(got);
     return error.empty();
 }
+
+void LeaveFlushesOf(const std::string& directory) noexcept {
+    ThreadState* state = directory.empty() ? ThisThreadsStateIfMade() : ThisThreadsState();
+    if (!state) return;
+    try {
+        // As DirectoryOf gives a file's directory: with its final separator.
+        state->directoryLeftToCaller =
+            directory.empty() || directory.back() == '/' ? directory : directory + '/';
+    } catch (const std::bad_alloc&) {
+        state->directoryLeftToCaller.clear();
+    }
+}
+
+void FlushDirectory(const std::string& directory) noexcept { platform::FlushDirectory(directory); }
 
 void RemoveTemporaryFiles() noexcept {
     for (TrackedFile& file : trackedFiles)

@@ -27,6 +27,18 @@ bool ReplaceFileContents(const std::string& path,
                          const std::function<bool(const ContentSink&)>& produce,
                          std::string& error);
 
+// While directory is not "", the calling thread's ReplaceFileContents of a
+// file in it (its links followed) leave the directory's flush to the
+// caller, who makes the new names durable with FlushDirectory; "" has
+// every save flush its directory again. Where the thread's state cannot be
+// made, the saves flush as always.
+void LeaveFlushesOf(const std::string& directory) noexcept;
+
+// Flushes directory to the disk, so that the names given in it so far
+// outlast a crash of the system. The files are in place whatever this
+// gives, so its failure is no save's.
+void FlushDirectory(const std::string& directory) noexcept;
+
 // Writes the contents that produce hands to its sink to the file open for
 // writing at fd, from where it stands. On failure returns false with the
 // cause in error (the system's message of a write that failed); what was

@@ -71,6 +71,10 @@ ReplacedFile LookAtReplacedFile(const std::string& path, std::size_t count) {
     return file;
 }
 
+void LeaveDirectoryFlushes(const std::string& directory) { LeaveFlushesOf(directory); }
+
+void FlushSavedDirectory(const std::string& directory) { FlushDirectory(directory); }
+
 void RemoveSaveTemporaryFiles() noexcept { RemoveTemporaryFiles(); }
 
 }  // namespace ztdatamanager

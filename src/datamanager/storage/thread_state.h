@@ -15,6 +15,9 @@ namespace ztdatamanager {
 struct ThreadState {
     std::string lastSaveFailure;
     std::optional<SavedProject> lastSaved;
+    // The directory, with its final separator, whose flushes the thread's
+    // saves leave to their caller (LeaveDirectoryFlushes); "" for none.
+    std::string directoryLeftToCaller;
 };
 
 // The calling thread's state, made on its first use; null when it cannot
