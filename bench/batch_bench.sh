@@ -3,15 +3,18 @@
 #   bash bench/batch_bench.sh XMLTOZTPJ [ROUNDS]
 # 1. -j 1 over 2,000 small scripts against a shell loop running the command
 #    once per script (goal: at least 2 times as fast);
-# 2. -j N over 120 scripts of 10,000 scenes against -j 1, for N up to the
-#    machine's processors, both with --parse-threads 1 (a worker's own
-#    thread alone, the default above -j 1): the speed-up per worker (goal:
-#    at least 0.8). Beside it, what tells computing from waiting: the same
+# 2. -j N against -j 1, for N up to the machine's processors, over the
+#    2,000 small scripts and over 120 scripts of 10,000 scenes, both with
+#    --parse-threads 1 (a worker's own thread alone, the default above
+#    -j 1): the speed-up per worker (goal: at least 0.8). Beside it, what
+#    tells computing from waiting: the same
 #    into a directory in memory (/dev/shm), where a project's flush to the
 #    disk costs nothing, and the processor time the -j N run took against
 #    the -j 1 run's (the same work: more means the workers got in each
 #    other's way on the processors; less speed-up at the same processor
 #    time means they waited, for the disk or for other programs).
+# BATCH_BENCH_WORKERS="8 15" measures those -j N alone (by default 2, 4,
+# 8... up to the processors, and the processors' count).
 # Each figure is the median over ROUNDS (default 5) of the ratio of two runs
 # made one right after the other, so that a change in the machine's load
 # between rounds falls on both. The projects go to TMPDIR (default /tmp),
@@ -49,12 +52,16 @@ seconds() {
   calc "$end - $start"
 }
 
-# "SECONDS PROCESSOR_SECONDS" of the command line (GNU time: elapsed, user
-# and system time of it and its workers), its output into a fresh $out.
+# "SECONDS PROCESSOR_SECONDS" of the command line (the elapsed time to the
+# nanosecond; GNU time: the user and system time of it and its workers),
+# its output into a fresh $out.
 timed() {
   rm -rf "$out" && mkdir "$out"
-  /usr/bin/time -o "$work/time" -f "%e %U %S" "$@" >/dev/null 2>&1 || true
-  awk '{ print $1, $2 + $3 }' "$work/time"
+  local start end
+  start=$(date +%s.%N)
+  /usr/bin/time -o "$work/time" -f "%U %S" "$@" >/dev/null 2>&1 || true
+  end=$(date +%s.%N)
+  awk -v elapsed="$(calc "$end - $start")" '{ print elapsed, $1 + $2 }' "$work/time"
 }
 
 # The value of an arithmetic expression.
@@ -89,14 +96,15 @@ done
 print_goal "-j 1 against a shell loop, 2,000 small scripts (x)" \
   "$(printf '%s\n' "${ratios[@]}" | median)" 2
 
-# The medians of -j N against -j 1 over the rounds, the projects into
-# directory: "SPEED_UP_PER_WORKER PROCESSOR_TIME_RATIO".
+# The medians of -j N against -j 1 over the rounds, the scripts of set
+# (small or medium) converted into directory: "SPEED_UP_PER_WORKER
+# PROCESSOR_TIME_RATIO".
 scaling() {
-  local n=$1 directory=$2 one many speedups=() processor=()
+  local n=$1 set=$2 directory=$3 one many speedups=() processor=()
   out=$directory
   for ((round = 0; round < rounds; round++)); do
-    one=$(timed "$command" -q --parse-threads 1 -o "$out" -j 1 "$work"/medium/*.xml)
-    many=$(timed "$command" -q --parse-threads 1 -o "$out" -j "$n" "$work"/medium/*.xml)
+    one=$(timed "$command" -q --parse-threads 1 -o "$out" -j 1 "$work/$set"/*.xml)
+    many=$(timed "$command" -q --parse-threads 1 -o "$out" -j "$n" "$work/$set"/*.xml)
     speedups+=("$(calc "${one% *} / ${many% *} / $n")")
     processor+=("$(calc "${many#* } / ${one#* }")")
   done
@@ -108,16 +116,22 @@ scaling() {
 memory=""
 [ -d /dev/shm ] && [ -w /dev/shm ] && memory=$(mktemp -d /dev/shm/batchXXXX)
 [ -z "$memory" ] || trap 'rm -rf "$work" "$memory"' EXIT
-workers=()
-for ((n = 2; n < processors; n *= 2)); do workers+=("$n"); done
-[ "$processors" -gt 1 ] && workers+=("$processors")
+read -r -a workers <<<"${BATCH_BENCH_WORKERS:-}"
+if [ "${#workers[@]}" -eq 0 ]; then
+  for ((n = 2; n < processors; n *= 2)); do workers+=("$n"); done
+  [ "$processors" -gt 1 ] && workers+=("$processors")
+fi
 for n in "${workers[@]}"; do
   echo "  -j $n (load average $(cut -d' ' -f1 /proc/loadavg)):"
-  read -r speedup processor <<<"$(scaling "$n" "$work/out")"
-  print_goal "-j $n against -j 1, 120 scripts of 10,000 scenes (per worker)" "$speedup" 0.8
-  printf '  %-62s%6.2f\n' "  processor time, -j $n against -j 1" "$processor"
-  [ -n "$memory" ] || continue
-  read -r speedup processor <<<"$(scaling "$n" "$memory/out")"
-  printf '  %-62s%6.2f\n' "  the same into /dev/shm (no flush to the disk), per worker" "$speedup"
-  printf '  %-62s%6.2f\n' "  processor time there, -j $n against -j 1" "$processor"
+  for set in small medium; do
+    what="2,000 small scripts"
+    [ "$set" = small ] || what="120 scripts of 10,000 scenes"
+    read -r speedup processor <<<"$(scaling "$n" "$set" "$work/out")"
+    print_goal "-j $n against -j 1, $what (per worker)" "$speedup" 0.8
+    printf '  %-62s%6.2f\n' "  processor time, -j $n against -j 1" "$processor"
+    [ -n "$memory" ] || continue
+    read -r speedup processor <<<"$(scaling "$n" "$set" "$memory/out")"
+    printf '  %-62s%6.2f\n' "  the same into /dev/shm (no flush to the disk), per worker" "$speedup"
+    printf '  %-62s%6.2f\n' "  processor time there, -j $n against -j 1" "$processor"
+  done
 done
