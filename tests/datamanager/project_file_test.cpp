@@ -145,12 +145,12 @@ TEST(ProjectFileTest, PathsAreEscapedAsTheJsonLibraryEscapesThem) {
     EXPECT_EQ(project, Parsed(text));
 }
 
-// Every character, at every place among the 8 bytes the printer looks at
-// at once and in the few bytes after the last 8, between plain ones and
-// next to another that needs an escape.
+// Every character, at every place among the 16 bytes the printer looks at
+// at once, in the next 16 and in the few bytes after the last of them,
+// between plain ones and next to another that needs an escape.
 TEST(ProjectFileTest, EscapesAtEveryPlaceOfAPath) {
     Project project;
-    for (std::size_t before = 0; before < 18; ++before)
+    for (std::size_t before = 0; before < 40; ++before)
         for (char c = 1; c < 0x7F; ++c)
             for (const char* after : {"", "bcdefghijk", "\\x\"y\x01"})
                 project.scenes.push_back(
@@ -302,8 +302,9 @@ TEST(ProjectFileTest, PathsInAWindowsCodePageKeepTheirBytesAndUtf8StaysText) {
 }
 
 // Paths are written as text exactly when the JSON library takes them as
-// UTF-8: every pair of bytes, and three- and four-byte forms around the
-// edges of the encoding (overlong forms, surrogates, beyond U+10FFFF).
+// UTF-8: every pair of bytes, three- and four-byte forms around the edges
+// of the encoding (overlong forms, surrogates, beyond U+10FFFF), and
+// sequences at every place of a longer path.
 TEST(ProjectFileTest, PathsAreTextExactlyWhenTheyAreUtf8) {
     std::vector<std::string> paths;
     for (int first = 1; first <= 0xFF; ++first)
@@ -318,6 +319,11 @@ TEST(ProjectFileTest, PathsAreTextExactlyWhenTheyAreUtf8) {
                     if (fourth >= 0) path += static_cast<char>(fourth);
                     paths.push_back(path);
                 }
+    // A sequence or a byte that is none at every place of a longer path,
+    // whose ASCII is looked at many bytes at a time.
+    for (std::size_t at = 0; at <= 70; ++at)
+        for (const char* part : {"\xC3\x84", "\xE4\xB8\xAD", "\x80", "\xC3", "\xED\xA0\x80"})
+            paths.push_back(std::string(at, 'a') + part + std::string(70 - at, 'b'));
     const Project project = WithImages(paths);
     const std::string text = FormatProjectText(project);
     const Json images = WrittenImages(text);

@@ -51,6 +51,40 @@ char* AppendByte(char* out, unsigned char byte) {
     return out + sizeof unicode;
 }
 
+// Writes a byte that needs an escape, as AppendByte: a path's backslashes,
+// the most of them by far, without a call.
+inline char* AppendEscape(char* out, unsigned char byte) {
+    if (byte != '\\') return AppendByte(out, byte);
+    std::memcpy(out, "\\\\", kShortEscapeLength);
+    return out + kShortEscapeLength;
+}
+
+// Writes text to out as a string's text has it, escaped where it must be,
+// into room for kLongestEscape bytes a byte; the end of what was written.
+char* WriteEscaped(char* out, std::string_view text) {
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    // A block at a time up to the first byte that needs an escape (paths have
+    // a backslash every few bytes): copied whole, then looked at.
+    while (static_cast<std::size_t>(end - at) >= kBlockBytes) {
+        const std::size_t plain = PlainBytesOfBlock(at);
+        std::memcpy(out, at, kBlockBytes);
+        out += plain;
+        at += plain;
+        if (plain < kBlockBytes) out = AppendEscape(out, static_cast<unsigned char>(*at++));
+    }
+    // A plain rest of a word or more as two words that overlap, else byte by byte.
+    constexpr std::size_t kWord = sizeof(uint64_t);
+    const auto rest = static_cast<std::size_t>(end - at);
+    if (rest >= kWord && (EscapeMask(WordAt(at)) | EscapeMask(WordAt(end - kWord))) == 0) {
+        std::memcpy(out, at, kWord);
+        std::memcpy(out + rest - kWord, end - kWord, kWord);
+        return out + rest;
+    }
+    for (; at < end; ++at) out = AppendByte(out, static_cast<unsigned char>(*at));
+    return out;
+}
+
 // A line's start after an item, then the indent of up to kMaxSpaces.
 constexpr char kLineStart[] = ",\n                                                                ";
 constexpr std::size_t kMaxSpaces = sizeof kLineStart - 3;
@@ -220,26 +254,7 @@ void JsonPrinter::AppendQuoted(std::string_view value) {
     for (std::size_t from = 0; from < value.size(); from += kStretch) {
         const std::string_view stretch = value.substr(from, kStretch);
         if (kLongestEscape * stretch.size() > kCapacity - size_) PassOn();
-        char* out = text_.get() + size_;
-        std::size_t i = 0;
-        // 8 bytes at a time, up to the first that needs an escape (paths
-        // have a backslash every few bytes); the last few byte by byte.
-        while (stretch.size() - i >= sizeof(uint64_t)) {
-            uint64_t word;
-            std::memcpy(&word, stretch.data() + i, sizeof word);
-            std::memcpy(out, &word, sizeof word);
-            const uint64_t escapes = EscapeMask(word);
-            if (escapes == 0) {
-                out += sizeof word;
-                i += sizeof word;
-                continue;
-            }
-            const std::size_t plain = FirstMarked(escapes);
-            out = AppendByte(out + plain, static_cast<unsigned char>(stretch[i + plain]));
-            i += plain + 1;
-        }
-        for (; i < stretch.size(); ++i)
-            out = AppendByte(out, static_cast<unsigned char>(stretch[i]));
+        char* const out = WriteEscaped(text_.get() + size_, stretch);
         size_ = static_cast<std::size_t>(out - text_.get());
     }
     Append('"');

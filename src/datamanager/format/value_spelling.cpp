@@ -1,7 +1,8 @@
 #include "datamanager/format/value_spelling.h"
 
 #include <cstdint>
-#include <cstring>
+
+#include "datamanager/format/string_escapes.h"
 
 namespace ztdatamanager {
 
@@ -31,12 +32,27 @@ SequenceRule RuleFor(unsigned char lead) {
 
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
-// Whether the 8 bytes from at are all ASCII.
-bool IsAsciiRun(std::string_view text, std::size_t at) {
-    uint64_t bytes;
-    if (text.size() - at < sizeof bytes) return false;
-    std::memcpy(&bytes, text.data() + at, sizeof bytes);
-    return (bytes & 0x8080808080808080u) == 0;
+// How many bytes from at are ASCII, looked at 32 bytes and then 8 at a
+// time; a rest of fewer than 8 in the word that ends the text.
+std::size_t AsciiRun(std::string_view text, std::size_t at) {
+    constexpr uint64_t kHighBits = 0x8080808080808080u;
+    constexpr std::size_t kWord = sizeof(uint64_t);
+    const char* const from = text.data() + at;
+    const std::size_t left = text.size() - at;
+    std::size_t run = 0;
+    for (; left - run >= 4 * kWord; run += 4 * kWord) {
+        const char* const words = from + run;
+        if (((WordAt(words) | WordAt(words + kWord) | WordAt(words + 2 * kWord) |
+              WordAt(words + 3 * kWord)) &
+             kHighBits) != 0)
+            break;
+    }
+    for (; left - run >= kWord; run += kWord)
+        if ((WordAt(from + run) & kHighBits) != 0) return run;
+    if (run < left && text.size() >= kWord &&
+        (WordAt(text.data() + text.size() - kWord) & kHighBits) == 0)
+        return left;
+    return run;
 }
 
 int HexValue(char digit) {
@@ -51,10 +67,8 @@ int HexValue(char digit) {
 bool IsUtf8(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
-        if (IsAsciiRun(text, i)) {  // most paths are ASCII: 8 bytes at a time
-            i += sizeof(uint64_t);
-            continue;
-        }
+        i += AsciiRun(text, i);  // most paths are ASCII throughout
+        if (i == text.size()) break;
         const SequenceRule rule = RuleFor(static_cast<unsigned char>(text[i]));
         if (rule.length == 0 || text.size() - i < rule.length) return false;
         if (rule.length > 1) {
