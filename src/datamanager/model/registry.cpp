@@ -72,8 +72,9 @@ Registry::PhotoSceneState* Registry::FindPhotoScene(ProjectState& state, SceneHa
 }
 
 Registry::ClipRecord* Registry::FindClip(ClipHandle clip) {
-    const auto found = clips_.find(clip);
-    return found == clips_.end() ? nullptr : &found->second;
+    if (!clips_) return nullptr;
+    const auto found = clips_->find(clip);
+    return found == clips_->end() ? nullptr : &found->second;
 }
 
 ProjectHandle Registry::CreateProject() {
@@ -87,11 +88,11 @@ bool Registry::CloseProject(ProjectHandle project) {
     if (!state) return false;
     if (projects_.size() == 1) {
         ForgetClips();  // the last project's clips, and those never placed
-    } else {
+    } else if (clips_) {
         for (const auto& track : state->tracks)
-            for (const Placement& placement : track) clips_.erase(placement.clip);
+            for (const Placement& placement : track) clips_->erase(placement.clip);
         for (const SceneEntry& scene : state->scenes.inOrder.InOrder())
-            if (scene.clip) clips_.erase(scene.handle);
+            if (scene.clip) clips_->erase(scene.handle);
     }
     projects_.erase(project);
     if (lastFound_.project == project) lastFound_ = {};
@@ -207,18 +208,18 @@ bool Registry::InsertImages(ProjectHandle project, int32_t sceneIndex, int32_t c
 ClipHandle Registry::AddClip(ClipKind kind, const char* path, double startInFile, double endInFile,
                              TrackIndex madeFor) {
     if (projects_.empty()) return 0;  // nothing could ever hold the clip
+    if (!clips_)
+        clips_ = new (clipMemory_.allocate(sizeof(ClipTable), alignof(ClipTable)))
+            ClipTable(&clipMemory_);
     const ClipHandle handle = NextHandle();
     if (handle != 0)
-        clips_.emplace(std::piecewise_construct, std::forward_as_tuple(handle),
-                       std::forward_as_tuple(kind, path, startInFile, endInFile, madeFor));
+        clips_->emplace(std::piecewise_construct, std::forward_as_tuple(handle),
+                        std::forward_as_tuple(kind, path, startInFile, endInFile, madeFor));
     return handle;
 }
 
 void Registry::ForgetClips() noexcept {
-    {
-        decltype(clips_) none(&clipMemory_);
-        clips_.swap(none);
-    }  // the clips and the table's buckets given back: nothing is left in the memory
+    clips_ = nullptr;  // the table, its records and their paths are all in the memory
     clipMemory_.Release();
 }
 

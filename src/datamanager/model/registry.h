@@ -158,7 +158,7 @@ private:
     ClipRecord* FindClip(ClipHandle clip);
     ClipHandle AddClip(ClipKind kind, const char* path, double startInFile, double endInFile,
                        TrackIndex madeFor);
-    // Forgets every clip, and gives back the clips' memory.
+    // Forgets every clip, and gives back the clips' memory as a whole.
     void ForgetClips() noexcept;
     TemplateRecord* FindTemplateClip(ProjectHandle project, int32_t sceneIndex, int32_t clipIndex);
     // The project's parts for the writer, read from the state as it writes.
@@ -177,9 +177,13 @@ private:
     // last project closes. In the host's heap, blocks of the clips' sizes
     // would be made anew as the script's freed tree gives back blocks of
     // other sizes, and how many depended on the length of every path.
+    // The table is made in that memory with the first clip and, like the
+    // records, which hold nothing outside it, never destroyed: it goes with
+    // the memory, not a record and a path at a time.
+    using ClipTable = std::pmr::unordered_map<ClipHandle, ClipRecord>;
     ProjectMemory clipMemory_{std::pmr::new_delete_resource(),
                               ProjectMemory::SmallBlocks::kAreTakenBack};
-    std::pmr::unordered_map<ClipHandle, ClipRecord> clips_{&clipMemory_};
+    ClipTable* clips_ = nullptr;
 };
 
 // The process's one registry, and the lock that every operation holds while it uses it.
