@@ -83,6 +83,9 @@ runs 2 && for length in 10 14 50 100 200; do
   : >"$work/memory" && : >"$work/seconds"
   for ((round = 0; round < rounds; ++round)); do
     walk=$(measure "$dir/conversion_bench" --measure tinyxml "$dir/script.xml" "$dir/out")
+    # The last round's project goes first: a save over it would pay for
+    # dropping its pages (213 MB at 200 characters) in its rename.
+    rm -f "$dir/out"*
     convert=$(measure "$dir/conversion_bench" --measure convert-file-1cpu "$dir/script.xml" "$dir/out")
     awk -v a="$(value peak_kb <<<"$convert")" -v b="$(value peak_kb <<<"$walk")" 'BEGIN { print a / b }' >>"$work/memory"
     awk -v a="$(value seconds <<<"$convert")" -v b="$(value seconds <<<"$walk")" 'BEGIN { print a / b }' >>"$work/seconds"
