@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <ctime>
 #include <cstdio>
 #include <new>
 #include <utility>
@@ -145,17 +148,44 @@ bool KeepOwnerAndMode(int fd, const SaveDestination& destination) {
     return fchmod(fd, static_cast<mode_t>(destination.mode & 07777)) == 0;
 }
 
-// The most one write call takes. The kernel sizes the page cache's pieces
-// for a file by the write that fills them: a write of 1 MiB takes them in
-// blocks of up to 1 MiB, which come from the large free blocks, and where a
-// virtual machine's host has taken back the memory behind those (a balloon's
-// free page reporting), each 4 KiB of them faults on the host when the
-// kernel zeroes it: 91 MB written in 1 MiB writes took 0.23 to 0.28 s
-// there, in 64 KiB writes 0.02 s, after a pause or not.
-constexpr std::size_t kLargestWrite = 64 << 10;
+namespace {
+
+// The kernel sizes the page cache's pieces for a file by the write that
+// fills them: a write of 1 MiB takes them in blocks of up to 1 MiB, from the
+// large free blocks. Where a virtual machine's host has taken back the
+// memory behind those (a balloon's free page reporting), each 4 KiB of them
+// faults on the host when the kernel zeroes it: 91 MB written in 1 MiB
+// writes took 0.15 to 0.28 s there, in 64 KiB writes 0.03 s. Where the
+// memory is there, 1 MiB writes are the cheaper (0.02 s), so writes stay
+// whole until one of them is slow, and take 64 KiB at a time from then on.
+constexpr std::size_t kSmallWrite = 64 << 10;
+// Judged on writes of at least kJudgedWrite: slow past kSlowWritePerMiB of
+// the thread's processor time for each MiB (some 0.25 ms where the memory
+// is there, 1.6 to 3 ms where the host took it back).
+constexpr std::size_t kJudgedWrite = 256 << 10;
+constexpr std::chrono::microseconds kSlowWritePerMiB{1000};
+std::atomic<bool> smallWrites{false};
+
+// The processor time this thread has taken: a wait for the processor while
+// others run is not counted, the host's faults are.
+std::chrono::nanoseconds ThreadTime() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+}  // namespace
 
 long WriteSome(int fd, const char* data, std::size_t size) {
-    return write(fd, data, std::min(size, kLargestWrite));
+    if (smallWrites.load(std::memory_order_relaxed))
+        return write(fd, data, std::min(size, kSmallWrite));
+    if (size < kJudgedWrite) return write(fd, data, size);
+    const std::chrono::nanoseconds before = ThreadTime();
+    const long written = write(fd, data, size);
+    if (written >= static_cast<long>(kJudgedWrite) &&
+        (ThreadTime() - before) * (1 << 20) > kSlowWritePerMiB * written)
+        smallWrites.store(true, std::memory_order_relaxed);
+    return written;
 }
 bool FlushToDisk(int fd) { return fsync(fd) == 0; }
 
