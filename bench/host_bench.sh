@@ -9,7 +9,7 @@
 #    host directories of 10 to 200 characters, each with the same script:
 #    peak memory against TinyXML's walk, and the time's ratio.
 # 3. xmltoztpj --check against the conversion, held to the first CPU set:
-#    time and peak memory.
+#    time and peak memory, of the script and of the script with "&"s.
 # HOST_BENCH_PARTS="1 3" runs only those parts (part 2 is not held to a
 # CPU set).
 # Each round runs the two measurements one right after the other, so that
@@ -100,24 +100,30 @@ done
 # 3. The check against the conversion, both as the command runs them, held
 # to the first CPU set: time and peak memory (GNU time's maximum resident
 # set), each round the two one right after the other, which first taking
-# turns; then the seconds of each.
+# turns; then the seconds of each. Twice: the generated script, and the same
+# with "&amp;" in a tenth of its image names and a bare "&" in a hundred of
+# its video names, whose values the check reads from the markup as well.
 timed() { /usr/bin/time -o "$work/timed" -f "%e %M" taskset -c "${cpu_sets[0]}" "$@" >/dev/null 2>&1 || true; tail -1 "$work/timed"; }
 if runs 3; then
-  : >"$work/time" && : >"$work/memory" && : >"$work/check" && : >"$work/convert"
-  for ((round = 0; round < rounds; ++round)); do
-    if ((round % 2 == 0)); then
-      check=$(timed "$bin/xmltoztpj" --check "$work/script.xml")
-      convert=$(timed "$bin/xmltoztpj" -q "$work/script.xml" "$work/out.ztpj")
-    else
-      convert=$(timed "$bin/xmltoztpj" -q "$work/script.xml" "$work/out.ztpj")
-      check=$(timed "$bin/xmltoztpj" --check "$work/script.xml")
-    fi
-    echo "${check% *}" >>"$work/check" && echo "${convert% *}" >>"$work/convert"
-    awk -v a="${check% *}" -v b="${convert% *}" 'BEGIN { print a / b }' >>"$work/time"
-    awk -v a="${check#* }" -v b="${convert#* }" 'BEGIN { print a / b }' >>"$work/memory"
+  sed 's/\(p[0-9]*7\)\.jpg/\1 \&amp; b.jpg/; s/\(v[0-9]*001\)\.avi/\1 \& b.avi/' "$work/script.xml" >"$work/ampersands.xml"
+  for script in script ampersands; do
+    : >"$work/time" && : >"$work/memory" && : >"$work/check" && : >"$work/convert"
+    for ((round = 0; round < rounds; ++round)); do
+      if ((round % 2 == 0)); then
+        check=$(timed "$bin/xmltoztpj" --check "$work/$script.xml")
+        convert=$(timed "$bin/xmltoztpj" -q "$work/$script.xml" "$work/out.ztpj")
+      else
+        convert=$(timed "$bin/xmltoztpj" -q "$work/$script.xml" "$work/out.ztpj")
+        check=$(timed "$bin/xmltoztpj" --check "$work/$script.xml")
+      fi
+      echo "${check% *}" >>"$work/check" && echo "${convert% *}" >>"$work/convert"
+      awk -v a="${check% *}" -v b="${convert% *}" 'BEGIN { print a / b }' >>"$work/time"
+      awk -v a="${check#* }" -v b="${convert#* }" 'BEGIN { print a / b }' >>"$work/memory"
+    done
+    of=$([ $script = script ] && echo "" || echo ", with &")
+    print_goal "check / conversion, time, taskset -c ${cpu_sets[0]}$of" "$work/time" 1.5
+    print_goal "check / conversion, peak memory$of" "$work/memory" 1.0
+    print_figure "check, seconds$of" "$work/check"
+    print_figure "conversion, seconds$of" "$work/convert"
   done
-  print_goal "check / conversion, time, taskset -c ${cpu_sets[0]}" "$work/time" 1.5
-  print_goal "check / conversion, peak memory" "$work/memory" 1.0
-  print_figure "check, seconds" "$work/check"
-  print_figure "conversion, seconds" "$work/convert"
 fi

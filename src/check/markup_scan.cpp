@@ -61,16 +61,64 @@ private:
     int column_ = 1;
 };
 
-// The check's visitor of the markup walk: keeps each element's start tag
-// as written with its place, and reads on past markup TinyXML refuses, to
-// name the element its errors leave open.
-class WrittenMarkup : public xmltoztpj::markup::NoMarkupEvents {
+// What both of the check's visitors of the markup walk note in an
+// element's quoted values: where a reference stands that the parser reads
+// otherwise than written (markup's lists). They read on past markup
+// TinyXML refuses, in the text with its line ends as written.
+class ValueReferences : public xmltoztpj::markup::NoMarkupEvents {
 public:
     static constexpr bool kReadsOn = true;
     static constexpr bool kLineEndsAsWritten = true;
 
+    ValueReferences(const std::string& text, Markup& markup)
+        : text_(text.c_str()), markup_(markup) {}
+
+    bool AttributeBegins() {
+        inValue_ = true;
+        return true;
+    }
+
+    // A reference to a number above 255, of which the parser keeps the low
+    // 8 bits, one byte, where the text is not read as UTF-8; a reference to
+    // a control character, or to code 0 (which ends the value).
+    void CharacterReference(const char* digits, unsigned long code) {
+        if (!inValue_) return;
+        if (code > 255) markup_.wideReferences.push_back(Offset(digits));
+        if (code < 0x20) markup_.controlReferences.push_back(Offset(digits));
+    }
+    void LoneAmpersand(const char* at) {
+        if (inValue_) markup_.bareAmpersands.push_back(Offset(at));
+    }
+
+protected:
+    // The attribute announced by AttributeBegins is read: as written.
+    WrittenAttribute AttributeEnds(const xmltoztpj::markup::AttributeSpan& read) {
+        inValue_ = false;
+        WrittenAttribute attribute;
+        attribute.name = View(read.name, read.nameEnd);
+        if (read.value) attribute.text = View(read.value, read.valueEnd);
+        attribute.quoted = read.quoted || !read.value;
+        return attribute;
+    }
+
+    std::size_t Offset(const char* p) const { return static_cast<std::size_t>(p - text_); }
+    std::string_view View(const char* begin, const char* end) const {
+        return {begin, static_cast<std::size_t>(end - begin)};
+    }
+
+    const char* const text_;
+    Markup& markup_;
+
+private:
+    bool inValue_ = false;  // an attribute of an element is being read
+};
+
+// The visitor of ScanMarkup: keeps each element's start tag as written
+// with its place, and names the element the parser's errors leave open.
+class WrittenMarkup : public ValueReferences {
+public:
     WrittenMarkup(const std::string& text, Markup& markup)
-        : text_(text.c_str()), places_(text_, text.size(), markup.utf8), markup_(markup) {}
+        : ValueReferences(text, markup), places_(text_, text.size(), markup.utf8) {}
 
     bool OpenElement(const char* lt, int /*depth*/, xmltoztpj::markup::Encoding /*encoding*/) {
         WrittenElement element;
@@ -82,18 +130,9 @@ public:
     }
     void ElementName(const char* begin, const char* end) { Current().name = View(begin, end); }
 
-    bool AttributeBegins() {
-        inValue_ = true;
-        return true;
-    }
     void AttributeRead(const xmltoztpj::markup::AttributeSpan& read) {
-        inValue_ = false;
-        if (read.name == read.nameEnd) return;
-        WrittenAttribute attribute;
-        attribute.name = View(read.name, read.nameEnd);
-        if (read.value) attribute.text = View(read.value, read.valueEnd);
-        attribute.quoted = read.quoted || !read.value;
-        Current().attributes.push_back(attribute);
+        const WrittenAttribute attribute = AttributeEnds(read);
+        if (!attribute.name.empty()) Current().attributes.push_back(attribute);
     }
 
     void ContentBegins(const char* after) {
@@ -120,34 +159,15 @@ public:
         markup_.endTagLine = places_.Of(lt).line;
     }
 
-    // A reference to a number above 255, of which the parser keeps the low
-    // 8 bits, one byte, where the text is not read as UTF-8; a reference to
-    // a control character, or to code 0 (which ends the value).
-    void CharacterReference(const char* digits, unsigned long code) {
-        if (!inValue_) return;
-        if (code > 255) markup_.wideReferences.push_back(Offset(digits));
-        if (code < 0x20) markup_.controlReferences.push_back(Offset(digits));
-    }
-    void LoneAmpersand(const char* at) {
-        if (inValue_) markup_.bareAmpersands.push_back(Offset(at));
-    }
-
     void Finish() {
         if (!markup_.unclosed && !open_.empty()) markup_.unclosed = markup_.elements[open_.back()];
     }
 
 private:
     WrittenElement& Current() { return markup_.elements.back(); }
-    std::size_t Offset(const char* p) const { return static_cast<std::size_t>(p - text_); }
-    std::string_view View(const char* begin, const char* end) const {
-        return {begin, static_cast<std::size_t>(end - begin)};
-    }
 
-    const char* const text_;
     Places places_;
-    Markup& markup_;
     std::vector<std::size_t> open_;  // indices of the elements not closed yet
-    bool inValue_ = false;           // an attribute of an element is being read
 };
 
 // Whether one of the sorted offsets falls in the part of text.
@@ -167,44 +187,124 @@ std::string BareAmpersandsEscaped(const Markup& markup, std::string_view part) {
     return escaped;
 }
 
+// How the markup shows that the parser reads a value otherwise than
+// written, where it does.
+std::optional<ValueReadOtherwise::Reading> ReadingOf(const WrittenAttribute& written,
+                                                     const Markup& markup) {
+    using Reading = ValueReadOtherwise::Reading;
+    if (!written.quoted) return Reading::kUnquoted;
+    if (AnyWithin(markup.bareAmpersands, markup.text, written.text)) return Reading::kBareAmpersand;
+    if (!markup.utf8 && AnyWithin(markup.wideReferences, markup.text, written.text))
+        return Reading::kByteReference;
+    if (AnyWithin(markup.controlReferences, markup.text, written.text))
+        return Reading::kControlReference;
+    return std::nullopt;
+}
+
+void CheckWrittenAttribute(const TiXmlAttribute& parsed, const ValueReadOtherwise& value,
+                           Report& report) {
+    using Reading = ValueReadOtherwise::Reading;
+    const std::string subject = Quoted(value.name) + " = " + Quoted(value.text);
+    switch (value.reading) {
+        case Reading::kUnquoted:
+            report
+                .Warn(PositionOf(parsed), "unquoted-value",
+                      "the value of " + Quoted(value.name) + " is not in quotes: it is read as " +
+                          Quoted(parsed.Value()) + "; write " + value.name + "=\"" + value.text +
+                          "\"")
+                .fix = Fix{Fix::Part::kValue, Quoted(value.text)};
+            break;
+        case Reading::kBareAmpersand:
+            report
+                .Warn(PositionOf(parsed), "bare-ampersand",
+                      subject + " is read as " + Quoted(parsed.Value()) +
+                          ": an \"&\" that starts no \"&amp;\", \"&lt;\", \"&gt;\", \"&quot;\", "
+                          "\"&apos;\" or \"&#...;\" is dropped; write \"&amp;\" for \"&\"")
+                .fix = Fix{Fix::Part::kValue, value.escaped};
+            break;
+        case Reading::kByteReference:
+            report.Warn(
+                PositionOf(parsed), "byte-character-reference",
+                subject + " is read as " + Quoted(parsed.Value()) +
+                    ": in a script that is not UTF-8, a \"&#...;\" above 255 keeps only its "
+                    "low 8 bits; write the character itself, or declare "
+                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?> and save the script as UTF-8");
+            break;
+        case Reading::kControlReference:
+            report.Warn(PositionOf(parsed), "control-character-reference",
+                        subject + " is read as " + QuotedPrintable(parsed.Value()) +
+                            (std::strlen(parsed.Value()) < parsed.ValueStr().size()
+                                 ? ": a \"&#...;\" read as code 0 (as one with no digits after "
+                                   "its last \"#\" or \"x\" is) ends the value there"
+                                 : ": a \"&#...;\" below 32 puts a control character in it") +
+                            "; write the character itself or remove the reference");
+            break;
+    }
+}
+
 const TiXmlAttribute* NthAttribute(const TiXmlElement& element, std::size_t n) {
     const TiXmlAttribute* attribute = element.FirstAttribute();
     while (attribute && n-- > 0) attribute = attribute->Next();
     return attribute;
 }
 
-void CheckWrittenAttribute(const TiXmlAttribute& parsed, const WrittenAttribute& written,
-                           const Markup& markup, Report& report) {
-    const std::string subject = Quoted(written.name) + " = " + Quoted(written.text);
-    if (!written.quoted)
-        report
-            .Warn(PositionOf(parsed), "unquoted-value",
-                  "the value of " + Quoted(written.name) + " is not in quotes: it is read as " +
-                      Quoted(parsed.Value()) + "; write " + std::string(written.name) + "=\"" +
-                      std::string(written.text) + "\"")
-            .fix = Fix{Fix::Part::kValue, Quoted(written.text)};
-    else if (AnyWithin(markup.bareAmpersands, markup.text, written.text))
-        report
-            .Warn(PositionOf(parsed), "bare-ampersand",
-                  subject + " is read as " + Quoted(parsed.Value()) +
-                      ": an \"&\" that starts no \"&amp;\", \"&lt;\", \"&gt;\", \"&quot;\", "
-                      "\"&apos;\" or \"&#...;\" is dropped; write \"&amp;\" for \"&\"")
-            .fix = Fix{Fix::Part::kValue, BareAmpersandsEscaped(markup, written.text)};
-    else if (!markup.utf8 && AnyWithin(markup.wideReferences, markup.text, written.text))
-        report.Warn(PositionOf(parsed), "byte-character-reference",
-                    subject + " is read as " + Quoted(parsed.Value()) +
-                        ": in a script that is not UTF-8, a \"&#...;\" above 255 keeps only its "
-                        "low 8 bits; write the character itself, or declare "
-                        "<?xml version=\"1.0\" encoding=\"UTF-8\"?> and save the script as UTF-8");
-    else if (AnyWithin(markup.controlReferences, markup.text, written.text))
-        report.Warn(PositionOf(parsed), "control-character-reference",
-                    subject + " is read as " + QuotedPrintable(parsed.Value()) +
-                        (std::strlen(parsed.Value()) < parsed.ValueStr().size()
-                             ? ": a \"&#...;\" read as code 0 (as one with no digits after its "
-                               "last \"#\" or \"x\" is) ends the value there"
-                             : ": a \"&#...;\" below 32 puts a control character in it") +
-                        "; write the character itself or remove the reference");
+// The element after element in the order start tags are written (the
+// document's first after null), found without recursing: the script may
+// nest as deep as the loader allows.
+const TiXmlElement* NextElement(const TiXmlDocument& document, const TiXmlElement* element) {
+    const TiXmlNode* node = &document;
+    if (element) node = element;
+    do {
+        if (node->FirstChild()) {
+            node = node->FirstChild();
+            continue;
+        }
+        while (node != &document && !node->NextSibling()) node = node->Parent();
+        node = node == &document ? nullptr : node->NextSibling();
+    } while (node && !node->ToElement());
+    return node ? node->ToElement() : nullptr;
 }
+
+// The visitor of ValuesReadOtherwise: keeps, of the markup, the values the
+// parser reads otherwise, and the references of the value being read (in
+// markup's lists).
+class OtherwiseRead : public ValueReferences {
+public:
+    OtherwiseRead(const std::string& text, Markup& markup, std::vector<ValueReadOtherwise>& found)
+        : ValueReferences(text, markup), found_(found) {}
+
+    bool OpenElement(const char* /*lt*/, int /*depth*/, xmltoztpj::markup::Encoding /*encoding*/) {
+        ++elements_;
+        attributes_ = 0;
+        return true;
+    }
+    void ElementName(const char* begin, const char* end) { elementName_ = View(begin, end); }
+
+    bool AttributeBegins() {
+        markup_.bareAmpersands.clear();
+        markup_.wideReferences.clear();
+        markup_.controlReferences.clear();
+        return ValueReferences::AttributeBegins();
+    }
+    void AttributeRead(const xmltoztpj::markup::AttributeSpan& read) {
+        const WrittenAttribute written = AttributeEnds(read);
+        if (written.name.empty()) return;
+        const std::size_t attribute = attributes_++;
+        const std::optional<ValueReadOtherwise::Reading> reading = ReadingOf(written, markup_);
+        if (!reading) return;
+        found_.push_back({*reading, elements_ - 1, attribute, std::string(elementName_),
+                          std::string(written.name), std::string(written.text),
+                          *reading == ValueReadOtherwise::Reading::kBareAmpersand
+                              ? BareAmpersandsEscaped(markup_, written.text)
+                              : std::string()});
+    }
+
+private:
+    std::vector<ValueReadOtherwise>& found_;
+    std::size_t elements_ = 0;    // the start tags read
+    std::size_t attributes_ = 0;  // the named attributes of the last one read
+    std::string_view elementName_;
+};
 
 }  // namespace
 
@@ -224,16 +324,9 @@ Markup ScanMarkup(const std::string& text, bool utf8) {
 
 std::vector<const TiXmlElement*> ElementsOf(const TiXmlDocument& document) {
     std::vector<const TiXmlElement*> elements;
-    const TiXmlNode* node = document.FirstChild();
-    while (node) {
-        if (const TiXmlElement* element = node->ToElement()) elements.push_back(element);
-        if (node->FirstChild()) {
-            node = node->FirstChild();
-            continue;
-        }
-        while (node != &document && !node->NextSibling()) node = node->Parent();
-        node = node == &document ? nullptr : node->NextSibling();
-    }
+    for (const TiXmlElement* element = NextElement(document, nullptr); element;
+         element = NextElement(document, element))
+        elements.push_back(element);
     return elements;
 }
 
@@ -246,17 +339,35 @@ std::pair<std::string, std::string> DuplicateAttribute(const Markup& markup) {
     return {};
 }
 
-void CheckWrittenValues(const TiXmlDocument& document, const Markup& markup, Report& report) {
-    const std::vector<const TiXmlElement*> parsed = ElementsOf(document);
-    // Read side by side only while both readings agree on the elements.
-    for (std::size_t e = 0; e < std::min(parsed.size(), markup.elements.size()); ++e) {
-        const WrittenElement& written = markup.elements[e];
-        if (parsed[e]->ValueStr() != written.name) return;
-        for (std::size_t a = 0; a < written.attributes.size(); ++a) {
-            const TiXmlAttribute* attribute = NthAttribute(*parsed[e], a);
-            if (!attribute || attribute->NameTStr() != written.attributes[a].name) break;
-            CheckWrittenAttribute(*attribute, written.attributes[a], markup, report);
+std::vector<ValueReadOtherwise> ValuesReadOtherwise(const std::string& text, bool utf8) {
+    Markup current;  // the references of the value being read
+    current.utf8 = utf8;
+    current.text = text;
+    std::vector<ValueReadOtherwise> found;
+    OtherwiseRead values(text, current, found);
+    xmltoztpj::markup::Scanner<OtherwiseRead>(values).Scan(text.c_str());
+    found.shrink_to_fit();  // held while the script is loaded
+    return found;
+}
+
+void CheckWrittenValues(const TiXmlDocument& document,
+                        const std::vector<ValueReadOtherwise>& values, Report& report) {
+    const TiXmlElement* parsed = nullptr;
+    std::size_t read = 0;            // the parsed elements read up to parsed
+    std::size_t apart = kNoElement;  // an element whose attributes the readings tell apart
+    for (const ValueReadOtherwise& value : values) {
+        for (; read <= value.element; ++read)
+            if (!(parsed = NextElement(document, parsed))) return;
+        // Read side by side only while both readings agree on the elements,
+        // and on an element's attributes up to the first they do not.
+        if (parsed->ValueStr() != value.elementName) return;
+        if (apart == value.element) continue;
+        const TiXmlAttribute* attribute = NthAttribute(*parsed, value.attribute);
+        if (!attribute || attribute->NameTStr() != value.name) {
+            apart = value.element;
+            continue;
         }
+        CheckWrittenAttribute(*attribute, value, report);
     }
 }
 

@@ -75,11 +75,35 @@ std::pair<std::string, std::string> DuplicateAttribute(const Markup& markup);
 // without recursing: the script may nest as deep as the loader allows.
 std::vector<const TiXmlElement*> ElementsOf(const TiXmlDocument& document);
 
-// Findings for a parsed document whose text is markup: values written
-// without quotes, values in which a bare "&" is dropped, character
-// references that a text not read as UTF-8 keeps one byte of, and
-// character references that end a value or put a control character in it.
-void CheckWrittenValues(const TiXmlDocument& document, const Markup& markup, Report& report);
+// A value of an element that the parser reads otherwise than it is
+// written, as the markup shows it. The names and texts are copies, so that
+// the text need not be held beside the parsed document.
+struct ValueReadOtherwise {
+    enum class Reading {
+        kUnquoted,          // written without quotes
+        kBareAmpersand,     // an "&" that starts no reference, which the parser drops
+        kByteReference,     // a reference above 255, of which a text not read as UTF-8 keeps a byte
+        kControlReference,  // a reference to a control character, or to code 0 (ending the value)
+    };
+    Reading reading;
+    std::size_t element;    // its element's index among the start tags, in the order written
+    std::size_t attribute;  // its index among its element's named attributes
+    std::string elementName;
+    std::string name;
+    std::string text;     // as written, between its quotes if it has them
+    std::string escaped;  // for kBareAmpersand: text with each bare "&" written "&amp;"
+};
+
+// The values of text (line ends as written), read as UTF-8 when utf8 says,
+// that the parser reads otherwise: the markup read as ScanMarkup reads it,
+// with nothing else of it kept.
+std::vector<ValueReadOtherwise> ValuesReadOtherwise(const std::string& text, bool utf8);
+
+// Findings for the values of a parsed document that its text's markup
+// shows read otherwise (ValuesReadOtherwise of its text), for as long as
+// the two readings agree on the elements.
+void CheckWrittenValues(const TiXmlDocument& document,
+                        const std::vector<ValueReadOtherwise>& values, Report& report);
 
 }  // namespace script_check
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string_view>
@@ -1062,33 +1063,59 @@ public:
     }
     // Whether, all the text taken, a value may read otherwise.
     bool Otherwise() const { return otherwise_ || afterEquals_; }
+    // Whether one may, whatever text follows.
+    bool Settled() const { return otherwise_; }
 
 private:
     bool afterEquals_ = false;  // the last piece ended after an "=" and blanks
     bool otherwise_ = false;
 };
 
+// The rest of an open file.
+std::string RestOf(std::FILE* file) {
+    std::string text;
+    if (const std::optional<std::uintmax_t> size = platform::FileSize(file)) {
+        text.resize(static_cast<std::size_t>(*size));
+        text.resize(std::fread(text.data(), 1, text.size(), file));
+    }
+    // A file that grew since is read on to its end.
+    char piece[1 << 16];
+    while (const std::size_t read = std::fread(piece, 1, sizeof piece, file))
+        text.append(piece, read);
+    return text;
+}
+
 // The text of a script as written, for what the markup shows: given, or
-// read from the script's file when it is first needed.
+// read from the script's file when it is needed.
 class WrittenText {
 public:
     static WrittenText Given(const std::string& text) { return WrittenText(&text, {}); }
     static WrittenText OfFile(const std::string& path) { return WrittenText(nullptr, path); }
 
-    // Whether a value may read otherwise than written; a file is looked
-    // through a piece at a time, without holding its text.
-    bool MayReadValuesOtherwise() const {
+    // The values the parser reads otherwise than written. A file is read
+    // whole only where one may be, after a look through it a piece at a
+    // time, and its text is let go: the values are found before the script
+    // is loaded, so that its text and its tree are not held at once.
+    std::vector<ValueReadOtherwise> ValuesOtherwise() const {
         ValuesAsWritten values;
         if (given_) {
             values.Take(*given_);
-            return values.Otherwise();
+            return values.Otherwise() ? ValuesReadOtherwise(*given_, ReadAsUtf8(*given_))
+                                      : std::vector<ValueReadOtherwise>();
         }
-        std::ifstream file(path_, std::ios::binary);
+        const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
+            platform::OpenRegularFile(path_.c_str()), std::fclose);
+        if (!file) return {};  // the load tells why
         std::vector<char> piece(1 << 20);
-        while (file.read(piece.data(), static_cast<std::streamsize>(piece.size())) ||
-               file.gcount() > 0)
-            values.Take(std::string_view(piece.data(), static_cast<std::size_t>(file.gcount())));
-        return values.Otherwise();
+        while (!values.Settled())
+            if (const std::size_t read = std::fread(piece.data(), 1, piece.size(), file.get()))
+                values.Take(std::string_view(piece.data(), read));
+            else
+                break;
+        if (!values.Otherwise()) return {};
+        std::rewind(file.get());
+        const std::string text = RestOf(file.get());
+        return ValuesReadOtherwise(text, ReadAsUtf8(text));
     }
     const std::string& Text() {
         if (given_) return *given_;
@@ -1106,10 +1133,12 @@ private:
 };
 
 // The findings of a script that loaded as load says into document that the
-// rules do not make, text being the script's text as written, given to
-// report; whether the rules are to be checked.
+// rules do not make, written being the script's text as written and values
+// those of its values read otherwise, given to report; whether the rules
+// are to be checked.
 bool CheckLoaded(xmltoztpj::ScriptLoad load, const TiXmlDocument& document, WrittenText written,
-                 const std::string& scriptPath, Report& report) {
+                 const std::vector<ValueReadOtherwise>& values, const std::string& scriptPath,
+                 Report& report) {
     if (load != xmltoztpj::ScriptLoad::kLoaded && load != xmltoztpj::ScriptLoad::kNotWellFormed) {
         report.Fail({}, "not-loaded", LoadFailure(load, scriptPath, 0, Teller::kCheck));
         return false;
@@ -1127,11 +1156,10 @@ bool CheckLoaded(xmltoztpj::ScriptLoad load, const TiXmlDocument& document, Writ
         report.Fail({}, "no-element", NoElement(Teller::kCheck));
         return false;
     }
-    if (written.MayReadValuesOtherwise()) {
-        const std::string& text = written.Text();
-        Report values;
-        CheckWrittenValues(document, ScanMarkup(text, ReadAsUtf8(text)), values);
-        report.Interleave(values.Diagnostics());
+    if (!values.empty()) {
+        Report findings;
+        CheckWrittenValues(document, values, findings);
+        report.Interleave(findings.Diagnostics());
     }
     return true;
 }
@@ -1146,6 +1174,8 @@ void CheckRules(const TiXmlDocument& document, const std::string& scriptPath,
 // CheckScript, its findings given to report.
 void CheckScriptInto(const std::string& scriptPath, const std::string& programDirectory,
                      Report& report) {
+    const WrittenText written = WrittenText::OfFile(scriptPath);
+    const std::vector<ValueReadOtherwise> values = written.ValuesOtherwise();
     TiXmlDocument document(scriptPath.c_str());
     document.SetTabSize(1);  // columns count characters, as editors do
     const xmltoztpj::ScriptLoad load = xmltoztpj::LoadScriptFile(document, scriptPath.c_str());
@@ -1154,7 +1184,7 @@ void CheckScriptInto(const std::string& scriptPath, const std::string& programDi
         throw std::runtime_error(scriptPath + ": " +
                                  LoadFailure(load, scriptPath, errno, Teller::kCheck));
     // The text, where it was read, is let go before the rules are checked.
-    if (CheckLoaded(load, document, WrittenText::OfFile(scriptPath), scriptPath, report))
+    if (CheckLoaded(load, document, written, values, scriptPath, report))
         CheckRules(document, scriptPath, programDirectory, report);
 }
 
@@ -1164,7 +1194,8 @@ void CheckTextInto(const std::string& text, const std::string& scriptPath,
     TiXmlDocument document(scriptPath.c_str());
     document.SetTabSize(1);
     const xmltoztpj::ScriptLoad load = xmltoztpj::LoadScriptText(document, text);
-    if (CheckLoaded(load, document, WrittenText::Given(text), scriptPath, report))
+    const WrittenText written = WrittenText::Given(text);
+    if (CheckLoaded(load, document, written, written.ValuesOtherwise(), scriptPath, report))
         CheckRules(document, scriptPath, programDirectory, report);
 }
 

@@ -191,4 +191,67 @@ TEST(MarkupScanTest, PlacesStartTagsInTheTextAsWritten) {
     }
 }
 
+// The values TinyXML reads otherwise, found without the markup kept: each
+// with its element's index among the start tags and its own among the
+// element's named attributes, one reading each (no quotes first, then a
+// bare "&", a wide reference where the text is not UTF-8, a control one).
+TEST(MarkupScanTest, FindsTheValuesReadOtherwiseAtTheirPlaces) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::vector<std::string> values;  // "element.attribute element name=text [escaped]"
+    } cases[] = {
+        {"nested elements, values as written",
+         "<r><a x=\"1\" y=\"a & b\"/><b><c z=\"&amp;&#300;\" w=&q/></b></r>",
+         {"1.1 a y=a & b [a &amp; b]", "3.0 c z=&amp;&#300;", "3.1 c w=&q"}},
+        {"no quotes before a bare '&'",
+         "<r a=x&y b=\"&&amp;\"/>",
+         {"0.0 r a=x&y", "0.1 r b=&&amp; [&amp;&amp;]"}},
+        {"a wide reference kept whole in UTF-8",
+         "\xEF\xBB\xBF<r a=\"&#300;\" b=\"&#1;\"/>",
+         {"0.1 r b=&#1;"}},
+        {"nameless attributes are not counted", "<r = a=\"&\"/>", {"0.0 r a=& [&amp;]"}},
+        {"text and comments are not values", "<r><!-- a=& --> & &#1; <a/></r>", {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> values;
+        for (const script_check::ValueReadOtherwise& value :
+             script_check::ValuesReadOtherwise(c.text, ReadAsUtf8(c.text)))
+            values.push_back(std::to_string(value.element) + "." + std::to_string(value.attribute) +
+                             " " + value.elementName + " " + value.name + "=" + value.text +
+                             (value.escaped.empty() ? "" : " [" + value.escaped + "]"));
+        EXPECT_EQ(values, c.values) << c.name;
+    }
+}
+
+// The values are told at the parsed attributes' places while the parsed
+// elements are those the markup shows, up to the first that is not.
+TEST(MarkupScanTest, TellsValuesReadOtherwiseWhileTheReadingsAgree) {
+    const std::string text = "<r>\n<a f=\"x & y\"/>\n<b f=\"x & y\"/>\n</r>";
+    const struct {
+        const char* name;
+        std::string parsed;                       // the text of the parsed document
+        std::vector<std::pair<int, int>> places;  // of the findings
+    } cases[] = {
+        {"the same text", text, {{2, 4}, {3, 4}}},
+        {"the second element named otherwise", "<r>\n<a f=\"\"/>\n<c f=\"\"/>\n</r>", {{2, 4}}},
+        {"the first attribute named otherwise", "<r>\n<a g=\"\"/>\n<b f=\"\"/>\n</r>", {{3, 4}}},
+        {"an element fewer", "<r>\n<a f=\"\"/>\n</r>", {{2, 4}}},
+    };
+    for (const auto& c : cases) {
+        TiXmlDocument document;
+        document.Parse(c.parsed.c_str());
+        ASSERT_FALSE(document.Error()) << c.name;
+        script_check::Report report;
+        script_check::CheckWrittenValues(document, script_check::ValuesReadOtherwise(text, false),
+                                         report);
+        std::vector<std::pair<int, int>> places;
+        for (const script_check::Diagnostic& finding : report.Diagnostics()) {
+            EXPECT_EQ(finding.code, "bare-ampersand") << c.name;
+            places.emplace_back(finding.at.line, finding.at.column);
+        }
+        EXPECT_EQ(places, c.places) << c.name;
+    }
+}
+
 }  // namespace
