@@ -41,10 +41,28 @@ write_scripts() {
   }'
 }
 
-# Seconds the command line takes, its output into a fresh directory $out.
-out=$work/out
+# Sets out to the empty directory the next run writes into, below base.
+# ext4 without a journal (this machine's disk) passes over every inode
+# freed in the last 60 s (6 minutes while its table's block is unwritten)
+# when it makes a file, reading each: runs of the 2,000 small scripts made
+# one after another, each into the directory the last one's projects were
+# removed from, spent up to 70 % of their time there (perf:
+# recently_deleted under ext4_tmpfile), more the longer the series. So
+# where keep is set (the small scripts onto the disk) each run gets a
+# directory of its own, all removed at the end; the 120 projects of the big
+# scripts are too few to matter and are removed after each run.
+base=$work/out
+keep=1
+next_out() {
+  if [ -n "$keep" ]; then
+    out=$(mktemp -d "$base.XXXXXX")
+  else
+    rm -rf "$base" && mkdir "$base" && out=$base
+  fi
+}
+
+# Seconds the command line takes.
 seconds() {
-  rm -rf "$out" && mkdir "$out"
   local start end
   start=$(date +%s.%N)
   "$@" >/dev/null 2>&1 || true
@@ -53,10 +71,8 @@ seconds() {
 }
 
 # "SECONDS PROCESSOR_SECONDS" of the command line (the elapsed time to the
-# nanosecond; GNU time: the user and system time of it and its workers),
-# its output into a fresh $out.
+# nanosecond; GNU time: the user and system time of it and its workers).
 timed() {
-  rm -rf "$out" && mkdir "$out"
   local start end
   start=$(date +%s.%N)
   /usr/bin/time -o "$work/time" -f "%U %S" "$@" >/dev/null 2>&1 || true
@@ -69,7 +85,7 @@ calc() { awk "BEGIN { print $1 }"; }
 
 shell_loop() {
   for script in "$work"/small/*.xml; do
-    "$command" -q "$script" "$work/out/$(basename "$script" .xml).ztpj"
+    "$command" -q "$script" "$out/$(basename "$script" .xml).ztpj"
   done
 }
 
@@ -89,27 +105,32 @@ echo "Runs into a directory ($processors processors, median of $rounds alternati
 
 ratios=()
 for ((round = 0; round < rounds; round++)); do
+  next_out
   loop=$(seconds shell_loop)
-  batch=$(seconds "$command" -q -o "$work/out" -j 1 "$work"/small/*.xml)
+  next_out
+  batch=$(seconds "$command" -q -o "$out" -j 1 "$work"/small/*.xml)
   ratios+=("$(calc "$loop / $batch")")
 done
 print_goal "-j 1 against a shell loop, 2,000 small scripts (x)" \
   "$(printf '%s\n' "${ratios[@]}" | median)" 2
 
 # The medians of -j N against -j 1 over the rounds, the scripts of set
-# (small or medium) converted into directory: "SPEED_UP_PER_WORKER
-# PROCESSOR_TIME_RATIO".
+# (small or medium) converted into directories below base, on the disk or
+# not: "SPEED_UP_PER_WORKER PROCESSOR_TIME_RATIO".
 scaling() {
-  local n=$1 set=$2 directory=$3 one many speedups=() processor=()
-  out=$directory
+  local n=$1 set=$2 onDisk=$4 one many speedups=() processor=()
+  base=$3
+  keep=""
+  [ "$set" = small ] && [ -n "$onDisk" ] && keep=1
   for ((round = 0; round < rounds; round++)); do
+    next_out
     one=$(timed "$command" -q --parse-threads 1 -o "$out" -j 1 "$work/$set"/*.xml)
+    next_out
     many=$(timed "$command" -q --parse-threads 1 -o "$out" -j "$n" "$work/$set"/*.xml)
     speedups+=("$(calc "${one% *} / ${many% *} / $n")")
     processor+=("$(calc "${many#* } / ${one#* }")")
   done
-  rm -rf "$out"
-  out=$work/out
+  [ -n "$keep" ] || rm -rf "$base"
   echo "$(printf '%s\n' "${speedups[@]}" | median) $(printf '%s\n' "${processor[@]}" | median)"
 }
 
@@ -126,11 +147,11 @@ for n in "${workers[@]}"; do
   for set in small medium; do
     what="2,000 small scripts"
     [ "$set" = small ] || what="120 scripts of 10,000 scenes"
-    read -r speedup processor <<<"$(scaling "$n" "$set" "$work/out")"
+    read -r speedup processor <<<"$(scaling "$n" "$set" "$work/out" on-disk)"
     print_goal "-j $n against -j 1, $what (per worker)" "$speedup" 0.8
     printf '  %-62s%6.2f\n' "  processor time, -j $n against -j 1" "$processor"
     [ -n "$memory" ] || continue
-    read -r speedup processor <<<"$(scaling "$n" "$set" "$memory/out")"
+    read -r speedup processor <<<"$(scaling "$n" "$set" "$memory/out" "")"
     printf '  %-62s%6.2f\n' "  the same into /dev/shm (no flush to the disk), per worker" "$speedup"
     printf '  %-62s%6.2f\n' "  processor time there, -j $n against -j 1" "$processor"
   done
