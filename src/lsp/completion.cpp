@@ -3,8 +3,12 @@
 // of the directory a path value resolves in.
 #include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <system_error>
+#include <vector>
 
+#include "check/markup_scan.h"
 #include "lsp/features.h"
 #include "lsp/script_paths.h"
 #include "lsp/vocabulary.h"
@@ -24,60 +28,53 @@ constexpr int kItemFolder = 19;
 // At most this many entries of a directory are offered.
 constexpr std::size_t kMaxEntries = 1000;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-bool InName(char c) { return !IsBlank(c) && c != '=' && c != '/' && c != '>' && c != '<'; }
-
 // A start tag being written, from its "<" to the cursor.
 struct TagContext {
     std::string_view element;                  // its name, as far as written
     bool inName = true;                        // the cursor is in the element's name
     std::vector<std::string_view> attributes;  // the names it gives
     std::string_view attributePrefix;          // the attribute name being written
-    std::optional<std::string_view> value;     // the value being written, as far as written
+    bool inValue = false;                      // the cursor is in a quoted value
+    std::string_view value;                    // that value, as far as written
     std::string_view valueAttribute;           // whose value it is
-    bool afterEquals = false;                  // between a "=" and its value's quote
+    bool afterEquals = false;                  // after a "=", in no quoted value
 };
 
-// The start tag the cursor is in: tag holds its text from after "<" to the cursor.
-TagContext ReadTag(std::string_view tag) {
+// The start tag the cursor is in, read as the check's markup scan reads
+// one: tag holds its text from its "<" to the cursor, and outlives the
+// result. Nothing where the markup there starts no element (a comment, a
+// declaration).
+std::optional<TagContext> ReadTag(const std::string& tag) {
+    const script_check::Markup markup = script_check::ScanMarkup(tag, false);
     TagContext context;
-    std::size_t at = 0;
-    while (at < tag.size() && InName(tag[at])) ++at;
-    context.element = tag.substr(0, at);
-    if (at == tag.size()) return context;
-    context.inName = false;
-    for (;;) {
-        while (at < tag.size() && IsBlank(tag[at])) ++at;
-        const std::size_t nameStart = at;
-        while (at < tag.size() && InName(tag[at])) ++at;
-        const std::string_view name = tag.substr(nameStart, at - nameStart);
-        if (at == tag.size()) {
-            context.attributePrefix = name;
-            return context;
-        }
-        if (name.empty()) {  // markup the parser refuses
-            ++at;
-            continue;
-        }
-        context.attributes.push_back(name);
-        while (at < tag.size() && IsBlank(tag[at])) ++at;
-        if (at == tag.size() || tag[at] != '=') continue;
-        ++at;
-        while (at < tag.size() && IsBlank(tag[at])) ++at;
-        if (at == tag.size()) {
-            context.afterEquals = true;
-            return context;
-        }
-        const char quote = tag[at];
-        if (quote != '"' && quote != '\'') continue;
-        const std::size_t close = tag.find(quote, at + 1);
-        if (close == std::string_view::npos) {
-            context.value = tag.substr(at + 1);
-            context.valueAttribute = name;
-            return context;
-        }
-        at = close + 1;
+    if (markup.elements.empty()) {
+        if (tag != "<") return std::nullopt;
+        return context;  // no name written yet
     }
+    const script_check::WrittenElement& element = markup.elements.front();
+    const auto atCursor = [&tag](std::string_view part) {
+        return part.data() + part.size() == tag.data() + tag.size();
+    };
+    context.element = element.name;
+    context.inName = atCursor(element.name);
+    for (const script_check::WrittenAttribute& attribute : element.attributes) {
+        const bool valued = attribute.text.data() != nullptr;
+        if (!valued && atCursor(attribute.name)) {
+            context.attributePrefix = attribute.name;
+            break;
+        }
+        context.attributes.push_back(attribute.name);
+        if (valued && atCursor(attribute.text)) {
+            if (attribute.quoted) {
+                context.inValue = true;
+                context.value = attribute.text;
+                context.valueAttribute = attribute.name;
+            } else {
+                context.afterEquals = true;
+            }
+        }
+    }
+    return context;
 }
 
 void WriteItem(JsonWriter& out, std::string_view label, int kind, std::string_view detail,
@@ -160,18 +157,18 @@ void WriteCompletion(JsonWriter& out, const DocumentContext& document, std::size
     out.Key("items");
     out.StartArray();
     const std::size_t open = cursor == 0 ? std::string::npos : text.rfind('<', cursor - 1);
-    if (open != std::string::npos && text.find('>', open) >= cursor) {
-        const TagContext tag = ReadTag(std::string_view(text).substr(open + 1, cursor - open - 1));
+    const bool inTag = open != std::string::npos && text.find('>', open) >= cursor;
+    const std::string tagText = inTag ? text.substr(open, cursor - open) : std::string();
+    if (const std::optional<TagContext> tag = inTag ? ReadTag(tagText) : std::nullopt) {
         const std::vector<std::string_view> around = view.NamesDownTo(view.ElementHolding(open));
-        if (tag.inName) {
-            if (tag.element.empty() || (tag.element[0] != '!' && tag.element[0] != '?'))
-                WriteElementNames(out, ChildrenAt(around));
-        } else if (const std::optional<ElementInfo> element = ElementAt({tag.element, around})) {
-            const xmltoztpj::AttributeRule* rule = RuleOf(*element, tag.valueAttribute);
-            if (tag.value && rule && rule->kind == xmltoztpj::ValueKind::kPath)
-                WriteEntries(out, document, *rule, *tag.value, cursor);
-            else if (!tag.value && !tag.afterEquals)
-                WriteAttributeNames(out, *element, tag.attributes);
+        if (tag->inName) {
+            WriteElementNames(out, ChildrenAt(around));
+        } else if (const std::optional<ElementInfo> element = ElementAt({tag->element, around})) {
+            const xmltoztpj::AttributeRule* rule = RuleOf(*element, tag->valueAttribute);
+            if (tag->inValue && rule && rule->kind == xmltoztpj::ValueKind::kPath)
+                WriteEntries(out, document, *rule, tag->value, cursor);
+            else if (!tag->inValue && !tag->afterEquals)
+                WriteAttributeNames(out, *element, tag->attributes);
         }
     }
     out.EndArray();
