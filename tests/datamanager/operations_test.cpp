@@ -2,6 +2,7 @@
 // project file they save.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <set>
@@ -566,6 +567,57 @@ TEST_F(DataManagerTest, AConvertedProjectIsSavedAsItWasBuilt) {
     const std::string first = ReadBytes(scratch_ / "saved.ztpj");
     Saved(project);
     EXPECT_EQ(first, ReadBytes(scratch_ / "saved.ztpj")) << "the same project gives the same bytes";
+}
+
+// Paths that share a long directory, which the project keeps once, are
+// saved as given, byte for byte as a whole project's text has them, and
+// counted as files once each: alternating directories, a directory alone, a
+// shorter or a partly shared one, bytes that are no UTF-8 or are on either
+// side of the shared part, both separators, a path longer than the part of
+// the last one remembered.
+TEST_F(DataManagerTest, PathsThatShareALongDirectoryAreSavedAsGiven) {
+    const std::string deep = "Z:\\opt\\" + std::string(40, 'd') + "\\\xC3\x84pp\\";
+    const std::string other = "Z:\\srv/" + std::string(36, 'o') + "/";
+    const std::vector<std::string> paths = {
+        deep + "Themes\\t.swf",
+        deep + "Themes\\t.ini",
+        deep + "Photos\\1.jpg",
+        other + "a.jpg",
+        deep + "Photos\\2.jpg",
+        other + "b\xC4\xE9.jpg",
+        other + "b\xC4\xE9.jpg",
+        deep,
+        deep.substr(0, 20),
+        deep + "\xE4\xB8\xAD.jpg",
+        "Z:\\opt\\" + std::string(40, 'd') + "\\X\\1.jpg",
+        deep + std::string(1500, 'L') + "\\1.jpg",
+        deep + std::string(1500, 'L') + "\\2.jpg",
+        "Z:\\x.jpg",
+        deep + "Photos\\3.jpg",
+    };
+    const ProjectHandle project = Open();
+    AddPhotoScene(project, 0);
+    std::vector<std::string> files;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const std::string& path = paths[i];
+        ASSERT_EQ(0, SS_MainVideoTrack_InsertSwfImageClipToScene(
+                         project, 0, static_cast<int32_t>(i), path.c_str(), (path + "i").c_str()));
+        ASSERT_EQ(0, InsertImage(project, 0, static_cast<int32_t>(i), 0, path.c_str()));
+        for (const std::string& file : {path, path + "i"})
+            if (std::find(files.begin(), files.end(), file) == files.end()) files.push_back(file);
+    }
+    PhotoScene photo;
+    for (const std::string& path : paths)
+        photo.templates.push_back({path, path + "i", {{0, {path}}}});
+    Project expected;
+    expected.scenes = {photo};
+
+    ztdatamanager::KeepSavedFiles(true);
+    EXPECT_EQ(expected, Saved(project));
+    ztdatamanager::KeepSavedFiles(false);
+    EXPECT_EQ(ztdatamanager::FormatProjectText(expected), ReadBytes(scratch_ / "saved.ztpj"));
+    ASSERT_NE(nullptr, ztdatamanager::LastSavedProject());
+    EXPECT_EQ(files, ztdatamanager::LastSavedProject()->files);
 }
 
 // The account a save takes as it writes, with the files it names only on a

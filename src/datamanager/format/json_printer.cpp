@@ -226,7 +226,8 @@ std::string QuotedText(std::string_view text) {
 }
 
 JsonPrinter::JsonPrinter(const ContentSink& sink)
-    : sink_(sink), text_(new char[kCapacity]) {}  // not zeroed: only what is written is read
+    : sink_(sink),
+      text_(new char[kCapacity + kSharedRoom]) {}  // not zeroed: only what is written is read
 
 void JsonPrinter::BeginObject() { Begin('{'); }
 void JsonPrinter::EndObject() { End('}'); }
@@ -243,11 +244,30 @@ void JsonPrinter::Key(std::string_view key) {
 
 void JsonPrinter::String(std::string_view value) {
     BeforeValue();
-    AppendQuoted(value);
+    Append('"');
+    AppendEscaped(value);
+    Append('"');
 }
 
-void JsonPrinter::AppendQuoted(std::string_view value) {
+void JsonPrinter::String(std::string_view shared, std::string_view rest) {
+    BeforeValue();
     Append('"');
+    if (!shared.empty()) AppendShared(shared);
+    AppendEscaped(rest);
+    Append('"');
+}
+
+void JsonPrinter::AppendShared(std::string_view shared) {
+    char* const kept = text_.get() + kCapacity;
+    if (shared.data() != shared_.data() || shared.size() != shared_.size()) {
+        if (kLongestEscape * shared.size() > kSharedRoom) return AppendEscaped(shared);
+        shared_ = shared;
+        sharedEscapedSize_ = static_cast<std::size_t>(WriteEscaped(kept, shared) - kept);
+    }
+    Append(kept, sharedEscapedSize_);
+}
+
+void JsonPrinter::AppendEscaped(std::string_view value) {
     // Escaped in stretches that fit the capacity however many bytes grow
     // into an escape: each byte is written straight into the text.
     constexpr std::size_t kStretch = kCapacity / (2 * kLongestEscape);
@@ -257,7 +277,6 @@ void JsonPrinter::AppendQuoted(std::string_view value) {
         char* const out = WriteEscaped(text_.get() + size_, stretch);
         size_ = static_cast<std::size_t>(out - text_.get());
     }
-    Append('"');
 }
 
 void JsonPrinter::Integer(int64_t value) {

@@ -44,6 +44,10 @@ public:
     // Characters JSON must escape are escaped; the bytes are otherwise
     // written as they are, so text must be UTF-8 for the file to be JSON.
     void String(std::string_view text);
+    // The string of shared and rest one after the other, where shared is a
+    // start that many strings have, held in one place: its escaped text is
+    // kept from the last string that started with it there.
+    void String(std::string_view shared, std::string_view rest);
     void Integer(int64_t value);
     // A finite double, in the shortest form that reads back as the same
     // double, always with a decimal point or an exponent: 0.0, 12.5, 1e-07.
@@ -56,7 +60,10 @@ public:
 
 private:
     void BeforeValue();
-    void AppendQuoted(std::string_view value);
+    // The text between a string's quotes: value, escaped.
+    void AppendEscaped(std::string_view value);
+    // The same of a shared start, from its escaped text kept.
+    void AppendShared(std::string_view shared);
     void NextItem();
     void Begin(char open);
     void End(char close);
@@ -77,9 +84,14 @@ private:
     void AppendBeyondCapacity(const char* bytes, std::size_t count);
 
     static constexpr std::size_t kCapacity = 2 * kPieceSize;
+    // After the text's capacity: the escaped text of the shared start of the
+    // last string given with one, when it fits.
+    static constexpr std::size_t kSharedRoom = 8 << 10;
 
     const ContentSink& sink_;
     std::unique_ptr<char[]> text_;
+    std::string_view shared_;  // whose escaped text is kept, when not empty
+    std::size_t sharedEscapedSize_ = 0;
     std::size_t size_ = 0;
     std::vector<std::size_t> itemCounts_;  // of each open array or object
     bool afterKey_ = false;

@@ -106,14 +106,20 @@ ProjectParts PartsOf(const Project& project) {
 }  // namespace
 
 void PrintPath(JsonPrinter& printer, std::string_view path) {
-    CountFile(path);
-    if (IsUtf8(path)) {
-        printer.String(path);
+    PrintPath(printer, SplitPath{{}, path});
+}
+
+// The shared part ends in a separator, an ASCII byte, so the path is UTF-8
+// exactly when both parts are.
+void PrintPath(JsonPrinter& printer, SplitPath path) {
+    CountFile(path.shared, path.rest);
+    if ((path.shared.empty() || IsUtf8(path.shared)) && IsUtf8(path.rest)) {
+        printer.String(path.shared, path.rest);
         return;
     }
     printer.BeginObject();
     printer.Key(keys::kBytes);
-    printer.String(ToHex(path));
+    printer.String(ToHex(path.shared), ToHex(path.rest));
     printer.EndObject();
 }
 

@@ -19,7 +19,15 @@
 
 namespace ztdatamanager {
 
+// A path in two parts, one after the other: a directory that other paths
+// share, which ends in a separator, and the rest.
+struct SplitPath {
+    std::string_view shared;
+    std::string_view rest;
+};
+
 void PrintPath(JsonPrinter& printer, std::string_view path);
+void PrintPath(JsonPrinter& printer, SplitPath path);
 void PrintTime(JsonPrinter& printer, double time);
 void PrintRect(JsonPrinter& printer, const std::optional<Rect>& rect);
 

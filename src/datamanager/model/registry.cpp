@@ -172,13 +172,14 @@ bool Registry::InsertTemplateClip(ProjectHandle project, int32_t sceneIndex, int
     if (!state || sceneIndex < 0 || clipIndex < 0 || !templatePath || !settingsPath) return false;
     const SceneEntry* scene = state->scenes.inOrder.Find(sceneIndex);
     if (!scene || !scene->photo) return false;  // none, or a video scene
-    scene->photo->templates.Insert(clipIndex, templatePath, settingsPath);
+    StoredPath templateFile = state->paths.Keep(templatePath);
+    scene->photo->templates.Insert(clipIndex, std::move(templateFile),
+                                   state->paths.Keep(settingsPath));
     return true;
 }
 
-Registry::TemplateRecord* Registry::FindTemplateClip(ProjectHandle project, int32_t sceneIndex,
+Registry::TemplateRecord* Registry::FindTemplateClip(ProjectState* state, int32_t sceneIndex,
                                                      int32_t clipIndex) {
-    ProjectState* state = FindProject(project);
     if (!state) return nullptr;
     const SceneEntry* scene = state->scenes.inOrder.Find(sceneIndex);
     return scene && scene->photo ? scene->photo->templates.Find(clipIndex) : nullptr;
@@ -186,7 +187,8 @@ Registry::TemplateRecord* Registry::FindTemplateClip(ProjectHandle project, int3
 
 bool Registry::InsertImages(ProjectHandle project, int32_t sceneIndex, int32_t clipIndex,
                             int32_t slotIndex, const char* const* imagePaths, int32_t imageCount) {
-    TemplateRecord* clip = FindTemplateClip(project, sceneIndex, clipIndex);
+    ProjectState* state = FindProject(project);
+    TemplateRecord* clip = FindTemplateClip(state, sceneIndex, clipIndex);
     if (!clip || slotIndex < 0 || imageCount < 0 || (imageCount > 0 && !imagePaths)) return false;
     const auto count = static_cast<std::size_t>(imageCount);
     if (std::find(imagePaths, imagePaths + count, nullptr) != imagePaths + count) return false;
@@ -196,7 +198,7 @@ bool Registry::InsertImages(ProjectHandle project, int32_t sceneIndex, int32_t c
     const std::size_t before = images.size();
     try {
         images.reserve(before + count);
-        for (std::size_t i = 0; i < count; ++i) images.emplace_back(imagePaths[i]);
+        for (std::size_t i = 0; i < count; ++i) images.push_back(state->paths.Keep(imagePaths[i]));
     } catch (...) {  // all of a call's images or none
         images.resize(before);
         if (created) clip->slots.erase(slot);

@@ -30,6 +30,7 @@
 #include "datamanager/format/project_writer.h"
 #include "datamanager/model/indexed_sequence.h"
 #include "datamanager/model/project_memory.h"
+#include "datamanager/model/shared_paths.h"
 #include "ztdatamanager/project.h"
 #include "ztdatamanager/track_kinds.h"
 #include "ztdatamanager/ztdatamanager.h"
@@ -97,17 +98,18 @@ private:
         double startInTrack;
     };
 
-    // A template clip as TemplateClip, in its project's memory.
+    // A template clip as TemplateClip, in its project's memory, its paths
+    // kept by the project's SharedPaths.
     struct TemplateRecord {
         using allocator_type = Memory;
-        TemplateRecord(const char* templateFile, const char* settingsFile, const Memory& memory)
-            : templatePath(templateFile, memory),
-              settingsPath(settingsFile, memory),
+        TemplateRecord(StoredPath templateFile, StoredPath settingsFile, const Memory& memory)
+            : templatePath(std::move(templateFile)),
+              settingsPath(std::move(settingsFile)),
               slots(memory) {}
 
-        std::pmr::string templatePath;
-        std::pmr::string settingsPath;
-        std::pmr::map<int32_t, std::pmr::vector<std::pmr::string>> slots;
+        StoredPath templatePath;
+        StoredPath settingsPath;
+        std::pmr::map<int32_t, std::pmr::vector<StoredPath>> slots;
     };
 
     struct PhotoSceneState {
@@ -145,6 +147,7 @@ private:
         ProjectState();
 
         std::unique_ptr<ProjectMemory> memory;
+        SharedPaths paths{memory.get()};
         Scenes& scenes;
         Background background;
         std::array<std::vector<Placement>, kTrackKindCount> tracks;
@@ -160,7 +163,8 @@ private:
                        TrackIndex madeFor);
     // Forgets every clip, and gives back the clips' memory as a whole.
     void ForgetClips() noexcept;
-    TemplateRecord* FindTemplateClip(ProjectHandle project, int32_t sceneIndex, int32_t clipIndex);
+    static TemplateRecord* FindTemplateClip(ProjectState* state, int32_t sceneIndex,
+                                            int32_t clipIndex);
     // The project's parts for the writer, read from the state as it writes.
     static ProjectParts PartsOf(const ProjectState& state);
 

@@ -51,13 +51,15 @@ void CountTrackClip() noexcept {
 }
 
 // A file that finds no memory fails the save, whose account goes with it.
-void CountFile(std::string_view path) {
+void CountFile(std::string_view shared, std::string_view rest) {
     SaveAccount* account = accountInProgress;
-    if (account && account->keepFiles_) account->AddFile(path);
+    if (account && account->keepFiles_) account->AddFile(shared, rest);
 }
 
-void SaveAccount::AddFile(std::string_view path) {
+void SaveAccount::AddFile(std::string_view shared, std::string_view rest) {
     if (2 * (saved_.files.size() + 1) > fileSlots_.size()) GrowFileSlots();
+    path_.assign(shared).append(rest);
+    const std::string_view path = path_;
     const std::size_t hash = std::hash<std::string_view>()(path);
     const std::size_t mask = fileSlots_.size() - 1;
     std::size_t at = hash & mask;

@@ -4,6 +4,7 @@
 #define ZTDATAMANAGER_SAVE_ACCOUNT_H
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,10 +30,10 @@ private:
     friend void CountPhotoScene() noexcept;
     friend void CountTemplateClip(std::size_t images) noexcept;
     friend void CountTrackClip() noexcept;
-    friend void CountFile(std::string_view path);
+    friend void CountFile(std::string_view shared, std::string_view rest);
 
-    // Adds path to saved_.files unless it is there already.
-    void AddFile(std::string_view path);
+    // Adds the path of shared and rest to saved_.files unless it is there already.
+    void AddFile(std::string_view shared, std::string_view rest);
     void GrowFileSlots();
 
     // Where each of saved_.files is, found by its hash: open addressing,
@@ -47,6 +48,7 @@ private:
     SavedProject saved_;
     bool keepFiles_;
     std::vector<FileSlot> fileSlots_;
+    std::string path_;  // the path being added, whole
 };
 
 // The descriptor that SaveProjectsToDescriptor gave the calling thread's
@@ -59,9 +61,10 @@ void CountVideoScene() noexcept;
 void CountPhotoScene() noexcept;
 void CountTemplateClip(std::size_t images) noexcept;
 void CountTrackClip() noexcept;
-// A path the project names, as it is held by the project being written.
-// Throws std::bad_alloc when a file to keep finds no memory.
-void CountFile(std::string_view path);
+// A path the project names, as it is held by the project being written:
+// shared and rest one after the other. Throws std::bad_alloc when a file to
+// keep finds no memory.
+void CountFile(std::string_view shared, std::string_view rest);
 
 }  // namespace ztdatamanager
 
