@@ -459,18 +459,20 @@ TEST_F(BatchCommandTest, WorkersEndWhenTheCommandIsKilled) {
     EXPECT_LT(whenKilled, scripts.size()) << "the run was not stopped";
 }
 
-// The workers a running command has, from the system's list of its
-// children: all but the one that flushes the directory.
-std::vector<pid_t> WorkersOf(pid_t command) {
+// The children a running command has, from the system's list of them: its
+// workers, or the one that flushes the directory.
+std::vector<pid_t> ChildrenOf(pid_t command, bool flusher) {
     const std::string list =
         "/proc/" + std::to_string(command) + "/task/" + std::to_string(command) + "/children";
     std::ifstream children(list);
     std::vector<pid_t> pids;
     for (pid_t pid = 0; children >> pid;)
-        if (ReadBytes("/proc/" + std::to_string(pid) + "/comm") != "xmltoztpj-flush\n")
+        if ((ReadBytes("/proc/" + std::to_string(pid) + "/comm") == "xmltoztpj-flush\n") == flusher)
             pids.push_back(pid);
     return pids;
 }
+
+std::vector<pid_t> WorkersOf(pid_t command) { return ChildrenOf(command, false); }
 
 // A worker that crashes costs the script it was converting: that one is
 // reported, and the others are all converted.
@@ -501,6 +503,33 @@ TEST_F(BatchCommandTest, AWorkerThatCrashesCostsItsOwnScriptOnly) {
                                       " of 8 scripts into " + out +
                                       (written < 8 ? ": 1 not converted" : ""))
         << said;
+}
+
+// The process that flushes the directory killed in the middle of a run:
+// the command flushes it itself from then on, and every script is
+// converted and told.
+TEST_F(BatchCommandTest, TheRunGoesOnWhenItsFlusherIsKilled) {
+    if (!fs::exists("/proc/self/task")) GTEST_SKIP() << "no /proc";
+    const std::vector<std::string> scripts = WriteBigScripts(8);
+    const std::string errors = scratch / "errors.txt";
+    const pid_t command = StartBatch(scripts, 2, errors);
+    ASSERT_GT(command, 0);
+    AwaitFirstProject();
+    const std::vector<pid_t> flusher = ChildrenOf(command, true);
+    ASSERT_EQ(flusher.size(), 1u);
+    kill(flusher.front(), SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(command, &status, 0), command);
+    const std::string said = ReadBytes(errors);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << ": " << said;
+    EXPECT_EQ(ExpectOnlyProjects("the flusher killed").size(), scripts.size());
+    const std::vector<std::string> lines = Lines(said);
+    EXPECT_EQ(std::count_if(
+                  lines.begin(), lines.end(),
+                  [](const std::string& line) { return line.rfind("xmltoztpj: wrote ", 0) == 0; }),
+              8)
+        << said;
+    EXPECT_EQ(lines.back(), "xmltoztpj: converted 8 of 8 scripts into " + out);
 }
 
 // More workers asked for than the open-file limit has room for: a limit

@@ -450,15 +450,18 @@ private:
         flusher_ = {};
     }
 
-    // The flusher's answer: the last flush it finished. A flusher that has
-    // ended leaves this process to flush from now on, the flush asked of it
-    // first.
+    // The flusher's answer: the last flush it finished.
     void TakeFlushed() {
         std::uint32_t flushed = 0;
-        if (platform::ReadAll(flusher_.channel, &flushed, sizeof flushed)) {
+        if (platform::ReadAll(flusher_.channel, &flushed, sizeof flushed))
             flushed_ = flushed;
-            return;
-        }
+        else
+            FlushHere();
+    }
+
+    // Without a flusher (it could not be started, or it has ended), this
+    // process makes the flush asked for itself, and every one after it.
+    void FlushHere() {
         EndFlusher();
         ztdatamanager::FlushSavedDirectory(directory_);
         flushed_ = asked_;
@@ -514,11 +517,8 @@ private:
         ++asked_;
         for (Ended& ended : ended_)
             if (Uncovered(ended)) ended.flush = asked_;
-        if (flusher_.pid >= 0 && platform::SendAll(flusher_.channel, &asked_, sizeof asked_))
-            return;
-        EndFlusher();
-        ztdatamanager::FlushSavedDirectory(directory_);
-        flushed_ = asked_;
+        if (flusher_.pid < 0 || !platform::SendAll(flusher_.channel, &asked_, sizeof asked_))
+            FlushHere();
     }
 
     // Tells the jobs that ended, in the order they ended, as far as the
