@@ -1195,7 +1195,10 @@ void CheckTextInto(const std::string& text, const std::string& scriptPath,
     document.SetTabSize(1);
     const xmltoztpj::ScriptLoad load = xmltoztpj::LoadScriptText(document, text);
     const WrittenText written = WrittenText::Given(text);
-    if (CheckLoaded(load, document, written, written.ValuesOtherwise(), scriptPath, report))
+    const std::vector<ValueReadOtherwise> values = load == xmltoztpj::ScriptLoad::kLoaded
+                                                       ? written.ValuesOtherwise()
+                                                       : std::vector<ValueReadOtherwise>();
+    if (CheckLoaded(load, document, written, values, scriptPath, report))
         CheckRules(document, scriptPath, programDirectory, report);
 }
 
