@@ -39,6 +39,7 @@ test('completion offers what the converter reads where the cursor is', async (t)
       labels: ['Themes', 'demo', 'faulty'], subset: true },
     { name: 'nothing in a value that is no path', script: '<Slideshow><BackgroundColor R="1|"/></Slideshow>', labels: [] },
     { name: 'nothing in a comment', script: '<Slideshow><!|</Slideshow>', labels: [] },
+    { name: 'nothing after a "<" that starts no name', script: '<Slideshow><1|</Slideshow>', labels: [] },
     { name: 'nothing in a value written without quotes', script: '<Slideshow><MainTrack><VideoScene FileName=a|/></MainTrack></Slideshow>',
       labels: [] },
   ];
