@@ -103,6 +103,57 @@ TEST_F(ScriptExport, EdgeCasesComeBackByteForByte) {
             c.what);
 }
 
+// A script without a declaration is read in bytes: the paths of these
+// projects hold bytes that are not UTF-8, each where it would take the
+// bytes after it into a character of its own were the exported script read
+// as UTF-8. The files exist, so that the exported script checks clean; an
+// export over the one before it needs no --force.
+TEST_F(ScriptExport, PathsThatAreNotUtf8ComeBackByteForByte) {
+    const struct {
+        const char* what;
+        const char* name;  // the file's name, its bytes as the project holds them
+    } cases[] = {
+        {"a Latin-1 byte at the end", "caf\xE9"},
+        {"a Latin-1 byte before quotes", "\xE9\"\"x"},
+        {"a byte before ampersands", "\xE9&&"},
+        {"a byte before markup", "\xE9<x>"},
+        {"UTF-8 of 2, 3 and 4 bytes and a byte that is not",
+         "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xF0"},
+        {"a lone continuation byte", "\x80"},
+    };
+    std::string directory = "Z:" + scratch.path() + "/";
+    for (char& c : directory)
+        if (c == '/') c = '\\';
+    const auto quoted = [](std::string value) {
+        std::string text;
+        for (const char c : value) {
+            if (c == '&')
+                text += "&amp;";
+            else if (c == '<')
+                text += "&lt;";
+            else if (c == '"')
+                text += "&quot;";
+            else
+                text += c;
+        }
+        return text;
+    };
+    for (const auto& c : cases) {
+        scratch.Write(c.name, "");
+        const std::string script = scratch.Write(
+            "bytes.xml", "<Slideshow><MainTrack><VideoScene FileName=\"" +
+                             quoted(directory + c.name) + "\"/></MainTrack></Slideshow>");
+        ExpectRoundTrip(script, c.what);
+        const CommandResult again =
+            RunCommand(ZTPJ_COMMAND, {"export", "--format", "script", scratch / "first.ztpj", "-o",
+                                      scratch / "exported.xml"});
+        EXPECT_EQ(again.status, 0) << c.what << ": " << again.err;
+        const CommandResult checked =
+            RunCommand(XMLTOZTPJ_COMMAND, {"--check", scratch / "exported.xml"});
+        EXPECT_EQ(checked.status, 0) << c.what << ": " << checked.out << checked.err;
+    }
+}
+
 TEST_F(ScriptExport, WhatNoScriptGivesIsToldAndNothingIsWritten) {
     const std::string directory = "Z:" + ProgramDirectory() + "/";
     std::string converterDirectory = directory;

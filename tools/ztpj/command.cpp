@@ -135,15 +135,18 @@ void AppendQuoted(std::string& text, const std::string& path) {
 }
 
 std::string DestinationProblem(const char* command, const std::string& path, bool force,
-                               const std::string& start, const char* what) {
+                               const std::vector<std::string>& starts, const char* what) {
     if (std::string problem = ztdatamanager::SaveProblem(path); !problem.empty()) return problem;
     if (force) return {};
-    const ztdatamanager::ReplacedFile replaced =
-        ztdatamanager::LookAtReplacedFile(path, start.size());
+    std::size_t longest = 0;
+    for (const std::string& start : starts) longest = std::max(longest, start.size());
+    const ztdatamanager::ReplacedFile replaced = ztdatamanager::LookAtReplacedFile(path, longest);
     const std::string refusal = ": it is left as it is; give --force to replace it";
     if (!replaced.error.empty())
         return replaced.error + ", so it cannot be told whether it is " + what + refusal;
-    if (!replaced.exists || replaced.start.empty() || replaced.start == start) return {};
+    if (!replaced.exists || replaced.start.empty()) return {};
+    for (const std::string& start : starts)
+        if (replaced.start.compare(0, start.size(), start) == 0) return {};
     return Quoted(path) + " is not " + what + " that ztpj " + command + " writes" + refusal;
 }
 

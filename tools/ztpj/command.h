@@ -112,11 +112,11 @@ std::string Quoted(const std::string& path);
 void AppendQuoted(std::string& text, const std::string& path);
 
 // Why a command's output cannot go to path, told before the project is
-// read: a save there would fail, or the file there does not begin with
-// start (what the command writes, "a picture"; command is its name) and force is false. "" when
-// it may go ahead.
+// read: a save there would fail, or the file there begins with none of
+// starts (how what the command writes begins, "a picture"; command is its
+// name) and force is false. "" when it may go ahead.
 std::string DestinationProblem(const char* command, const std::string& path, bool force,
-                               const std::string& start, const char* what);
+                               const std::vector<std::string>& starts, const char* what);
 
 // Writes text to output ("-": standard output) the way projects are saved;
 // a failure is told on standard error after "ztpj COMMAND: ".

@@ -64,7 +64,7 @@ int Draw(DrawArguments& parsed) {
     ParseRange(*parsed.timeOption, parsed.time, ParseTimeRange, parsed.options.time);
     if (parsed.output != "-") {
         if (const std::string refused = DestinationProblem("draw", parsed.output, parsed.force,
-                                                           kTimelineSvgStart, "a picture");
+                                                           {kTimelineSvgStart}, "a picture");
             !refused.empty()) {
             Tell("ztpj draw", refused);
             return kExitFailure;

@@ -110,9 +110,11 @@ int Export(ExportArguments& parsed) {
     const Canvas canvas = ParseCanvas(parsed.canvas);
     if (parsed.output != "-") {
         if (const std::string refused =
-                mlt ? DestinationProblem("export", parsed.output, parsed.force, kMltStart,
+                mlt ? DestinationProblem("export", parsed.output, parsed.force, {kMltStart},
                                          "an MLT document")
-                    : DestinationProblem("export", parsed.output, parsed.force, kScriptStart,
+                    : DestinationProblem("export", parsed.output, parsed.force,
+                                         {std::string(kUtf8Declaration) + kScriptComment,
+                                          std::string(kLegacyDeclaration) + kScriptComment},
                                          "a script");
             !refused.empty()) {
             Tell("ztpj export", refused);

@@ -1,8 +1,10 @@
 // The script names each file as the converter resolves it back: a path
 // with a drive as it stands, a template by its part below the program's
-// directory. The script declares no encoding, so that the converter reads
-// its bytes as they are: every byte of a path comes back, whatever its
-// encoding, and control characters are written as character references.
+// directory. A script whose values are all UTF-8 declares no encoding, and
+// the converter reads it as UTF-8; one with a value that is not declares
+// ISO-8859-1, where the converter takes each byte as it stands. Either way
+// every byte of a path comes back, and control characters are written as
+// character references.
 #include "script_export.h"
 
 #include <charconv>
@@ -26,6 +28,37 @@ using ztdatamanager::Project;
 using ztdatamanager::TemplateClip;
 using ztdatamanager::TrackClip;
 using ztdatamanager::VideoScene;
+
+// Whether bytes are UTF-8 throughout: no byte that begins no character, no
+// character cut short, overlong, a surrogate or beyond U+10FFFF. Read as
+// UTF-8, such a value's characters come back whole; a byte that announces
+// more bytes than follow it would take the next ones in with it, markup
+// and the closing quote too.
+bool IsUtf8(std::string_view bytes) {
+    for (std::size_t at = 0; at < bytes.size();) {
+        const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+        const unsigned char lead = byte(at);
+        if (lead < 0x80) {
+            ++at;
+            continue;
+        }
+        std::size_t length = 0;
+        unsigned char low = 0x80, high = 0xBF;  // the second byte's range
+        if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+        if (lead >= 0xE0 && lead <= 0xEF) length = 3;
+        if (lead >= 0xF0 && lead <= 0xF4) length = 4;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+        if (length == 0 || bytes.size() - at < length) return false;
+        if (byte(at + 1) < low || byte(at + 1) > high) return false;
+        for (std::size_t i = 2; i < length; ++i)
+            if ((byte(at + i) & 0xC0) != 0x80) return false;
+        at += length;
+    }
+    return true;
+}
 
 // An attribute value as the script's reader gives it back byte for byte.
 std::string AttributeText(std::string_view bytes) {
@@ -74,6 +107,7 @@ public:
         text_ += name;
     }
     void Attribute(const char* name, const std::string& value) {
+        utf8_ = utf8_ && IsUtf8(value);
         text_ += ' ';
         text_ += name;
         text_ += "=\"" + AttributeText(value) + "\"";
@@ -139,10 +173,13 @@ public:
 
     void Problem(const std::string& problem) { problems_.push_back(problem); }
 
+    // The script, its declaration before it.
     ScriptExport Finish() {
         ScriptExport result;
         result.problems = std::move(problems_);
-        if (result.problems.empty()) result.text = std::move(text_);
+        if (!result.problems.empty()) return result;
+        text_.insert(0, utf8_ ? kUtf8Declaration : kLegacyDeclaration);
+        result.text = std::move(text_);
         return result;
     }
 
@@ -170,6 +207,7 @@ private:
     const std::string& directory_;
     std::string text_;
     std::vector<std::string> problems_;
+    bool utf8_ = true;  // every value so far is UTF-8
 };
 
 // The settings file the converter gives a template: its path with the last
@@ -287,7 +325,7 @@ void WriteTrack(ScriptWriter& script, const ztdatamanager::TrackKindInfo& kind,
 
 ScriptExport WriteScript(const Project& project, const std::string& programDirectory) {
     ScriptWriter script(programDirectory);
-    script.text() = std::string(kScriptStart) +
+    script.text() = std::string(kScriptComment) +
                     ": xmltoztpj converts it back into the project it was written from -->\n"
                     "<Slideshow>\n";
     WriteBackground(script, project.background);

@@ -14,9 +14,12 @@
 
 namespace ztpj {
 
-// How every script WriteScript gives begins.
-inline constexpr char kScriptStart[] =
-    "<?xml version=\"1.0\"?>\n<!-- A slideshow script written by ztpj export";
+// How every script WriteScript gives begins: the declaration of a script
+// whose values are all UTF-8, or of one with a value that is not, whose
+// bytes stand as they are; then the comment.
+inline constexpr char kUtf8Declaration[] = "<?xml version=\"1.0\"?>";
+inline constexpr char kLegacyDeclaration[] = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>";
+inline constexpr char kScriptComment[] = "\n<!-- A slideshow script written by ztpj export";
 
 struct ScriptExport {
     std::string text;                   // the script, when problems is empty
