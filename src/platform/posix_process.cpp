@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -29,9 +30,10 @@ void OnEndingSignals(void (*handler)(int signal)) {
 
 void EndWithMessage(const char* message, int status) noexcept {
     // A message that cannot be written changes nothing: the status tells.
-    auto written = write(STDERR_FILENO, message, std::strlen(message));
-    if (written >= 0) written = write(STDERR_FILENO, "\n", 1);
-    (void)written;
+    // One write, so that the line stays whole beside other processes' lines.
+    char lineFeed[] = "\n";
+    const iovec line[] = {{const_cast<char*>(message), std::strlen(message)}, {lineFeed, 1}};
+    [[maybe_unused]] const ssize_t written = writev(STDERR_FILENO, line, 2);
     _exit(status);
 }
 

@@ -6,9 +6,10 @@
 // limit; the program's file removed while it runs; each project flushed to
 // the disk with its name before it is told written, the directory's flush
 // shared, with a flush that fails and a worker that crashes once its
-// project is in place.
+// project is in place; every line on standard error written whole.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -562,6 +563,63 @@ TEST_F(BatchCommandTest, EveryScriptIsConvertedWhateverTheOpenFileLimit) {
             << c.limit << ": " << result.err.substr(0, 300);
     }
 }
+
+#if defined(__linux__) && !defined(XMLTOZTPJ_ADDRESS_SANITIZER)
+// What the command wrote to its standard error, write by write: run by sh
+// after setup (a ulimit), its standard error a pipe in packet mode, whose
+// every read takes one write whole.
+std::vector<std::string> WritesToStandardError(const std::string& setup,
+                                               const std::vector<std::string>& arguments) {
+    int ends[2];
+    if (pipe2(ends, O_DIRECT | O_CLOEXEC) != 0) return {};
+    const std::string command = setup + " && exec " + CommandText(arguments);
+    char* argv[] = {const_cast<char*>("/bin/sh"), const_cast<char*>("-c"),
+                    const_cast<char*>(command.c_str()), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], STDERR_FILENO);
+    pid_t pid = -1;
+    const bool started = posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(ends[1]);
+    std::vector<std::string> writes;
+    char packet[PIPE_BUF];
+    for (ssize_t got; started && (got = read(ends[0], packet, sizeof packet)) != 0;)
+        if (got > 0)
+            writes.emplace_back(packet, static_cast<std::size_t>(got));
+        else if (errno != EINTR)
+            break;
+    close(ends[0]);
+    if (started) waitpid(pid, nullptr, 0);
+    return writes;
+}
+
+// Each line on the shared standard error goes out in one write, the
+// out-of-memory line of a worker that writes it itself among them, so that
+// no line of the command or of another worker cuts it.
+TEST_F(BatchCommandTest, EveryLineOnStandardErrorIsWrittenWhole) {
+    const std::vector<std::string> scripts = {
+        scratch.Write("scripts/a.xml", ScriptWith(1, 1)),
+        scratch.Write("scripts/big.xml", ScriptWith(2, 200000)),
+        scratch.Write("scripts/c.xml", ScriptWith(3, 3))};
+    std::vector<std::string> arguments = {"-o", out, "-j", "2"};
+    arguments.insert(arguments.end(), scripts.begin(), scripts.end());
+    const std::vector<std::string> writes = WritesToStandardError("ulimit -v 40000", arguments);
+    std::string said;
+    for (const std::string& write : writes) {
+        EXPECT_EQ(Lines(write).size(), 1u) << write;
+        EXPECT_EQ(write.back(), '\n') << write;
+        said += write;
+    }
+    EXPECT_NE(said.find("xmltoztpj: out of memory: " + scripts[1] +
+                        " was not converted, and no project was written; free some memory or "
+                        "raise the memory limit, and try again\n"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(Lines(said).back(),
+              "xmltoztpj: converted 2 of 3 scripts into " + out + ": 1 not converted");
+}
+#endif
 
 // The program's file removed in the middle of a run, as an upgrade replaces
 // it: the scripts not yet started are converted all the same.

@@ -624,16 +624,68 @@ int ConvertOrCheck(int argc, char** argv, Stage& stage) {
     return ConvertScript(line.files[0], line.files[1], conversion, stage);
 }
 
+// A line of the command's composed in a buffer of its own, without
+// allocating, and written to standard error in one write, so that the
+// lines of workers converting at once and of the command never mix. A line
+// longer than the buffer, which no path the system takes makes, goes out
+// in as few writes as it needs.
+class WholeLine {
+public:
+    WholeLine& operator<<(const char* text) {
+        for (std::size_t length = std::strlen(text); length > 0;) {
+            const std::size_t part = std::min(length, Room());
+            std::memcpy(end_, text, part);
+            end_ += part;
+            text += part;
+            length -= part;
+            if (length > 0) Write();
+        }
+        return *this;
+    }
+    // text, Printable.
+    WholeLine& PrintableText(const char* text) {
+        for (std::string_view left(text); !left.empty();) {
+            std::size_t part = std::min(left.size(), Room() / kPrintableBytesPerByte);
+            // Never between the two bytes of a control character.
+            if (part < left.size() && part > 0 && left[part - 1] == '\xC2') --part;
+            if (part == 0) {
+                Write();
+                continue;
+            }
+            end_ = WritePrintable(end_, left.substr(0, part));
+            left.remove_prefix(part);
+        }
+        return *this;
+    }
+    ~WholeLine() {
+        *this << "\n";
+        Write();
+    }
+    WholeLine() = default;
+    WholeLine(const WholeLine&) = delete;
+    WholeLine& operator=(const WholeLine&) = delete;
+
+private:
+    // Room for a line with the longest path the system takes, every byte of it shown as \xHH.
+    static constexpr std::size_t kBytes = 4096 * kPrintableBytesPerByte + 512;
+
+    std::size_t Room() const { return static_cast<std::size_t>(line_ + kBytes - end_); }
+    void Write() {
+        std::fwrite(line_, 1, static_cast<std::size_t>(end_ - line_), stderr);
+        end_ = line_;
+    }
+
+    char line_[kBytes];
+    char* end_ = line_;
+};
+
 // Writes "xmltoztpj: START PATH END" (PATH printable) and, out of memory,
-// what to do about it, without allocating.
+// what to do about it, as one whole line, without allocating.
 void SayWithPath(const char* start, const char* path, const char* end, bool outOfMemory) {
-    std::fputs("xmltoztpj: ", stderr);
-    std::fputs(start, stderr);
-    WritePrintable(stderr, path);
-    std::fputs(end, stderr);
-    if (outOfMemory)
-        std::fputs("; free some memory or raise the memory limit, and try again", stderr);
-    std::fputc('\n', stderr);
+    WholeLine line;
+    line << "xmltoztpj: " << start;
+    line.PrintableText(path) << end;
+    if (outOfMemory) line << "; free some memory or raise the memory limit, and try again";
 }
 
 // Out of memory in any stage: a message that allocates nothing, and the
@@ -687,9 +739,7 @@ int main(int argc, char** argv) {
     } catch (const std::bad_alloc&) {
         return ReportOutOfMemory(stage);
     } catch (const std::exception& error) {
-        std::fputs("xmltoztpj: ", stderr);
-        WritePrintable(stderr, error.what());
-        std::fputc('\n', stderr);
+        SayWithPath("", error.what(), "", false);
         return stage.check ? kCheckUnfinished : kConversionFailed;
     }
 }
