@@ -488,7 +488,8 @@ TEST_F(DataManagerTest, UnplacedClipsGoWhenTheLastProjectCloses) {
 // block the memory shares, as before.
 TEST_F(DataManagerTest, ClipsMadeAfterTheLastProjectClosedKeepTheirPaths) {
     const std::string paths[] = {"a.avi", std::string(60, 'v') + ".avi",
-                                 std::string(100000, 'w') + ".avi"};
+                                 std::string(100000, 'w') + ".avi",
+                                 "Z:\\" + std::string(40, 'd') + "\\v.avi"};
     for (int round = 0; round < 3; ++round) {
         const ProjectHandle project = SS_CreateNewProject();
         ASSERT_NE(0u, project);
@@ -571,14 +572,15 @@ TEST_F(DataManagerTest, AConvertedProjectIsSavedAsItWasBuilt) {
 
 // Paths that share a long directory, which the project keeps once, are
 // saved as given, byte for byte as a whole project's text has them, and
-// counted as files once each: alternating directories, a directory alone, a
-// shorter or a partly shared one, bytes that are no UTF-8 or are on either
-// side of the shared part, both separators, a path longer than the part of
-// the last one remembered.
+// counted as files once each, beside clips of the same paths: alternating
+// directories, a directory alone, a shorter or a partly shared one, bytes
+// that are no UTF-8 or are on either side of the shared part, both
+// separators, a path longer than the part of the last one remembered, many
+// directories one after the other.
 TEST_F(DataManagerTest, PathsThatShareALongDirectoryAreSavedAsGiven) {
     const std::string deep = "Z:\\opt\\" + std::string(40, 'd') + "\\\xC3\x84pp\\";
     const std::string other = "Z:\\srv/" + std::string(36, 'o') + "/";
-    const std::vector<std::string> paths = {
+    std::vector<std::string> paths = {
         deep + "Themes\\t.swf",
         deep + "Themes\\t.ini",
         deep + "Photos\\1.jpg",
@@ -595,21 +597,31 @@ TEST_F(DataManagerTest, PathsThatShareALongDirectoryAreSavedAsGiven) {
         "Z:\\x.jpg",
         deep + "Photos\\3.jpg",
     };
+    for (int k = 0; k < 80; ++k)
+        for (const char* name : {"a.jpg", "b.jpg"})
+            paths.push_back("Z:\\many\\" + std::string(40, 'm') + std::to_string(k) + "\\" + name);
     const ProjectHandle project = Open();
     AddPhotoScene(project, 0);
+    const TrackIndex effect = SS_EffectTrack_GetTrackIndex(project);
+    Project expected;
+    PhotoScene photo;
     std::vector<std::string> files;
     for (std::size_t i = 0; i < paths.size(); ++i) {
         const std::string& path = paths[i];
-        ASSERT_EQ(0, SS_MainVideoTrack_InsertSwfImageClipToScene(
-                         project, 0, static_cast<int32_t>(i), path.c_str(), (path + "i").c_str()));
-        ASSERT_EQ(0, InsertImage(project, 0, static_cast<int32_t>(i), 0, path.c_str()));
+        const auto at = static_cast<int32_t>(i);
+        ASSERT_EQ(0, SS_MainVideoTrack_InsertSwfImageClipToScene(project, 0, at, path.c_str(),
+                                                                 (path + "i").c_str()));
+        ASSERT_EQ(0, InsertImage(project, 0, at, 0, path.c_str()));
+        const ClipHandle clip = SS_VideoClip_New((path + "v").c_str(), kNone, kNone, 0, 0);
+        ASSERT_EQ(0, SS_Track_InsertClipItem(project, effect, at, clip, 0.0));
+        photo.templates.push_back({path, path + "i", {{0, {path}}}});
+        expected.effectTrack.push_back({Media(path + "v"), 0.0});
         for (const std::string& file : {path, path + "i"})
             if (std::find(files.begin(), files.end(), file) == files.end()) files.push_back(file);
     }
-    PhotoScene photo;
     for (const std::string& path : paths)
-        photo.templates.push_back({path, path + "i", {{0, {path}}}});
-    Project expected;
+        if (std::find(files.begin(), files.end(), path + "v") == files.end())
+            files.push_back(path + "v");
     expected.scenes = {photo};
 
     ztdatamanager::KeepSavedFiles(true);
