@@ -6,6 +6,7 @@
 #include <tinyxml.h>
 
 #include "printable/printable.h"
+#include "printable/utf8_text.h"
 
 namespace script_check {
 
@@ -106,14 +107,12 @@ std::string FormatDiagnostic(const std::string& file, const Diagnostic& diagnost
 }
 
 std::string FindingJson(const std::string& file, const Diagnostic& diagnostic) {
-    const nlohmann::ordered_json finding = {{"file", file},
-                                            {"line", diagnostic.at.line},
-                                            {"column", diagnostic.at.column},
-                                            {"severity", SeverityName(diagnostic.severity)},
-                                            {"code", diagnostic.code},
-                                            {"message", diagnostic.message}};
-    // A script's text reaches the messages as it stands.
-    return finding.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    // A script's text reaches the messages as it stands, read as UTF-8.
+    const nlohmann::ordered_json finding = {
+        {"file", ValidUtf8(file)},        {"line", diagnostic.at.line},
+        {"column", diagnostic.at.column}, {"severity", SeverityName(diagnostic.severity)},
+        {"code", diagnostic.code},        {"message", ValidUtf8(diagnostic.message)}};
+    return finding.dump();
 }
 
 FindingsWriter::FindingsWriter(const Listing& listing, std::ostream& out)

@@ -2,14 +2,18 @@
 
 #include <algorithm>
 
+#include "driver/markup_scanner.h"
+#include "printable/utf8_text.h"
+
 namespace lsp {
 
 namespace {
 
-bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-// The UTF-16 units of the UTF-8 sequence that starts with lead.
-int Utf16Units(char lead) { return static_cast<unsigned char>(lead) >= 0xF0 ? 2 : 1; }
+// The UTF-16 units of a character of the text, one for bytes that read as
+// U+FFFD, as the messages write them.
+int Utf16Units(Utf8Character character) {
+    return !character.replaced && character.bytes == 4 ? 2 : 1;
+}
 
 }  // namespace
 
@@ -39,8 +43,11 @@ TextPosition TextPositions::At(std::size_t offset) const {
     offset = std::min(offset, text_.size());
     const auto line = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), offset) - 1;
     TextPosition position{static_cast<int>(line - lineStarts_.begin()), 0};
-    for (std::size_t at = *line; at < offset; ++at)
-        if (!IsContinuation(text_[at])) position.character += Utf16Units(text_[at]);
+    for (std::size_t at = *line; at < offset;) {
+        const Utf8Character character = FirstCharacter(text_.substr(at));
+        position.character += Utf16Units(character);
+        at += character.bytes;
+    }
     return position;
 }
 
@@ -49,9 +56,9 @@ std::size_t TextPositions::OffsetOf(TextPosition position) const {
     std::size_t at = LineStart(position.line);
     const std::size_t end = LineEnd(position.line);
     for (int units = 0; at < end && units < position.character;) {
-        units += Utf16Units(text_[at]);
-        ++at;
-        while (at < end && IsContinuation(text_[at])) ++at;
+        const Utf8Character character = FirstCharacter(text_.substr(at, end - at));
+        units += Utf16Units(character);
+        at += character.bytes;
     }
     return at;
 }
@@ -59,10 +66,17 @@ std::size_t TextPositions::OffsetOf(TextPosition position) const {
 std::size_t TextPositions::OffsetOf(script_check::Position position) const {
     std::size_t at = LineStart(position.line - 1);
     const std::size_t end = LineEnd(position.line - 1);
-    if (at == 0 && utf8_ && text_.substr(0, 3) == "\xEF\xBB\xBF") at = 3;
+    // In UTF-8, the XML parser's columns step over the bytes a lead byte
+    // announces, whatever they are, and give the marks it skips none.
+    const auto pastMarks = [&](std::size_t from) {
+        while (utf8_ && end - from >= 3 && xmltoztpj::markup::IsSkippedUtf8Mark(&text_[from]))
+            from += 3;
+        return from;
+    };
+    at = pastMarks(at);
     for (int column = 1; at < end && column < position.column; ++column) {
-        ++at;
-        while (utf8_ && at < end && IsContinuation(text_[at])) ++at;
+        const std::size_t step = utf8_ ? xmltoztpj::markup::Utf8Length(text_[at]) : 1;
+        at = pastMarks(std::min(end, at + step));
     }
     return at;
 }

@@ -11,7 +11,8 @@
 
 namespace lsp {
 
-// A place as the protocol counts it: 0-based lines, UTF-16 units.
+// A place as the protocol counts it: 0-based lines, UTF-16 units of the text
+// read as UTF-8 (bytes that are not UTF-8 as U+FFFD, as the messages show them).
 struct TextPosition {
     int line = 0;
     int character = 0;

@@ -2,27 +2,9 @@
 // republished as the text changes, only for the text that is current.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { command, programDirectory, scratchDirectory, startServer, uriOf } from './server.mjs';
-
-// The command's findings, whether it writes one JSON document or a finding a line.
-function checkFindings(script) {
-  let output;
-  try {
-    output = execFileSync(command, ['--check', '--all', '--format', 'json', script], { stdio: ['ignore', 'pipe', 'ignore'] });
-  } catch (failed) {
-    output = failed.stdout;  // warnings and errors have their own exit status
-  }
-  const text = output.toString();
-  try {
-    const document = JSON.parse(text);
-    return Array.isArray(document) ? document : document.findings;
-  } catch {
-    return text.split('\n').filter(Boolean).map((line) => JSON.parse(line));
-  }
-}
+import { checkFindings, programDirectory, scratchDirectory, startServer, uriOf } from './server.mjs';
 
 const severities = { 1: 'error', 2: 'warning' };
 

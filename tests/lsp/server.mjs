@@ -1,6 +1,6 @@
 // Starting the language server under a vscode-jsonrpc client, opening
 // documents and waiting for their diagnostics.
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
@@ -12,6 +12,24 @@ import * as rpc from 'vscode-jsonrpc/node.js';
 export const server = resolve(process.env.LSP_SERVER ?? '../../build/bin/xmltoztpj-lsp');
 export const command = resolve(process.env.XMLTOZTPJ_COMMAND ?? join(dirname(server), 'xmltoztpj'));
 export const programDirectory = dirname(server);
+
+// The command's findings, whether it writes one JSON document or a finding a
+// line; its output is held to be UTF-8.
+export function checkFindings(script) {
+  let output;
+  try {
+    output = execFileSync(command, ['--check', '--all', '--format', 'json', script], { stdio: ['ignore', 'pipe', 'ignore'] });
+  } catch (failed) {
+    output = failed.stdout;  // warnings and errors have their own exit status
+  }
+  const text = new TextDecoder('utf-8', { fatal: true }).decode(output);
+  try {
+    const document = JSON.parse(text);
+    return Array.isArray(document) ? document : document.findings;
+  } catch {
+    return text.split('\n').filter(Boolean).map((line) => JSON.parse(line));
+  }
+}
 
 export function scratchDirectory(t) {
   const dir = mkdtempSync(join(tmpdir(), 'xmltoztpj-lsp-'));
