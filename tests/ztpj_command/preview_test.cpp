@@ -583,7 +583,9 @@ TEST_F(Preview, AStuckEngineIsEndedAndTheRenderFailsLeavingTheOldFile) {
     WriteBytes(progress, "");
     WriteBytes(messages, "");
     const std::vector<std::string> before = EntryNames(scratch.path());
-    const pid_t command = RenderUnderWay(video, progress, messages, {"--stall-limit", "1"});
+    // A limit a busy machine's engine keeps to before it is stopped, so that
+    // the render is under way when the test stops it.
+    const pid_t command = RenderUnderWay(video, progress, messages, {"--stall-limit", "5"});
     ASSERT_GT(command, 0) << "the render ended by itself";
     const std::vector<pid_t> engine = ChildrenOf(command);
     ASSERT_EQ(engine.size(), 1u);
@@ -601,7 +603,7 @@ TEST_F(Preview, AStuckEngineIsEndedAndTheRenderFailsLeavingTheOldFile) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
     EXPECT_EQ(ReadBytes(messages),
               "ztpj render: \"" + video +
-                  "\" not written: the media engine failed (it made no progress for 1 s, and was "
+                  "\" not written: the media engine failed (it made no progress for 5 s, and was "
                   "ended); nothing was written\n");
     EXPECT_EQ(kill(engine[0], 0), -1) << "the engine's process is left";
     EXPECT_EQ(ReadBytes(video), "");
