@@ -695,8 +695,9 @@ void ExpectNamesFlushedByTheCommand(const std::vector<SaveEvent>& events,
 // command, whatever a script does to its worker: the same projects, lines
 // and status as without, where a project's flush fails (that one is not
 // converted, as a single conversion's save fails) and where a worker
-// crashes once its project is in place (the project is there, and its
-// name flushed, though its conversion is told ended by the signal).
+// crashes once its project is in place (the project is there, its name
+// flushed, and it is told written, as the summary counts it, and then its
+// conversion ended by the signal).
 TEST_F(BatchCommandTest, EachProjectAndItsNameAreFlushedBeforeTheRunTellsIt) {
     const std::string marked = "Z:" + scratch / "media/marked.mp4";
     scratch.Write("media/marked.mp4", "not really a video");
@@ -722,7 +723,7 @@ TEST_F(BatchCommandTest, EachProjectAndItsNameAreFlushedBeforeTheRunTellsIt) {
         {"b's flush fails", "SAVE_FLUSHES_FAIL_FILE=marked.mp4", 1,
          "xmltoztpj: cannot save \"" + b + "\": ", false},
         {"b's worker crashes once b is in place", "SAVE_FLUSHES_CRASH_AFTER_NAMING=marked.mp4", 1,
-         "xmltoztpj: " + scripts[1] + ": the conversion was ended by signal 11 (", true},
+         "xmltoztpj: wrote " + b + "; its conversion was then ended by signal 11 (", true},
     };
     for (const auto& c : cases) {
         fs::remove_all(out);
@@ -748,6 +749,14 @@ TEST_F(BatchCommandTest, EachProjectAndItsNameAreFlushedBeforeTheRunTellsIt) {
             std::count_if(said.begin(), said.end(),
                           [&c](const std::string& line) { return line.rfind(c.bSays, 0) == 0; }),
             1)
+            << c.what << ": " << result.err;
+        // No other line tells of b: its line and the summary agree.
+        EXPECT_EQ(std::count_if(said.begin(), said.end(),
+                                [&](const std::string& line) {
+                                    return line.find(scripts[1]) != std::string::npos ||
+                                           line.find(b) != std::string::npos;
+                                }),
+                  1)
             << c.what << ": " << result.err;
         const int converted = c.bWritten ? 4 : 3;
         EXPECT_EQ(said.back(), "xmltoztpj: converted " + std::to_string(converted) +

@@ -245,21 +245,26 @@ bool TakeReport(Worker& worker, Outcome& outcome) {
 }
 
 // The outcome of the job a worker was converting when it ended: its project
-// is there if the worker renamed it into place before it ended.
+// is there if the worker renamed it into place before it ended, whole (the
+// save flushed it before), and is told written once the directory's flush
+// covers its name, with how the worker ended after.
 Outcome Unfinished(const Worker& worker, int status) {
     Outcome outcome;
     outcome.written = Replaced(worker.before, worker.job->project);
-    const std::string script = Printable(worker.job->script);
+    const std::string wrote = "wrote " + Printable(worker.job->project);
+    const std::string subject = outcome.written
+                                    ? wrote + "; its conversion"
+                                    : Printable(worker.job->script) + ": the conversion";
     if (WIFSIGNALED(status) && WTERMSIG(status) == stoppedBy) {
-        if (outcome.written)
-            outcome.said = "xmltoztpj: wrote " + Printable(worker.job->project) + "\n";
+        if (outcome.written) outcome.said = "xmltoztpj: " + wrote + "\n";
     } else if (WIFSIGNALED(status)) {
-        outcome.said = "xmltoztpj: " + script + ": the conversion was ended by signal " +
-                       std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) +
-                       ")\n";
+        outcome.said = "xmltoztpj: " + subject + " was " + (outcome.written ? "then " : "") +
+                       "ended by signal " + std::to_string(WTERMSIG(status)) + " (" +
+                       strsignal(WTERMSIG(status)) + ")\n";
     } else {
-        outcome.said = "xmltoztpj: " + script + ": the conversion's worker ended with status " +
-                       std::to_string(WEXITSTATUS(status)) + " before it said how it went\n";
+        outcome.said = "xmltoztpj: " + subject + "'s worker " + (outcome.written ? "then " : "") +
+                       "ended with status " + std::to_string(WEXITSTATUS(status)) +
+                       " before it said how it went\n";
     }
     return outcome;
 }
