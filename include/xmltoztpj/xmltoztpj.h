@@ -39,7 +39,9 @@
 //   not set, empty, "1", or not a whole number: the caller's thread alone;
 //   "N", 2 or more: up to N threads, the caller's among them, at most 6;
 //   "0": as many as the machine runs at once, at most 6 (none on a machine
-//        that runs one thread at a time).
+//        that runs one thread at a time, nor where the process's address
+//        space or data size is limited, RLIMIT_AS or RLIMIT_DATA: there
+//        the threads' stacks and arenas below would take from the limit).
 // The project and the trace are the same either way, and every thread
 // started has ended when the call returns. What the threads cost the host's
 // process, measured on Linux (glibc, 64 bits) converting a 1.1 MB script of

@@ -148,9 +148,13 @@ private:
 // heap of its own). The processors counted are the process's own (its CPU
 // set and quota), not the machine's. Two processors or more get all the
 // threads: while one waits for the pages it faults in, another parses.
+// Under a limit on the process's memory the whole text is parsed as one
+// too: the helpers' stacks and heaps would take from what the conversion
+// may use, by as much as the threads that happened to get one, and a
+// script converted under one limit could fail under a higher one.
 unsigned ThreadCount(const PieceParsing& parsing) {
     if (parsing.threads != 0) return parsing.threads;
-    return platform::ProcessorsAvailable() < 2 ? 0 : kMaxParseThreads;
+    return platform::ProcessorsAvailable() < 2 || platform::MemoryLimited() ? 0 : kMaxParseThreads;
 }
 
 // Moves each piece's nodes into its element, which the document holds empty.

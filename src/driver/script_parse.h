@@ -38,7 +38,7 @@ struct PieceParsing {
 
     // 0: kMaxParseThreads where the process may keep two processors or
     // more busy at once (its CPU set and quota), and none (the whole text
-    // parsed as one) where it may keep one.
+    // parsed as one) where it may keep one or its memory is limited.
     unsigned threads = 0;
     // Whether a text whose rest (the text without the contents cut) does
     // not parse is parsed again as one, for the error that the parse of the

@@ -77,6 +77,12 @@ std::size_t StackPerScriptLevel();
 // host may move the process to other processors at any time.
 unsigned ProcessorsAvailable();
 
+// Whether the process's address space or data size has a limit (RLIMIT_AS,
+// RLIMIT_DATA; POSIX), asked anew at each call. Each thread the process
+// starts then takes from what the limit leaves: its stack, and with glibc
+// an allocator's heap of its own, 64 MiB of address space. Windows: false.
+bool MemoryLimited();
+
 // Whether the process's environment has the variable called name, and its
 // value. On Windows this is the process's environment, which the host may
 // set in any way (SetEnvironmentVariable, _putenv, at its start).

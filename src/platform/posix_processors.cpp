@@ -2,7 +2,9 @@
 // processors of its CPU set (sched_getaffinity, as taskset sets it), fewer
 // where its control group's CPU quota allows fewer (version 2's cpu.max,
 // version 1's cfs_quota_us and cfs_period_us), the group's ancestors'
-// quotas included. Elsewhere what the C++ library reports.
+// quotas included. Elsewhere what the C++ library reports. And whether the
+// memory it may take is limited.
+#include <sys/resource.h>
 #if defined(__linux__)
 #  include <sched.h>
 #endif
@@ -95,5 +97,13 @@ unsigned ProcessorsAvailable() {
 unsigned ProcessorsAvailable() { return std::max(std::thread::hardware_concurrency(), 1u); }
 
 #endif
+
+bool MemoryLimited() {
+    for (const int resource : {RLIMIT_AS, RLIMIT_DATA}) {
+        rlimit limit{};
+        if (getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) return true;
+    }
+    return false;
+}
 
 }  // namespace platform

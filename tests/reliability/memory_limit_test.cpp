@@ -212,4 +212,35 @@ TEST_F(MemoryLimitTest, ASmallScriptConvertsWithItsSummaryInLittleMemory) {
     EXPECT_NE(run.err.find(": 2 scenes (1 video, 1 photo)"), std::string::npos) << run.err;
 }
 
+// The default conversion of a script whose track is parsed in pieces where
+// the process has the processors for it: under every limit from the least
+// whole megabytes that the conversion on one thread is done in, up, the
+// job is done on every run, whatever threads the default would start.
+TEST_F(MemoryLimitTest, AConversionDoneUnderALimitIsDoneUnderEveryHigherOne) {
+#ifdef XMLTOZTPJ_ADDRESS_SANITIZER
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit leaves";
+#endif
+    const std::string script = scratch.Write("track.xml", ScriptWithABigTrack(2 << 20));
+    const std::string project = scratch / "track.ztpj";
+    const auto done = [&](std::vector<std::string> options, rlim_t megabytes) {
+        std::vector<std::string> command = {XMLTOZTPJ_COMMAND, "--quiet"};
+        command.insert(command.end(), options.begin(), options.end());
+        command.insert(command.end(), {script, project});
+        const LimitedRun run = RunLimited(command, megabytes << 20);
+        return run.exited && run.status == 0;
+    };
+    // Bisected: not done under least, done under need.
+    rlim_t least = 4;
+    rlim_t need = 256;
+    ASSERT_TRUE(done({"--parse-threads", "1"}, need));
+    while (need - least > 1) {
+        const rlim_t middle = least + (need - least) / 2;
+        (done({"--parse-threads", "1"}, middle) ? need : least) = middle;
+    }
+    for (rlim_t megabytes = need + 1; megabytes <= need + 96; megabytes += 5)
+        for (int run = 0; run < 2; ++run)
+            EXPECT_TRUE(done({}, megabytes))
+                << "not done under " << megabytes << " MB, where one thread needs " << need;
+}
+
 }  // namespace

@@ -7,7 +7,6 @@
 #include <malloc.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -17,6 +16,8 @@
 #include <fstream>
 #include <system_error>
 #include <thread>
+
+#include "platform/platform.h"
 
 namespace allocator {
 
@@ -100,14 +101,6 @@ void WatchLargePages() {
     }
 }
 
-// Whether the process's address space or data size has a limit.
-bool MemoryLimited() {
-    for (const int resource : {RLIMIT_AS, RLIMIT_DATA}) {
-        rlimit limit;
-        if (getrlimit(resource, &limit) != 0 || limit.rlim_cur != RLIM_INFINITY) return true;
-    }
-    return false;
-}
 }  // namespace
 
 // A big conversion allocates a few hundred MB in millions of small pieces:
@@ -128,8 +121,8 @@ void StartAgainWithLargePages(char** argv, const std::string& scriptPath) {
     std::string mode;
     std::getline(std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled"), mode);
     const char* const given = std::getenv("GLIBC_TUNABLES");
-    const std::optional<std::string> tunables =
-        TunablesForLargePages({given, std::getenv("LD_PRELOAD"), mode, bytes, MemoryLimited()});
+    const std::optional<std::string> tunables = TunablesForLargePages(
+        {given, std::getenv("LD_PRELOAD"), mode, bytes, platform::MemoryLimited()});
     if (!tunables || (bytes <= kSmallPagesUpTo && FreshLargePagesSlow(kTriedPages))) return;
     const std::optional<std::string> previous =
         given ? std::optional<std::string>(given) : std::nullopt;
@@ -147,7 +140,7 @@ void StartAgainWithLargePages(char** argv, const std::string& scriptPath) {
 // Not under a memory limit, where each growth would need the 64 MiB free
 // and a small conversion would run out of memory long before it used them.
 void PrepareForConversions(unsigned parseThreads) {
-    if (parseThreads != 1 && !MemoryLimited()) mallopt(M_TOP_PAD, 64 << 20);
+    if (parseThreads != 1 && !platform::MemoryLimited()) mallopt(M_TOP_PAD, 64 << 20);
 }
 
 // By default glibc gives the top of the heap back past 128 KiB free and
@@ -159,7 +152,7 @@ void PrepareForConversions(unsigned parseThreads) {
 // back. Not under a memory limit, where the memory kept, in pieces, may not
 // fit the next conversion's blocks, which would reach the limit sooner.
 void KeepMemoryBetweenConversions() {
-    if (MemoryLimited()) return;
+    if (platform::MemoryLimited()) return;
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
 }
