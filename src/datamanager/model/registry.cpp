@@ -172,9 +172,8 @@ bool Registry::InsertTemplateClip(ProjectHandle project, int32_t sceneIndex, int
     if (!state || sceneIndex < 0 || clipIndex < 0 || !templatePath || !settingsPath) return false;
     const SceneEntry* scene = state->scenes.inOrder.Find(sceneIndex);
     if (!scene || !scene->photo) return false;  // none, or a video scene
-    StoredPath templateFile = state->paths.Keep(templatePath);
-    scene->photo->templates.Insert(clipIndex, std::move(templateFile),
-                                   state->paths.Keep(settingsPath));
+    const SplitPath templateFile = state->paths.Keep(templatePath);
+    scene->photo->templates.Insert(clipIndex, templateFile, state->paths.Keep(settingsPath));
     return true;
 }
 

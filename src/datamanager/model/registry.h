@@ -102,14 +102,12 @@ private:
     // kept by the project's SharedPaths.
     struct TemplateRecord {
         using allocator_type = Memory;
-        TemplateRecord(StoredPath templateFile, StoredPath settingsFile, const Memory& memory)
-            : templatePath(std::move(templateFile)),
-              settingsPath(std::move(settingsFile)),
-              slots(memory) {}
+        TemplateRecord(SplitPath templateFile, SplitPath settingsFile, const Memory& memory)
+            : templatePath(templateFile), settingsPath(settingsFile), slots(memory) {}
 
-        StoredPath templatePath;
-        StoredPath settingsPath;
-        std::pmr::map<int32_t, std::pmr::vector<StoredPath>> slots;
+        SplitPath templatePath;
+        SplitPath settingsPath;
+        std::pmr::map<int32_t, std::pmr::vector<SplitPath>> slots;
     };
 
     struct PhotoSceneState {

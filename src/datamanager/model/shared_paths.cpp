@@ -23,20 +23,25 @@ std::size_t SharedDirectory(std::string_view a, std::string_view b, std::size_t 
 
 }  // namespace
 
-StoredPath SharedPaths::Keep(const char* path) {
+SplitPath SharedPaths::Keep(const char* path) {
     const std::string_view text(path);
     if (!shared_.empty() && text.substr(0, shared_.size()) == shared_)
-        return {shared_, std::pmr::string(text.substr(shared_.size()), memory_)};
+        return {shared_, Copy(text.substr(shared_.size()))};
     const std::size_t directory =
         SharedDirectory(text, std::string_view(last_, lastSize_), kShortestShared);
     lastSize_ = std::min(text.size(), kRemembered);
     std::memcpy(last_, path, lastSize_);
-    if (directory < kShortestShared) return {{}, std::pmr::string(text, memory_)};
-    std::pmr::string rest(text.substr(directory), memory_);
-    char* const kept = static_cast<char*>(memory_->allocate(directory, 1));
-    std::memcpy(kept, path, directory);
-    shared_ = {kept, directory};
-    return {shared_, std::move(rest)};
+    if (directory < kShortestShared) return {{}, Copy(text)};
+    const std::string_view rest = Copy(text.substr(directory));
+    shared_ = Copy(text.substr(0, directory));
+    return {shared_, rest};
+}
+
+std::string_view SharedPaths::Copy(std::string_view bytes) {
+    if (bytes.empty()) return {};
+    char* const kept = static_cast<char*>(memory_->allocate(bytes.size(), 1));
+    std::memcpy(kept, bytes.data(), bytes.size());
+    return {kept, bytes.size()};
 }
 
 }  // namespace ztdatamanager

@@ -8,26 +8,17 @@
 
 #include <cstddef>
 #include <memory_resource>
-#include <string>
 #include <string_view>
 
 #include "datamanager/format/project_writer.h"
 
 namespace ztdatamanager {
 
-// A path as a SharedPaths keeps it: the directory it shares with others,
-// which lives as long as the memory, and the rest, in the same memory.
-struct StoredPath {
-    std::string_view shared;
-    std::pmr::string rest;
-
-    operator SplitPath() const { return {shared, rest}; }  // NOLINT: the writer's form of it
-};
-
 class SharedPaths {
 public:
-    // The paths and their directories are kept in memory, which must outlive
-    // them; the directories are given back with it as a whole.
+    // The paths' bytes are kept in memory, which must outlive them and give
+    // them back only as a whole (a project's): a path kept holds its bytes
+    // as two views into it, and is never destroyed to give them back.
     explicit SharedPaths(std::pmr::memory_resource* memory) : memory_(memory) {}
     SharedPaths(const SharedPaths&) = delete;
     SharedPaths& operator=(const SharedPaths&) = delete;
@@ -35,10 +26,13 @@ public:
     // path, kept: after the directory shared last where it starts with it,
     // else after the directory it shares with the last path that did not,
     // kept as the one shared from then on when it is long enough to pay.
-    // Throws std::bad_alloc, keeping nothing of path.
-    StoredPath Keep(const char* path);
+    // Throws std::bad_alloc.
+    SplitPath Keep(const char* path);
 
 private:
+    // bytes, copied into the memory.
+    std::string_view Copy(std::string_view bytes);
+
     // Directories shorter than this are kept in each path.
     static constexpr std::size_t kShortestShared = 32;
     // The last path is remembered up to this many bytes.
