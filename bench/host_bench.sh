@@ -91,9 +91,16 @@ runs 2 && for length in 10 14 50 100 200; do
     awk -v a="$(value seconds <<<"$convert")" -v b="$(value seconds <<<"$walk")" 'BEGIN { print a / b }' >>"$work/seconds"
   done
   print_goal "conversion / TinyXML peak, host dir of ${#dir} chars" "$work/memory" 1.05
-  # Longer paths are more bytes to write: the time is compared with the
-  # same directory's under the code before (see docs/performance.md).
   print_figure "conversion / TinyXML time, host dir of ${#dir} chars" "$work/seconds"
+  # The time against the shortest directory's: each round's ratio to the
+  # walk over the median of the first directory's. Longer paths are more
+  # bytes to write, which sets a floor (see docs/performance.md).
+  if [ -z "${first_time:-}" ]; then
+    first_time=$(median <"$work/seconds")
+  else
+    awk -v first="$first_time" '{ print $1 / first }' "$work/seconds" >"$work/against_first"
+    print_goal "time / the shortest dir's, host dir of ${#dir} chars" "$work/against_first" 1.02
+  fi
   rm -rf "$dir/out"*
 done
 
