@@ -154,13 +154,23 @@ struct Report {
     _exit(0);
 }
 
+// A job sent to a worker.
+struct Given {
+    const Job* job;
+    std::size_t index;
+    FileIdentity before;  // what the job's project path held when it was sent
+};
+
+// The jobs a worker is sent at once: the one it converts and the next, so
+// that it goes on to the next without waiting for this process between two.
+constexpr std::size_t kJobsAhead = 2;
+
 struct Worker {
     pid_t pid = -1;
-    int channel = -1;          // our end of the socket pair
-    const Job* job = nullptr;  // the job it converts, null while it waits
-    FileIdentity before;       // what the job's project path held when it started
-    std::string received;      // the report so far
-    bool released = false;     // told that no job is left
+    int channel = -1;         // our end of the socket pair
+    std::deque<Given> given;  // its jobs not reported yet, the one it converts first
+    std::string received;     // the report so far
+    bool released = false;    // told that no job is left
 };
 
 // Forks a child with a socket pair between it and us, which lives by life
@@ -219,13 +229,12 @@ constexpr char kFlusherName[] = "xmltoztpj-flush";
     _exit(0);
 }
 
-// Sends the worker its next job; false when it can take none (it has ended).
+// Sends the worker a job; false when it can take none (it has ended).
 bool Assign(Worker& worker, const std::vector<Job>& jobs, std::size_t job) {
     const FileIdentity before = IdentityOf(jobs[job].project);
     const auto index = static_cast<std::uint32_t>(job);
     if (!platform::SendAll(worker.channel, &index, sizeof index)) return false;
-    worker.job = &jobs[job];
-    worker.before = before;
+    worker.given.push_back({&jobs[job], job, before});
     return true;
 }
 
@@ -240,7 +249,7 @@ bool TakeReport(Worker& worker, Outcome& outcome) {
     outcome.missingFiles = report.missingFiles;
     outcome.said = worker.received.substr(sizeof report, report.length);
     worker.received.erase(0, sizeof report + report.length);
-    worker.job = nullptr;
+    worker.given.pop_front();
     return true;
 }
 
@@ -248,13 +257,12 @@ bool TakeReport(Worker& worker, Outcome& outcome) {
 // is there if the worker renamed it into place before it ended, whole (the
 // save flushed it before), and is told written once the directory's flush
 // covers its name, with how the worker ended after.
-Outcome Unfinished(const Worker& worker, int status) {
+Outcome Unfinished(const Given& given, int status) {
     Outcome outcome;
-    outcome.written = Replaced(worker.before, worker.job->project);
-    const std::string wrote = "wrote " + Printable(worker.job->project);
-    const std::string subject = outcome.written
-                                    ? wrote + "; its conversion"
-                                    : Printable(worker.job->script) + ": the conversion";
+    outcome.written = Replaced(given.before, given.job->project);
+    const std::string wrote = "wrote " + Printable(given.job->project);
+    const std::string subject = outcome.written ? wrote + "; its conversion"
+                                                : Printable(given.job->script) + ": the conversion";
     if (WIFSIGNALED(status) && WTERMSIG(status) == stoppedBy) {
         if (outcome.written) outcome.said = "xmltoztpj: " + wrote + "\n";
     } else if (WIFSIGNALED(status)) {
@@ -277,20 +285,22 @@ int WaitFor(pid_t pid) {
 }
 
 // Reads what the worker sent, adding each job it finished to finished.
-// False once it has ended, the job it had not finished among them.
-bool ReadFrom(Worker& worker, std::vector<Outcome>& finished) {
+// False once it has ended, the job it had not finished among them, and the
+// jobs sent after that one, which it never started, added to unstarted.
+bool ReadFrom(Worker& worker, std::vector<Outcome>& finished, std::deque<std::size_t>& unstarted) {
     char buffer[4096];
     const ssize_t length = read(worker.channel, buffer, sizeof buffer);
     if (length < 0 && (errno == EINTR || errno == EAGAIN)) return true;
     if (length > 0) {
         worker.received.append(buffer, static_cast<std::size_t>(length));
-        Outcome outcome;
-        if (TakeReport(worker, outcome)) finished.push_back(std::move(outcome));
+        for (Outcome outcome; TakeReport(worker, outcome);) finished.push_back(std::move(outcome));
         return true;
     }
     close(worker.channel);
     const int status = WaitFor(worker.pid);
-    if (worker.job) finished.push_back(Unfinished(worker, status));
+    if (worker.given.empty()) return false;
+    finished.push_back(Unfinished(worker.given.front(), status));
+    for (std::size_t i = worker.given.size(); i-- > 1;) unstarted.push_front(worker.given[i].index);
     return false;
 }
 
@@ -381,7 +391,32 @@ private:
         std::uint32_t flush = 0;
     };
 
-    bool JobsWaiting() const { return stoppedBy == 0 && next_ < jobs_.size(); }
+    bool JobsWaiting() const {
+        return stoppedBy == 0 && (!unstarted_.empty() || next_ < jobs_.size());
+    }
+
+    // The next job to give: one a worker that ended never started, else
+    // the first not given yet.
+    std::size_t TakeNextJob() {
+        if (unstarted_.empty()) return next_++;
+        const std::size_t job = unstarted_.front();
+        unstarted_.pop_front();
+        return job;
+    }
+
+    // Sends the worker jobs up to kJobsAhead while jobs wait; with none
+    // left, or where it has ended, tells it that no more come (it ends once
+    // it has done those it has, or we read its end).
+    void Feed(Worker& worker) {
+        while (!worker.released && worker.given.size() < kJobsAhead && JobsWaiting()) {
+            const std::size_t job = unstarted_.empty() ? next_ : unstarted_.front();
+            if (!Assign(worker, jobs_, job)) break;
+            TakeNextJob();
+        }
+        if (worker.released || (JobsWaiting() && worker.given.size() == kJobsAhead)) return;
+        shutdown(worker.channel, SHUT_WR);
+        worker.released = true;
+    }
 
     // Sends the signal that stopped the run to every worker, once.
     void PassOnStop() {
@@ -390,18 +425,8 @@ private:
         passedOn_ = true;
     }
 
-    // Each idle worker gets the next job, or, with none left, is told so.
     void GiveJobs() {
-        for (Worker& worker : running_) {
-            if (worker.job || worker.released) continue;
-            if (JobsWaiting() && Assign(worker, jobs_, next_)) {
-                ++next_;
-                continue;
-            }
-            // No job left for it, or it has ended: it ends, or we read its end.
-            shutdown(worker.channel, SHUT_WR);
-            worker.released = true;
-        }
+        for (Worker& worker : running_) Feed(worker);
     }
 
     // Starts workers, each with a job, while jobs wait and the limit has room.
@@ -419,15 +444,12 @@ private:
                     return;
                 }
                 Outcome failed;
-                failed.said = "xmltoztpj: " + Printable(jobs_[next_++].script) +
+                failed.said = "xmltoztpj: " + Printable(jobs_[TakeNextJob()].script) +
                               ": a worker could not be started: " + why + "\n";
                 ended_.push_back({std::move(failed)});
                 continue;
             }
-            if (Assign(started, jobs_, next_))
-                ++next_;
-            else
-                started.released = true;
+            Feed(started);
             running_.push_back(std::move(started));
         }
     }
@@ -488,7 +510,7 @@ private:
         for (std::size_t i = running_.size(); i-- > 0;) {
             if (watched[i].revents == 0) continue;
             std::vector<Outcome> finished;
-            const bool alive = ReadFrom(running_[i], finished);
+            const bool alive = ReadFrom(running_[i], finished, unstarted_);
             for (Outcome& outcome : finished) ended_.push_back({std::move(outcome)});
             if (!alive) running_.erase(running_.begin() + static_cast<std::ptrdiff_t>(i));
         }
@@ -507,7 +529,7 @@ private:
 
     bool Converting() const {
         return std::any_of(running_.begin(), running_.end(),
-                           [](const Worker& worker) { return worker.job != nullptr; });
+                           [](const Worker& worker) { return !worker.given.empty(); });
     }
 
     // Asks for a flush of the projects put in place that no flush asked for
@@ -546,7 +568,8 @@ private:
     unsigned allowed_;
     RunDisplay& display_;
     Tally tally_;
-    std::size_t next_ = 0;  // the first job not yet given to a worker
+    std::size_t next_ = 0;               // the first job not yet given to a worker
+    std::deque<std::size_t> unstarted_;  // given to workers that ended before starting them
     std::vector<Worker> running_;
     std::deque<Ended> ended_;    // the jobs that ended and are not told yet
     Worker flusher_;             // pid -1 where there is none

@@ -34,8 +34,11 @@ std::string SummarizeProject(const ztdatamanager::SavedProject& saved) {
 }
 
 std::size_t MissingFileCount(const std::vector<std::string>& files, unsigned threads) {
-    if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t parts = std::min<std::size_t>(threads, files.size() / kFilesPerThread + 1);
+    // The processors are asked for only where a thread more could help: a
+    // run into a directory counts each small project's files on its own.
+    std::size_t parts = files.size() / kFilesPerThread + 1;
+    if (parts > 1 && threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+    if (parts > 1) parts = std::min<std::size_t>(parts, threads);
     const auto countPart = [&files, parts](std::size_t part) {
         ztpj::FileLookup lookup;
         const auto missing = [&lookup](const std::string& path) { return !lookup.IsThere(path); };
