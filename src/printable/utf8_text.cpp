@@ -43,6 +43,18 @@ Utf8Character FirstCharacter(std::string_view text) {
     return {at, at < lead.bytes};
 }
 
+bool IsUtf8(std::string_view text) {
+    while (!text.empty()) {
+        const auto ascii = std::find_if_not(text.begin(), text.end(), IsAscii);
+        text.remove_prefix(static_cast<std::size_t>(ascii - text.begin()));
+        if (text.empty()) break;
+        const Utf8Character character = FirstCharacter(text);
+        if (character.replaced) return false;
+        text.remove_prefix(character.bytes);
+    }
+    return true;
+}
+
 std::string ValidUtf8(std::string_view text) {
     std::string valid;
     valid.reserve(text.size());

@@ -22,6 +22,10 @@ struct Utf8Character {
 // browsers' decoders and the JSON library's writer make too.
 Utf8Character FirstCharacter(std::string_view text);
 
+// Whether text is UTF-8 throughout: no byte that starts no character, no
+// character cut short, overlong, a surrogate or beyond U+10FFFF.
+bool IsUtf8(std::string_view text);
+
 // text with each stretch that is not UTF-8 written as U+FFFD.
 std::string ValidUtf8(std::string_view text);
 

@@ -33,6 +33,7 @@ done
 # platform layer's where a command still asks the system itself.
 allowed=(
   '*:printable/printable.h'
+  '*:printable/utf8_text.h'
   '*:platform/process.h'
   'xmltoztpj:check/script_check.h'
   'xmltoztpj:platform/child_process.h'

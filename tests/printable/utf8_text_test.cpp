@@ -38,7 +38,10 @@ TEST(Utf8TextTest, StretchesThatAreNotUtf8ReadAsOneReplacementEach) {
          "d",
          "a" + r + r + r + "b" + r + "c" + r + r + "d"},
     };
-    for (const auto& c : cases) EXPECT_EQ(ValidUtf8(c.text), c.valid) << c.name;
+    for (const auto& c : cases) {
+        EXPECT_EQ(ValidUtf8(c.text), c.valid) << c.name;
+        EXPECT_EQ(IsUtf8(c.text), c.valid == c.text) << c.name;
+    }
 }
 
 TEST(Utf8TextTest, FirstCharacterGivesItsBytesAndWhetherItIsReplaced) {
@@ -73,8 +76,9 @@ TEST(Utf8TextTest, ReplacesAsTheJsonWriterDoes) {
                 text += static_cast<char>(edges[rest % count]);
             const std::string quoted =
                 nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-            ASSERT_EQ(ValidUtf8(text), quoted.substr(1, quoted.size() - 2))
-                << testing::PrintToString(text);
+            const std::string valid = quoted.substr(1, quoted.size() - 2);
+            ASSERT_EQ(ValidUtf8(text), valid) << testing::PrintToString(text);
+            ASSERT_EQ(IsUtf8(text), valid == text) << testing::PrintToString(text);
         }
     }
 }

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <variant>
 
+#include "printable/utf8_text.h"
 #include "xmltoztpj/default_template.h"
 #include "ztdatamanager/track_kinds.h"
 
@@ -28,37 +29,6 @@ using ztdatamanager::Project;
 using ztdatamanager::TemplateClip;
 using ztdatamanager::TrackClip;
 using ztdatamanager::VideoScene;
-
-// Whether bytes are UTF-8 throughout: no byte that begins no character, no
-// character cut short, overlong, a surrogate or beyond U+10FFFF. Read as
-// UTF-8, such a value's characters come back whole; a byte that announces
-// more bytes than follow it would take the next ones in with it, markup
-// and the closing quote too.
-bool IsUtf8(std::string_view bytes) {
-    for (std::size_t at = 0; at < bytes.size();) {
-        const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-        const unsigned char lead = byte(at);
-        if (lead < 0x80) {
-            ++at;
-            continue;
-        }
-        std::size_t length = 0;
-        unsigned char low = 0x80, high = 0xBF;  // the second byte's range
-        if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-        if (lead >= 0xE0 && lead <= 0xEF) length = 3;
-        if (lead >= 0xF0 && lead <= 0xF4) length = 4;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-        if (length == 0 || bytes.size() - at < length) return false;
-        if (byte(at + 1) < low || byte(at + 1) > high) return false;
-        for (std::size_t i = 2; i < length; ++i)
-            if ((byte(at + i) & 0xC0) != 0x80) return false;
-        at += length;
-    }
-    return true;
-}
 
 // An attribute value as the script's reader gives it back byte for byte.
 std::string AttributeText(std::string_view bytes) {
