@@ -6,7 +6,8 @@
 // limit; the program's file removed while it runs; each project flushed to
 // the disk with its name before it is told written, the directory's flush
 // shared, with a flush that fails and a worker that crashes once its
-// project is in place; every line on standard error written whole.
+// project is in place; every line on standard error written whole; each
+// script under a memory limit converted as it is alone.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -618,6 +619,34 @@ TEST_F(BatchCommandTest, EveryLineOnStandardErrorIsWrittenWhole) {
         << said;
     EXPECT_EQ(Lines(said).back(),
               "xmltoztpj: converted 2 of 3 scripts into " + out + ": 1 not converted");
+}
+
+// Under a memory limit, a script that runs out of memory costs its worker
+// nothing for the next: each script converts as it does alone under the
+// same limit, whatever ran before it in the run.
+TEST_F(BatchCommandTest, UnderAMemoryLimitEachScriptConvertsAsItDoesAlone) {
+    const std::string limit = "ulimit -v 40000";
+    const std::string huge = scratch.Write("scripts/huge.xml", ScriptWith(1, 200000));
+    const std::string big = scratch.Write("scripts/big.xml", ScriptWith(2, 40000));
+    const std::string wrote = "xmltoztpj: wrote " + out + "/big.ztpj: 40000 scenes";
+    const auto said = [&](const std::vector<std::string>& scripts) {
+        fs::remove_all(out);
+        fs::create_directory(out);
+        std::vector<std::string> arguments = {"-o", out, "-j", "1", "--parse-threads", "1"};
+        arguments.insert(arguments.end(), scripts.begin(), scripts.end());
+        std::string text;
+        for (const std::string& write : WritesToStandardError(limit, arguments)) text += write;
+        return text;
+    };
+    const std::string alone = said({big});
+    ASSERT_NE(alone.find(wrote), std::string::npos) << alone;
+    const std::string afterHuge = said({huge, big});
+    EXPECT_NE(afterHuge.find("xmltoztpj: out of memory: " + huge + " was not converted"),
+              std::string::npos)
+        << afterHuge;
+    EXPECT_NE(afterHuge.find(wrote), std::string::npos) << afterHuge;
+    EXPECT_EQ(Lines(afterHuge).back(),
+              "xmltoztpj: converted 1 of 2 scripts into " + out + ": 1 not converted");
 }
 #endif
 

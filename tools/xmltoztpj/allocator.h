@@ -50,8 +50,12 @@ void PrepareForConversions(unsigned parseThreads);
 // Sets the allocator up for many conversions one after another in this
 // process (and the processes forked from it): the memory one conversion
 // frees is kept for the next, up to a bound, rather than given back to the
-// system and faulted in again, page by page, by the next.
-void KeepMemoryBetweenConversions();
+// system and faulted in again, page by page, by the next. False where a
+// conversion is better given a process of its own: under a limit on the
+// process's memory, where what one conversion leaves (the heap in pieces,
+// what one that ran out of memory could not give back) may keep the next
+// from fitting a limit that it fits alone.
+bool KeepMemoryBetweenConversions();
 
 }  // namespace allocator
 

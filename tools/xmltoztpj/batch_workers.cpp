@@ -356,10 +356,11 @@ constexpr std::chrono::milliseconds kFlushesApart{5};
 class WorkerRun {
 public:
     WorkerRun(const std::vector<Job>& jobs, const std::string& directory, const Convert& convert,
-              unsigned workers, RunDisplay& display)
+              unsigned workers, WorkerLife life, RunDisplay& display)
         : jobs_(jobs),
           directory_(directory),
           convert_(convert),
+          life_(life),
           wanted_(workers),
           allowed_(WorkersTheLimitAllows(workers)),
           display_(display) {
@@ -406,14 +407,18 @@ private:
 
     // Sends the worker jobs up to kJobsAhead while jobs wait; with none
     // left, or where it has ended, tells it that no more come (it ends once
-    // it has done those it has, or we read its end).
+    // it has done those it has, or we read its end). A worker for one
+    // script is told so once it has its script.
     void Feed(Worker& worker) {
-        while (!worker.released && worker.given.size() < kJobsAhead && JobsWaiting()) {
+        const bool oneScript = life_ == WorkerLife::kOneScript;
+        const std::size_t ahead = oneScript ? 1 : kJobsAhead;
+        while (!worker.released && worker.given.size() < ahead && JobsWaiting()) {
             const std::size_t job = unstarted_.empty() ? next_ : unstarted_.front();
             if (!Assign(worker, jobs_, job)) break;
             TakeNextJob();
         }
-        if (worker.released || (JobsWaiting() && worker.given.size() == kJobsAhead)) return;
+        if (worker.released || (!oneScript && JobsWaiting() && worker.given.size() == ahead))
+            return;
         shutdown(worker.channel, SHUT_WR);
         worker.released = true;
     }
@@ -564,6 +569,7 @@ private:
     const std::vector<Job>& jobs_;
     const std::string& directory_;
     const Convert& convert_;
+    const WorkerLife life_;
     const unsigned wanted_;
     unsigned allowed_;
     RunDisplay& display_;
@@ -582,7 +588,7 @@ private:
 }  // namespace
 
 Tally RunInWorkers(const std::vector<Job>& jobs, const std::string& directory,
-                   const Convert& convert, unsigned workers, RunDisplay& display) {
+                   const Convert& convert, unsigned workers, WorkerLife life, RunDisplay& display) {
     stoppedBy = 0;
     resized = 0;
     // Writing to a reader that has gone (a worker, a progress pipe) is an error, not our end.
@@ -590,7 +596,7 @@ Tally RunInWorkers(const std::vector<Job>& jobs, const std::string& directory,
     Tally tally;
     {
         const CatchSignals catchSignals;
-        tally = WorkerRun(jobs, directory, convert, workers, display).Run();
+        tally = WorkerRun(jobs, directory, convert, workers, life, display).Run();
     }
     tally.stoppedBy = stoppedBy;
     return tally;

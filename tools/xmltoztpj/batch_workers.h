@@ -23,8 +23,11 @@ namespace batch {
 // (each removes its own temporary files), and the tally counts the projects
 // in the directory once they have ended; EndByStopSignal then ends this
 // process by that signal. SIGWINCH redraws the bar.
+// With WorkerLife::kOneScript each worker converts one script and ends, and
+// the next script gets a fresh one.
+enum class WorkerLife { kManyScripts, kOneScript };
 Tally RunInWorkers(const std::vector<Job>& jobs, const std::string& directory,
-                   const Convert& convert, unsigned workers, RunDisplay& display);
+                   const Convert& convert, unsigned workers, WorkerLife life, RunDisplay& display);
 
 // Ends the process by the signal that stopped the run.
 [[noreturn]] void EndByStopSignal(int signal);

@@ -151,10 +151,11 @@ void PrepareForConversions(unsigned parseThreads) {
 // mapped by themselves, and more than 64 MiB free at the top is given
 // back. Not under a memory limit, where the memory kept, in pieces, may not
 // fit the next conversion's blocks, which would reach the limit sooner.
-void KeepMemoryBetweenConversions() {
-    if (platform::MemoryLimited()) return;
+bool KeepMemoryBetweenConversions() {
+    if (platform::MemoryLimited()) return false;
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    return true;
 }
 
 }  // namespace allocator

@@ -396,14 +396,18 @@ int ConvertScripts(const std::vector<std::string>& scripts, const std::string& d
     }
     ProgressBar bar(stderr, jobs.size(), "scripts");
     batch::RunDisplay display(bar, report.get());
-    allocator::KeepMemoryBetweenConversions();
+    const bool memoryKept = allocator::KeepMemoryBetweenConversions();
     const auto convert = [&conversion](const batch::Job& job) {
         return ConvertForRun(job, conversion);
     };
 #ifdef XMLTOZTPJ_BATCH_WORKERS
-    const batch::Tally tally = batch::RunInWorkers(jobs, directory, convert, workers, display);
+    // Where no memory is kept between conversions, each is given a fresh worker.
+    const batch::Tally tally = batch::RunInWorkers(
+        jobs, directory, convert, workers,
+        memoryKept ? batch::WorkerLife::kManyScripts : batch::WorkerLife::kOneScript, display);
 #else
     (void)workers;  // one conversion at a time here
+    (void)memoryKept;
     const batch::Tally tally = batch::RunOneAfterAnother(jobs, convert, display);
 #endif
 #ifdef XMLTOZTPJ_BATCH_WORKERS

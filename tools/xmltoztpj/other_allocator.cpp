@@ -10,6 +10,6 @@ void StartAgainWithLargePages(char** /*argv*/, const std::string& /*scriptPath*/
 
 void PrepareForConversions(unsigned /*parseThreads*/) {}
 
-void KeepMemoryBetweenConversions() {}
+bool KeepMemoryBetweenConversions() { return true; }
 
 }  // namespace allocator
