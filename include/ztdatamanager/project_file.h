@@ -153,7 +153,9 @@ inline constexpr std::size_t kProjectStartBytes = 64;
 ZTDATAMANAGER_API bool StartsLikeProjectFile(std::string_view text);
 
 // For commands: removes the named temporary files of the saves in progress.
-// Async-signal-safe, for a handler of the signals that end the process.
+// Async-signal-safe, for a handler of the signals that end the process, on
+// whichever thread it runs: a save naming its file on another thread is
+// waited for, and from then on no save names one (it fails instead).
 ZTDATAMANAGER_API void RemoveSaveTemporaryFiles() noexcept;
 
 }  // namespace ztdatamanager

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <random>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "datamanager/storage/thread_state.h"
@@ -41,6 +42,18 @@ struct TrackedFile {
     char path[4096];
 };
 TrackedFile trackedFiles[16];
+
+// How many saves are between making a temporary file and tracking it, and
+// whether the files are being removed. Such a save holds the ending signals
+// on its own thread, but the process's signal can reach the handler on
+// another: the handler waits for those saves to track their files, and no
+// save makes one once it has begun.
+std::atomic<int> namesBeingMade{0};
+std::atomic<bool> removingFiles{false};
+
+// The handler's wait for a save's naming, which takes one call to the
+// system: bounded, should the handler have interrupted that save itself.
+constexpr int kNamingWaits = 100000;
 
 class TrackedName {
 public:
@@ -212,12 +225,16 @@ private:
         for (int attempt = 0; attempt < kAttempts; ++attempt) {
             std::string name = TemporaryName(destination_.path);
             const platform::SaveSignalsHeld held;
-            if (make(name)) {
+            namesBeingMade.fetch_add(1);
+            const bool made = !removingFiles.load() && make(name);
+            if (made) {
                 temporaryName_ = std::move(name);  // allocates nothing: the name is never lost
                 tracked_.Track(temporaryName_);
-                return true;
             }
-            if (errno != EEXIST) return false;
+            const int error = errno;
+            namesBeingMade.fetch_sub(1);
+            if (made) return true;
+            if (removingFiles.load() || error != EEXIST) return false;
         }
         return false;
     }
@@ -317,6 +334,9 @@ void LeaveFlushesOf(const std::string& directory) noexcept {
 void FlushDirectory(const std::string& directory) noexcept { platform::FlushDirectory(directory); }
 
 void RemoveTemporaryFiles() noexcept {
+    removingFiles.store(true);
+    for (int wait = 0; wait < kNamingWaits && namesBeingMade.load() > 0; ++wait)
+        std::this_thread::yield();
     for (TrackedFile& file : trackedFiles)
         if (file.named.load()) platform::RemoveFile(file.path);
 }
