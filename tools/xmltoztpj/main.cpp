@@ -562,8 +562,9 @@ int ConvertOrCheck(int argc, char** argv, Stage& stage) {
     CLI::Option* parseThreads =
         app.add_option("--parse-threads", line.parseThreads,
                        "parse a big script on up to N threads; 0 (the default)\n"
-                       "for as many as the machine runs at once, 1 for this\n"
-                       "program's own thread alone (the default with -j above 1)")
+                       "for as many as the machine runs at once (one under a\n"
+                       "memory limit), 1 for this program's own thread alone\n"
+                       "(the default with -j above 1)")
             ->type_name("N");
     app.add_flag("--check", line.check,
                  "write no project: list what the conversion would skip,\n"
