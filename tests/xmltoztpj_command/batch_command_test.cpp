@@ -482,7 +482,11 @@ TEST_F(BatchCommandTest, AWorkerThatCrashesCostsItsOwnScriptOnly) {
     if (!fs::exists("/proc/self/task")) GTEST_SKIP() << "no /proc";
     const std::vector<std::string> scripts = WriteBigScripts(8);
     const std::string errors = scratch / "errors.txt";
+    // A sanitizer's own handler would end the worker with a status: the
+    // signal is to end it as it ends a worker of any build.
+    setenv("ASAN_OPTIONS", "handle_segv=0", 1);
     const pid_t command = StartBatch(scripts, 2, errors);
+    unsetenv("ASAN_OPTIONS");
     ASSERT_GT(command, 0);
     AwaitFirstProject();
     const std::vector<pid_t> workers = WorkersOf(command);
